@@ -1,0 +1,25 @@
+# Compiler options shared by the library, its data builders and its tests.
+
+add_compile_options(-Wall -Wextra)
+
+if(VOK_SANITIZER STREQUAL "asan")
+  set(_vok_san -fsanitize=address,undefined -fno-sanitize-recover=undefined
+               -fno-omit-frame-pointer)
+elseif(VOK_SANITIZER STREQUAL "tsan")
+  set(_vok_san -fsanitize=thread)
+elseif(NOT VOK_SANITIZER STREQUAL "")
+  message(FATAL_ERROR "VOK_SANITIZER must be empty, asan or tsan")
+endif()
+if(_vok_san)
+  add_compile_options(${_vok_san})
+  add_link_options(${_vok_san})
+endif()
+
+# The runtime libraries a sanitizer build adds to every binary's NEEDED list.
+if(VOK_SANITIZER STREQUAL "asan")
+  set(VOK_SANITIZER_RUNTIMES "libasan.so;libubsan.so")
+elseif(VOK_SANITIZER STREQUAL "tsan")
+  set(VOK_SANITIZER_RUNTIMES "libtsan.so")
+else()
+  set(VOK_SANITIZER_RUNTIMES "")
+endif()

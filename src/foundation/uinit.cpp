@@ -1,0 +1,53 @@
+// u_init and u_cleanup.
+
+#include "vok/uclean.h"
+
+#include "foundation/cmemory.h"
+#include "foundation/ucln.h"
+#include "foundation/umutex.h"
+#include "foundation/utracimp.h"
+
+namespace {
+
+UMTX gVOKInitMutex = nullptr;
+UBool gVOKInitialized = FALSE;
+
+// The start-up steps that belong to later layers. Each is called from u_init
+// and is the single place where that layer hooks in.
+
+// Loads the plug-ins named in the configuration file. There is no plug-in
+// loader in this build yet, so there is nothing to load.
+void initPlugins(UErrorCode & /*status*/) {}
+
+// Tests that the data package is reachable by loading the converter alias
+// data. The alias table is not part of this build yet, so there is nothing to
+// load and nothing to test.
+void loadConverterAliasData(UErrorCode & /*status*/) {}
+
+}  // namespace
+
+U_CAPI void U_EXPORT2 u_init(UErrorCode *status) {
+    if (status == nullptr || U_FAILURE(*status)) {
+        return;
+    }
+    initPlugins(*status);
+    umtx_lock(&gVOKInitMutex);
+    if (!gVOKInitialized && U_SUCCESS(*status)) {
+        loadConverterAliasData(*status);
+        gVOKInitialized = TRUE;
+    }
+    umtx_unlock(&gVOKInitMutex);
+}
+
+U_CAPI void U_EXPORT2 u_cleanup(void) {
+    // A barrier: everything published before this call is visible.
+    umtx_lock(nullptr);
+    umtx_unlock(nullptr);
+
+    ucln_lib_cleanup();
+    umtx_destroy(&gVOKInitMutex);
+    umtx_cleanup();
+    cmemory_cleanup();
+    gVOKInitialized = FALSE;
+    utrace_cleanup();
+}
