@@ -6,6 +6,7 @@
 #define VOK_USTRING_H
 
 #include "vok/utypes.h"
+#include "vok/ustrtrns.h"
 
 /* Each byte becomes the UChar of the same value; callers pass invariant characters. */
 U_CAPI void U_EXPORT2 u_charsToUChars(const char *cs, UChar *us, int32_t length);
