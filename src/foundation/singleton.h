@@ -37,9 +37,9 @@ struct U_COMMON_API TriStateSingleton {
     void reset();
 };
 
-#define STATIC_SIMPLE_SINGLETON(name) static SimpleSingleton name = {nullptr}
+#define STATIC_SIMPLE_SINGLETON(name) static ::vok_48_48_qmx::SimpleSingleton name = {nullptr}
 #define STATIC_TRI_STATE_SINGLETON(name) \
-    static TriStateSingleton name = {nullptr, U_ZERO_ERROR}
+    static ::vok_48_48_qmx::TriStateSingleton name = {nullptr, U_ZERO_ERROR}
 
 U_NAMESPACE_END
 
