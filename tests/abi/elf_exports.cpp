@@ -88,6 +88,7 @@ ElfExports readElfExports(const std::string &path) {
                 unsigned bind = ELF64_ST_BIND(symbol.st_info);
                 unsigned visibility = ELF64_ST_VISIBILITY(symbol.st_other);
                 if (symbol.st_shndx != SHN_UNDEF && !name.empty() &&
+                    !startsWith(name, "__odr_asan") &&
                     (bind == STB_GLOBAL || bind == STB_WEAK || bind == STB_GNU_UNIQUE) &&
                     (visibility == STV_DEFAULT || visibility == STV_PROTECTED)) {
                     result.definedSymbols.push_back(name);

@@ -13,6 +13,8 @@ struct ElfExports {
     std::vector<std::string> needed;          // DT_NEEDED names
 };
 
+// Defined symbols exclude the ODR indicators that AddressSanitizer adds
+// beside every exported variable.
 ElfExports readElfExports(const std::string &path);
 
 // One message per exported symbol or NEEDED entry that breaks the rules.
