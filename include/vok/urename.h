@@ -70,6 +70,19 @@
 #define u_setDataDirectory                    u_setDataDirectory_48_48_qmx
 #define u_setMemoryFunctions                  u_setMemoryFunctions_48_48_qmx
 #define u_setMutexFunctions                   u_setMutexFunctions_48_48_qmx
+#define u_strFromJavaModifiedUTF8WithSub      u_strFromJavaModifiedUTF8WithSub_48_48_qmx
+#define u_strFromUTF32                        u_strFromUTF32_48_48_qmx
+#define u_strFromUTF32WithSub                 u_strFromUTF32WithSub_48_48_qmx
+#define u_strFromUTF8                         u_strFromUTF8_48_48_qmx
+#define u_strFromUTF8Lenient                  u_strFromUTF8Lenient_48_48_qmx
+#define u_strFromUTF8WithSub                  u_strFromUTF8WithSub_48_48_qmx
+#define u_strFromWCS                          u_strFromWCS_48_48_qmx
+#define u_strToJavaModifiedUTF8               u_strToJavaModifiedUTF8_48_48_qmx
+#define u_strToUTF32                          u_strToUTF32_48_48_qmx
+#define u_strToUTF32WithSub                   u_strToUTF32WithSub_48_48_qmx
+#define u_strToUTF8                           u_strToUTF8_48_48_qmx
+#define u_strToUTF8WithSub                    u_strToUTF8WithSub_48_48_qmx
+#define u_strToWCS                            u_strToWCS_48_48_qmx
 #define u_tolower                             u_tolower_48_48_qmx
 #define u_totitle                             u_totitle_48_48_qmx
 #define u_toupper                             u_toupper_48_48_qmx
@@ -93,6 +106,7 @@
 #define ubidi_getLogicalMap                   ubidi_getLogicalMap_48_48_qmx
 #define ubidi_getLogicalRun                   ubidi_getLogicalRun_48_48_qmx
 #define ubidi_getMaxValue                     ubidi_getMaxValue_48_48_qmx
+#define ubidi_getMemory                       ubidi_getMemory_48_48_qmx
 #define ubidi_getMirror                       ubidi_getMirror_48_48_qmx
 #define ubidi_getParaLevel                    ubidi_getParaLevel_48_48_qmx
 #define ubidi_getParagraph                    ubidi_getParagraph_48_48_qmx
@@ -284,7 +298,6 @@
 #define utrie2_enum                           utrie2_enum_48_48_qmx
 #define utrie2_enumForLeadSurrogate           utrie2_enumForLeadSurrogate_48_48_qmx
 #define utrie2_freeze                         utrie2_freeze_48_48_qmx
-#define utrie2_fromUTrie                      utrie2_fromUTrie_48_48_qmx
 #define utrie2_get32                          utrie2_get32_48_48_qmx
 #define utrie2_get32FromLeadSurrogateCodeUnit utrie2_get32FromLeadSurrogateCodeUnit_48_48_qmx
 #define utrie2_getVersion                     utrie2_getVersion_48_48_qmx
@@ -299,6 +312,5 @@
 #define utrie2_set32ForLeadSurrogateCodeUnit  utrie2_set32ForLeadSurrogateCodeUnit_48_48_qmx
 #define utrie2_setRange32                     utrie2_setRange32_48_48_qmx
 #define utrie2_swap                           utrie2_swap_48_48_qmx
-#define utrie2_swapAnyVersion                 utrie2_swapAnyVersion_48_48_qmx
 
 #endif
