@@ -6,6 +6,31 @@
 
 U_NAMESPACE_BEGIN
 
+namespace {
+
+// Creates the object outside any lock, then under the global mutex publishes
+// it unless creation failed or another thread was first; an object that is
+// not published goes back through `duplicate`. `onPublish` and
+// `onNotPublished` run under the lock. Returns the published instance.
+template <typename OnPublish, typename OnNotPublished>
+void *createAndPublish(void *&instance, SingletonInstantiator *instantiator,
+                       const void *context, void *&duplicate, UErrorCode &status,
+                       OnPublish onPublish, OnNotPublished onNotPublished) {
+    void *created = instantiator(context, status);
+    Mutex lock;
+    void *published = instance;
+    if (published == nullptr && U_SUCCESS(status)) {
+        onPublish();
+        umtx_storeRelease(instance, created);
+        return created;
+    }
+    duplicate = created;
+    onNotPublished(published);
+    return published;
+}
+
+}  // namespace
+
 void *SimpleSingleton::getInstance(SingletonInstantiator *instantiator, const void *context,
                                    void *&duplicate, UErrorCode &status) {
     duplicate = nullptr;
@@ -16,15 +41,8 @@ void *SimpleSingleton::getInstance(SingletonInstantiator *instantiator, const vo
     if (instance != nullptr) {
         return instance;
     }
-    void *created = instantiator(context, status);
-    Mutex lock;
-    instance = fInstance;
-    if (instance == nullptr && U_SUCCESS(status)) {
-        umtx_storeRelease(fInstance, created);
-        return created;
-    }
-    duplicate = created;
-    return instance;
+    return createAndPublish(fInstance, instantiator, context, duplicate, status, [] {},
+                            [](void *) {});
 }
 
 void *TriStateSingleton::getInstance(SingletonInstantiator *instantiator, const void *context,
@@ -42,20 +60,15 @@ void *TriStateSingleton::getInstance(SingletonInstantiator *instantiator, const 
         status = remembered;
         return nullptr;
     }
-    void *created = instantiator(context, status);
-    Mutex lock;
-    instance = fInstance;
-    if (instance == nullptr && U_SUCCESS(status)) {
-        // The caller's status may be a warning; later callers get it too.
-        __atomic_store_n(&fErrorCode, status, __ATOMIC_RELEASE);
-        umtx_storeRelease(fInstance, created);
-        return created;
-    }
-    duplicate = created;
-    if (instance == nullptr && U_SUCCESS(fErrorCode)) {
-        __atomic_store_n(&fErrorCode, status, __ATOMIC_RELEASE);
-    }
-    return instance;
+    return createAndPublish(
+        fInstance, instantiator, context, duplicate, status,
+        // The caller's status may be a warning; it is remembered with the instance.
+        [&] { __atomic_store_n(&fErrorCode, status, __ATOMIC_RELEASE); },
+        [&](void *published) {
+            if (published == nullptr && U_SUCCESS(fErrorCode)) {
+                __atomic_store_n(&fErrorCode, status, __ATOMIC_RELEASE);
+            }
+        });
 }
 
 void TriStateSingleton::reset() {
