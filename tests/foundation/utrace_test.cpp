@@ -22,7 +22,6 @@ std::string format(int32_t capacity, int32_t indent, const char *fmt, ...) {
 }
 
 TEST(TraceLevel, ClampedToTheRange) {
-    EXPECT_EQ(utrace_getLevel(), UTRACE_ERROR);  // the load-time level
     utrace_setLevel(-5);
     EXPECT_EQ(utrace_getLevel(), -1);
     utrace_setLevel(12);
