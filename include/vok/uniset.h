@@ -1,0 +1,145 @@
+/*
+ * vok: UnicodeSet, a mutable set of code points held as an inversion list
+ * (sorted range boundaries ending in the sentinel 0x110000). Freezing makes a
+ * set immutable and builds the tables that answer contains and span fast.
+ */
+#ifndef VOK_UNISET_H
+#define VOK_UNISET_H
+
+#include "vok/uset.h"
+
+#ifdef __cplusplus
+
+#include "vok/uobject.h"
+
+U_NAMESPACE_BEGIN
+
+class BMPSet;
+
+class U_COMMON_API UnicodeSet : public UObject {
+public:
+    /* The sentinel that ends every inversion list: one past U+10FFFF. */
+    static constexpr UChar32 HIGH = 0x110000;
+
+    UnicodeSet();
+    /* The range start..end, pinned to 0..0x10FFFF; empty when start > end. */
+    UnicodeSet(UChar32 start, UChar32 end);
+    UnicodeSet(const UnicodeSet &other);
+    virtual ~UnicodeSet();
+
+    /* Copies other; a frozen source passes on its frozen tables. Nothing
+       happens on a frozen target; a bogus source makes this set bogus. */
+    UnicodeSet &operator=(const UnicodeSet &other);
+    UnicodeSet *clone() const;
+    /* An unfrozen copy. */
+    UnicodeSet *cloneAsThawed() const;
+
+    UBool operator==(const UnicodeSet &other) const;
+    UBool operator!=(const UnicodeSet &other) const { return !operator==(other); }
+    int32_t hashCode() const;
+
+    /* A bogus set (an allocation failed) is empty and ignores changes. */
+    UBool isBogus() const { return (fFlags & kIsBogus) != 0; }
+    void setToBogus();
+
+    UBool isFrozen() const { return bmpSet != nullptr; }
+    /* Makes the set immutable and builds its fast lookup tables. */
+    UnicodeSet *freeze();
+
+    UBool contains(UChar32 c) const;
+    /* The whole range start..end lies in the set. */
+    UBool contains(UChar32 start, UChar32 end) const;
+    UBool containsNone(UChar32 start, UChar32 end) const;
+    UBool containsSome(UChar32 start, UChar32 end) const { return !containsNone(start, end); }
+    UBool containsAll(const UnicodeSet &other) const;
+    UBool containsNone(const UnicodeSet &other) const;
+    UBool containsSome(const UnicodeSet &other) const { return !containsNone(other); }
+
+    /* Number of code points. */
+    int32_t size() const;
+    UBool isEmpty() const { return len == 1; }
+    int32_t getRangeCount() const { return len / 2; }
+    UChar32 getRangeStart(int32_t index) const { return list[2 * index]; }
+    /* The last code point of the range. */
+    UChar32 getRangeEnd(int32_t index) const { return list[2 * index + 1] - 1; }
+    /* The index-th code point in order, or -1. */
+    UChar32 charAt(int32_t index) const;
+    /* Position of c among the set's code points, or -1. */
+    int32_t indexOf(UChar32 c) const;
+
+    /* Mutators: each does nothing on a frozen or bogus set and returns *this.
+       Range arguments are pinned to 0..0x10FFFF. */
+    UnicodeSet &set(UChar32 start, UChar32 end);
+    UnicodeSet &add(UChar32 c);
+    UnicodeSet &add(UChar32 start, UChar32 end);
+    UnicodeSet &addAll(const UnicodeSet &other);
+    UnicodeSet &retain(UChar32 c) { return retain(c, c); }
+    /* With start > end after pinning the set is cleared. */
+    UnicodeSet &retain(UChar32 start, UChar32 end);
+    UnicodeSet &retainAll(const UnicodeSet &other);
+    UnicodeSet &remove(UChar32 c) { return remove(c, c); }
+    UnicodeSet &remove(UChar32 start, UChar32 end);
+    UnicodeSet &removeAll(const UnicodeSet &other);
+    UnicodeSet &complement();
+    UnicodeSet &complement(UChar32 c) { return complement(c, c); }
+    UnicodeSet &complement(UChar32 start, UChar32 end);
+    UnicodeSet &complementAll(const UnicodeSet &other);
+    /* Empties the set; also clears the bogus state. */
+    UnicodeSet &clear();
+    /* Shrinks the storage to what the set uses. */
+    UnicodeSet &compact();
+
+    /* Length of the prefix (span) or start of the suffix (spanBack) whose
+       code points all are (condition != NOT_CONTAINED) or all are not in the
+       set. A negative length means NUL-terminated. The UTF-8 forms count
+       bytes; an ill-formed sequence counts as U+FFFD. */
+    int32_t span(const UChar *s, int32_t length, USetSpanCondition spanCondition) const;
+    int32_t spanBack(const UChar *s, int32_t length, USetSpanCondition spanCondition) const;
+    int32_t spanUTF8(const char *s, int32_t length, USetSpanCondition spanCondition) const;
+    int32_t spanBackUTF8(const char *s, int32_t length, USetSpanCondition spanCondition) const;
+
+    /* The serialized form of uset_serialize; returns the total units. */
+    int32_t serialize(uint16_t *dest, int32_t destCapacity, UErrorCode &ec) const;
+
+    /* Conversions between the C handle and the class. */
+    static UnicodeSet *fromUSet(USet *set) { return reinterpret_cast<UnicodeSet *>(set); }
+    static const UnicodeSet *fromUSet(const USet *set) {
+        return reinterpret_cast<const UnicodeSet *>(set);
+    }
+    USet *toUSet() { return reinterpret_cast<USet *>(this); }
+    const USet *toUSet() const { return reinterpret_cast<const USet *>(this); }
+
+    UOBJECT_DECLARE_RTTI()
+
+private:
+    enum : uint8_t { kIsBogus = 1 };
+
+    /* Smallest index i with c < list[i]. */
+    int32_t findCodePoint(UChar32 c) const;
+    UBool isImmutable() const { return isFrozen() || isBogus(); }
+    UBool ensureCapacity(int32_t newLen);
+    UBool ensureBufferCapacity(int32_t newLen);
+    void swapBuffers();
+    /* Combines this list with other into the buffer and swaps them in.
+       polarity bit 0 takes this list complemented, bit 1 the other. */
+    enum class MergeOp { kUnion = 0, kIntersection = 1, kSymmetricDifference = 2 };
+    void merge(const UChar32 *other, int32_t otherLen, MergeOp op, int8_t polarity);
+    void mergeRange(UChar32 start, UChar32 end, MergeOp op, int8_t polarity);
+    void copyFrom(const UnicodeSet &other, UBool asThawed);
+    void useUnallocatedList();
+    void releaseList();
+
+    int32_t len;
+    int32_t capacity;
+    UChar32 *list;
+    BMPSet *bmpSet;
+    UChar32 *buffer;
+    int32_t bufferCapacity;
+    uint8_t fFlags;
+};
+
+U_NAMESPACE_END
+
+#endif /* __cplusplus */
+
+#endif

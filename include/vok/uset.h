@@ -1,0 +1,132 @@
+/*
+ * vok: sets of code points as opaque handles (USet), the serialized set form
+ * read by data files, and USetAdder, through which property and converter
+ * code fills a set without knowing its class. This header compiles as C99
+ * and as C++.
+ */
+#ifndef VOK_USET_H
+#define VOK_USET_H
+
+#include "vok/utypes.h"
+
+struct USet;
+/* A UnicodeSet seen from C. */
+typedef struct USet USet;
+
+/* Pattern options. */
+enum {
+    /* Pattern_White_Space between items is skipped. */
+    USET_IGNORE_SPACE = 1,
+    /* The set is closed over case before it is inverted. */
+    USET_CASE_INSENSITIVE = 2,
+    /* Full case mappings of every member are added. */
+    USET_ADD_CASE_MAPPINGS = 4
+};
+
+/* What a span runs over. For sets without strings CONTAINED and SIMPLE agree. */
+typedef enum USetSpanCondition {
+    /* While characters are not in the set (stopping before any set string). */
+    USET_SPAN_NOT_CONTAINED = 0,
+    /* While characters or strings of the set match: the longest coverable span. */
+    USET_SPAN_CONTAINED = 1,
+    /* While contained, taking the longest match at each position, no backtracking. */
+    USET_SPAN_SIMPLE = 2,
+    USET_SPAN_CONDITION_COUNT
+} USetSpanCondition;
+
+/* Units of SerializedSet::staticArray. */
+enum { USET_SERIALIZED_STATIC_ARRAY_CAPACITY = 8 };
+
+/* A read-only view of a serialized set (see uset_serialize). */
+typedef struct USerializedSet {
+    const uint16_t *array;  /* the array part, after the length unit(s) */
+    int32_t bmpLength;      /* number of BMP boundaries (one unit each) */
+    int32_t length;         /* units of the array part */
+    uint16_t staticArray[USET_SERIALIZED_STATIC_ARRAY_CAPACITY];
+} USerializedSet;
+
+/*
+ * Adds to (and removes from) a set of any class. The remove entries may be
+ * null when the filler only adds. A string length of -1 means NUL-terminated.
+ */
+typedef struct USetAdder {
+    USet *set;
+    void(U_CALLCONV *add)(USet *set, UChar32 c);
+    void(U_CALLCONV *addRange)(USet *set, UChar32 start, UChar32 end);
+    void(U_CALLCONV *addString)(USet *set, const UChar *str, int32_t length);
+    void(U_CALLCONV *remove)(USet *set, UChar32 c);
+    void(U_CALLCONV *removeRange)(USet *set, UChar32 start, UChar32 end);
+} USetAdder;
+
+/* Creation and lifetime. Range arguments are pinned to 0..0x10FFFF. */
+U_CAPI USet *U_EXPORT2 uset_openEmpty(void);
+U_CAPI USet *U_EXPORT2 uset_open(UChar32 start, UChar32 end);
+U_CAPI void U_EXPORT2 uset_close(USet *set);
+U_CAPI USet *U_EXPORT2 uset_clone(const USet *set);
+U_CAPI USet *U_EXPORT2 uset_cloneAsThawed(const USet *set);
+U_CAPI const USet *U_EXPORT2 uset_freeze(USet *set);
+U_CAPI UBool U_EXPORT2 uset_isFrozen(const USet *set);
+
+/* Modification; every one does nothing on a frozen set. */
+U_CAPI void U_EXPORT2 uset_set(USet *set, UChar32 start, UChar32 end);
+U_CAPI void U_EXPORT2 uset_add(USet *set, UChar32 c);
+U_CAPI void U_EXPORT2 uset_addAll(USet *set, const USet *additionalSet);
+U_CAPI void U_EXPORT2 uset_addRange(USet *set, UChar32 start, UChar32 end);
+U_CAPI void U_EXPORT2 uset_remove(USet *set, UChar32 c);
+U_CAPI void U_EXPORT2 uset_removeRange(USet *set, UChar32 start, UChar32 end);
+U_CAPI void U_EXPORT2 uset_removeAll(USet *set, const USet *removeSet);
+U_CAPI void U_EXPORT2 uset_retain(USet *set, UChar32 start, UChar32 end);
+U_CAPI void U_EXPORT2 uset_retainAll(USet *set, const USet *retain);
+U_CAPI void U_EXPORT2 uset_compact(USet *set);
+U_CAPI void U_EXPORT2 uset_complement(USet *set);
+U_CAPI void U_EXPORT2 uset_complementAll(USet *set, const USet *complement);
+U_CAPI void U_EXPORT2 uset_clear(USet *set);
+
+/* Queries. */
+U_CAPI UBool U_EXPORT2 uset_isEmpty(const USet *set);
+U_CAPI UBool U_EXPORT2 uset_contains(const USet *set, UChar32 c);
+U_CAPI UBool U_EXPORT2 uset_containsRange(const USet *set, UChar32 start, UChar32 end);
+/* Position of c among the set's code points, or -1. */
+U_CAPI int32_t U_EXPORT2 uset_indexOf(const USet *set, UChar32 c);
+/* The index-th code point in order, or -1. */
+U_CAPI UChar32 U_EXPORT2 uset_charAt(const USet *set, int32_t charIndex);
+U_CAPI int32_t U_EXPORT2 uset_size(const USet *set);
+U_CAPI UBool U_EXPORT2 uset_containsAll(const USet *set1, const USet *set2);
+U_CAPI UBool U_EXPORT2 uset_containsNone(const USet *set1, const USet *set2);
+U_CAPI UBool U_EXPORT2 uset_containsSome(const USet *set1, const USet *set2);
+U_CAPI UBool U_EXPORT2 uset_equals(const USet *set1, const USet *set2);
+
+/* Spans: a negative length means NUL-terminated. spanBack returns the start
+   of the suffix; the UTF-8 forms count bytes. */
+U_CAPI int32_t U_EXPORT2 uset_span(const USet *set, const UChar *s, int32_t length,
+                                   USetSpanCondition spanCondition);
+U_CAPI int32_t U_EXPORT2 uset_spanBack(const USet *set, const UChar *s, int32_t length,
+                                       USetSpanCondition spanCondition);
+U_CAPI int32_t U_EXPORT2 uset_spanUTF8(const USet *set, const char *s, int32_t length,
+                                       USetSpanCondition spanCondition);
+U_CAPI int32_t U_EXPORT2 uset_spanBackUTF8(const USet *set, const char *s, int32_t length,
+                                           USetSpanCondition spanCondition);
+
+/*
+ * Writes the serialized form: a length unit (bit 15 when there are
+ * supplementary boundaries, then a bmpLength unit), the BMP boundaries one
+ * unit each, the supplementary boundaries as high/low unit pairs; the final
+ * sentinel is not stored. Returns the total units, U_BUFFER_OVERFLOW_ERROR
+ * when they exceed destCapacity, U_INDEX_OUTOFBOUNDS_ERROR when the array
+ * part would exceed 0x7FFF units.
+ */
+U_CAPI int32_t U_EXPORT2 uset_serialize(const USet *set, uint16_t *dest, int32_t destCapacity,
+                                        UErrorCode *pErrorCode);
+
+/* Fills fillSet from a serialized array; FALSE (and an empty view) when the
+   array is null, empty, or shorter than its declared length. */
+U_CAPI UBool U_EXPORT2 uset_getSerializedSet(USerializedSet *fillSet, const uint16_t *src,
+                                             int32_t srcLength);
+/* Makes fillSet the one-code-point set {c}, in its static array. */
+U_CAPI void U_EXPORT2 uset_setSerializedToOne(USerializedSet *fillSet, UChar32 c);
+U_CAPI UBool U_EXPORT2 uset_serializedContains(const USerializedSet *set, UChar32 c);
+U_CAPI int32_t U_EXPORT2 uset_getSerializedRangeCount(const USerializedSet *set);
+U_CAPI UBool U_EXPORT2 uset_getSerializedRange(const USerializedSet *set, int32_t rangeIndex,
+                                               UChar32 *pStart, UChar32 *pEnd);
+
+#endif

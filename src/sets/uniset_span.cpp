@@ -1,0 +1,107 @@
+// UnicodeSet spans: the frozen tables when present, else code point lookups.
+#include "foundation/cmemory.h"
+#include "sets/bmpset.h"
+#include "vok/uniset.h"
+#include "vok/utf16.h"
+#include "vok/utf8.h"
+
+U_NAMESPACE_BEGIN
+
+namespace {
+
+int32_t lengthOfUChars(const UChar *s) {
+    int32_t length = 0;
+    while (s[length] != 0) {
+        ++length;
+    }
+    return length;
+}
+
+}  // namespace
+
+int32_t UnicodeSet::span(const UChar *s, int32_t length, USetSpanCondition spanCondition) const {
+    if (length > 0 && bmpSet != nullptr) {
+        return (int32_t)(bmpSet->span(s, s + length, spanCondition) - s);
+    }
+    if (length < 0) {
+        length = lengthOfUChars(s);
+    }
+    const UBool wanted = spanCondition != USET_SPAN_NOT_CONTAINED;
+    int32_t i = 0;
+    while (i < length) {
+        const int32_t start = i;
+        UChar32 c;
+        U16_NEXT(s, i, length, c);
+        if (contains(c) != wanted) {
+            return start;
+        }
+    }
+    return length;
+}
+
+int32_t UnicodeSet::spanBack(const UChar *s, int32_t length,
+                             USetSpanCondition spanCondition) const {
+    if (length > 0 && bmpSet != nullptr) {
+        return (int32_t)(bmpSet->spanBack(s, s + length, spanCondition) - s);
+    }
+    if (length < 0) {
+        length = lengthOfUChars(s);
+    }
+    const UBool wanted = spanCondition != USET_SPAN_NOT_CONTAINED;
+    int32_t i = length;
+    while (i > 0) {
+        const int32_t end = i;
+        UChar32 c;
+        U16_PREV(s, 0, i, c);
+        if (contains(c) != wanted) {
+            return end;
+        }
+    }
+    return 0;
+}
+
+int32_t UnicodeSet::spanUTF8(const char *s, int32_t length,
+                             USetSpanCondition spanCondition) const {
+    const uint8_t *bytes = (const uint8_t *)s;
+    if (length > 0 && bmpSet != nullptr) {
+        return (int32_t)(bmpSet->spanUTF8(bytes, length, spanCondition) - bytes);
+    }
+    if (length < 0) {
+        length = (int32_t)strlen(s);
+    }
+    const UBool wanted = spanCondition != USET_SPAN_NOT_CONTAINED;
+    int32_t i = 0;
+    while (i < length) {
+        const int32_t start = i;
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (contains(c < 0 ? 0xfffd : c) != wanted) {
+            return start;
+        }
+    }
+    return length;
+}
+
+int32_t UnicodeSet::spanBackUTF8(const char *s, int32_t length,
+                                 USetSpanCondition spanCondition) const {
+    const uint8_t *bytes = (const uint8_t *)s;
+    if (length > 0 && bmpSet != nullptr) {
+        return bmpSet->spanBackUTF8(bytes, length, spanCondition);
+    }
+    if (length < 0) {
+        length = (int32_t)strlen(s);
+    }
+    const UBool wanted = spanCondition != USET_SPAN_NOT_CONTAINED;
+    int32_t i = length;
+    while (i > 0) {
+        const int32_t end = i;
+        UChar32 c;
+        U8_PREV(bytes, 0, i, c);
+        if (contains(c < 0 ? 0xfffd : c) != wanted) {
+            return end;
+        }
+    }
+    return 0;
+}
+
+U_NAMESPACE_END

@@ -1,0 +1,143 @@
+// The uset_ functions: the C face of UnicodeSet.
+#include "vok/uniset.h"
+
+U_NAMESPACE_USE
+
+namespace {
+
+UnicodeSet *cast(USet *set) { return UnicodeSet::fromUSet(set); }
+const UnicodeSet *cast(const USet *set) { return UnicodeSet::fromUSet(set); }
+
+}  // namespace
+
+U_CAPI USet *U_EXPORT2 uset_openEmpty() {
+    UnicodeSet *set = new UnicodeSet();
+    return set != nullptr ? set->toUSet() : nullptr;
+}
+
+U_CAPI USet *U_EXPORT2 uset_open(UChar32 start, UChar32 end) {
+    UnicodeSet *set = new UnicodeSet(start, end);
+    return set != nullptr ? set->toUSet() : nullptr;
+}
+
+U_CAPI void U_EXPORT2 uset_close(USet *set) { delete cast(set); }
+
+U_CAPI USet *U_EXPORT2 uset_clone(const USet *set) {
+    UnicodeSet *copy = cast(set)->clone();
+    return copy != nullptr ? copy->toUSet() : nullptr;
+}
+
+U_CAPI USet *U_EXPORT2 uset_cloneAsThawed(const USet *set) {
+    UnicodeSet *copy = cast(set)->cloneAsThawed();
+    return copy != nullptr ? copy->toUSet() : nullptr;
+}
+
+U_CAPI const USet *U_EXPORT2 uset_freeze(USet *set) { return cast(set)->freeze()->toUSet(); }
+
+U_CAPI UBool U_EXPORT2 uset_isFrozen(const USet *set) { return cast(set)->isFrozen(); }
+
+U_CAPI void U_EXPORT2 uset_set(USet *set, UChar32 start, UChar32 end) {
+    cast(set)->set(start, end);
+}
+
+U_CAPI void U_EXPORT2 uset_add(USet *set, UChar32 c) { cast(set)->add(c); }
+
+U_CAPI void U_EXPORT2 uset_addAll(USet *set, const USet *additionalSet) {
+    cast(set)->addAll(*cast(additionalSet));
+}
+
+U_CAPI void U_EXPORT2 uset_addRange(USet *set, UChar32 start, UChar32 end) {
+    cast(set)->add(start, end);
+}
+
+U_CAPI void U_EXPORT2 uset_remove(USet *set, UChar32 c) { cast(set)->remove(c); }
+
+U_CAPI void U_EXPORT2 uset_removeRange(USet *set, UChar32 start, UChar32 end) {
+    cast(set)->remove(start, end);
+}
+
+U_CAPI void U_EXPORT2 uset_removeAll(USet *set, const USet *removeSet) {
+    cast(set)->removeAll(*cast(removeSet));
+}
+
+U_CAPI void U_EXPORT2 uset_retain(USet *set, UChar32 start, UChar32 end) {
+    cast(set)->retain(start, end);
+}
+
+U_CAPI void U_EXPORT2 uset_retainAll(USet *set, const USet *retain) {
+    cast(set)->retainAll(*cast(retain));
+}
+
+U_CAPI void U_EXPORT2 uset_compact(USet *set) { cast(set)->compact(); }
+
+U_CAPI void U_EXPORT2 uset_complement(USet *set) { cast(set)->complement(); }
+
+U_CAPI void U_EXPORT2 uset_complementAll(USet *set, const USet *complement) {
+    cast(set)->complementAll(*cast(complement));
+}
+
+U_CAPI void U_EXPORT2 uset_clear(USet *set) { cast(set)->clear(); }
+
+U_CAPI UBool U_EXPORT2 uset_isEmpty(const USet *set) { return cast(set)->isEmpty(); }
+
+U_CAPI UBool U_EXPORT2 uset_contains(const USet *set, UChar32 c) {
+    return cast(set)->contains(c);
+}
+
+U_CAPI UBool U_EXPORT2 uset_containsRange(const USet *set, UChar32 start, UChar32 end) {
+    return cast(set)->contains(start, end);
+}
+
+U_CAPI int32_t U_EXPORT2 uset_indexOf(const USet *set, UChar32 c) {
+    return cast(set)->indexOf(c);
+}
+
+U_CAPI UChar32 U_EXPORT2 uset_charAt(const USet *set, int32_t charIndex) {
+    return cast(set)->charAt(charIndex);
+}
+
+U_CAPI int32_t U_EXPORT2 uset_size(const USet *set) { return cast(set)->size(); }
+
+U_CAPI UBool U_EXPORT2 uset_containsAll(const USet *set1, const USet *set2) {
+    return cast(set1)->containsAll(*cast(set2));
+}
+
+U_CAPI UBool U_EXPORT2 uset_containsNone(const USet *set1, const USet *set2) {
+    return cast(set1)->containsNone(*cast(set2));
+}
+
+U_CAPI UBool U_EXPORT2 uset_containsSome(const USet *set1, const USet *set2) {
+    return cast(set1)->containsSome(*cast(set2));
+}
+
+U_CAPI UBool U_EXPORT2 uset_equals(const USet *set1, const USet *set2) {
+    return *cast(set1) == *cast(set2);
+}
+
+U_CAPI int32_t U_EXPORT2 uset_span(const USet *set, const UChar *s, int32_t length,
+                                   USetSpanCondition spanCondition) {
+    return cast(set)->span(s, length, spanCondition);
+}
+
+U_CAPI int32_t U_EXPORT2 uset_spanBack(const USet *set, const UChar *s, int32_t length,
+                                       USetSpanCondition spanCondition) {
+    return cast(set)->spanBack(s, length, spanCondition);
+}
+
+U_CAPI int32_t U_EXPORT2 uset_spanUTF8(const USet *set, const char *s, int32_t length,
+                                       USetSpanCondition spanCondition) {
+    return cast(set)->spanUTF8(s, length, spanCondition);
+}
+
+U_CAPI int32_t U_EXPORT2 uset_spanBackUTF8(const USet *set, const char *s, int32_t length,
+                                           USetSpanCondition spanCondition) {
+    return cast(set)->spanBackUTF8(s, length, spanCondition);
+}
+
+U_CAPI int32_t U_EXPORT2 uset_serialize(const USet *set, uint16_t *dest, int32_t destCapacity,
+                                        UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+        return 0;
+    }
+    return cast(set)->serialize(dest, destCapacity, *pErrorCode);
+}
