@@ -1,0 +1,398 @@
+/*
+ * vok: UnicodeString, the library's mutable UTF-16 string.
+ *
+ * Short strings (up to 15 units) live inside the object. Longer ones live in
+ * a heap buffer with an atomic reference count that copies share until one
+ * of them is modified (copy-on-write). A string may also alias caller memory,
+ * read-only or writable. A "bogus" string stands for a null or failed string:
+ * it has length 0, equals no other non-bogus string and refuses every edit
+ * except those that replace the whole contents.
+ *
+ * Index arguments are pinned to the string: start to [0, length()], a length
+ * to [0, length() - start]. Failed allocation makes the string bogus.
+ */
+#ifndef VOK_UNISTR_H
+#define VOK_UNISTR_H
+
+#include "vok/rep.h"
+
+#ifdef __cplusplus
+
+U_NAMESPACE_BEGIN
+
+class U_COMMON_API UnicodeString : public Replaceable {
+public:
+    /* Marks the constructor and extract forms that take invariant characters. */
+    enum EInvariant { kInvariant };
+
+    UnicodeString();
+    /* Room for capacity units, filled with count times c (nothing when count <= 0). */
+    UnicodeString(int32_t capacity, UChar32 c, int32_t count);
+    UnicodeString(UChar ch);
+    /* One code point; a value above 0x10FFFF gives the empty string. */
+    UnicodeString(UChar32 ch);
+    /* Copies of UTF-16 text; a length of -1 means NUL-terminated. */
+    UnicodeString(const UChar *text);
+    UnicodeString(const UChar *text, int32_t textLength);
+    /*
+     * Read-only alias of caller memory, which must outlive the string. With
+     * isTerminated, text[textLength] must be NUL (textLength -1 measures it).
+     */
+    UnicodeString(UBool isTerminated, const UChar *text, int32_t textLength);
+    /* Writable alias of a caller buffer; edits that fit stay in it. */
+    UnicodeString(UChar *buffer, int32_t buffLength, int32_t buffCapacity);
+    /* Invariant characters, one byte per unit; a negative length means NUL-terminated. */
+    UnicodeString(const char *src, int32_t length, EInvariant inv);
+    UnicodeString(const UnicodeString &that);
+    UnicodeString(const UnicodeString &src, int32_t srcStart);
+    UnicodeString(const UnicodeString &src, int32_t srcStart, int32_t srcLength);
+    virtual ~UnicodeString();
+
+    UnicodeString &operator=(const UnicodeString &srcText);
+    /* Like assignment, but shares a read-only alias instead of copying it. */
+    UnicodeString &fastCopyFrom(const UnicodeString &src);
+    UnicodeString &operator=(UChar ch) { return setTo(ch); }
+    UnicodeString &operator=(UChar32 ch) { return setTo(ch); }
+
+    /* Replaceable */
+    UnicodeString *clone() const override;
+    void extractBetween(int32_t start, int32_t limit, UnicodeString &target) const override;
+    void handleReplaceBetween(int32_t start, int32_t limit, const UnicodeString &text) override;
+    void copy(int32_t start, int32_t limit, int32_t dest) override;
+    UBool hasMetaData() const override;
+
+    /* Access */
+    int32_t length() const { return fShortLength >= 0 ? fShortLength : fUnion.fFields.fLength; }
+    UBool isEmpty() const { return fShortLength == 0; }
+    int32_t getCapacity() const;
+    UBool isBogus() const { return (UBool)(fFlags & kIsBogus); }
+    void setToBogus();
+    /* The unit at offset, 0xFFFF outside the string. */
+    UChar charAt(int32_t offset) const;
+    UChar operator[](int32_t offset) const { return charAt(offset); }
+    /* The code point that contains the unit at offset, 0xFFFF outside the string. */
+    UChar32 char32At(int32_t offset) const;
+    /* Index of the start of the code point that contains offset (pinned). */
+    int32_t getChar32Start(int32_t offset) const;
+    /* Index after the code point that contains offset - 1 (pinned). */
+    int32_t getChar32Limit(int32_t offset) const;
+    /* Moves index by delta code points, stopping at either end. */
+    int32_t moveIndex32(int32_t index, int32_t delta) const;
+    int32_t countChar32(int32_t start = 0, int32_t length = INT32_MAX) const;
+    UBool hasMoreChar32Than(int32_t start, int32_t length, int32_t number) const;
+    int32_t hashCode() const;
+
+    /* Buffer access */
+    /* The units (not necessarily terminated); null when bogus or while a buffer is open. */
+    const UChar *getBuffer() const;
+    /*
+     * A writable buffer of at least minCapacity units (-1: the current capacity)
+     * holding the current contents; the length counts as 0 until releaseBuffer.
+     * Every other edit is refused while the buffer is open. Null on failure.
+     */
+    UChar *getBuffer(int32_t minCapacity);
+    /* Closes the open buffer; newLength -1 means the units before the first NUL. */
+    void releaseBuffer(int32_t newLength = -1);
+    /* The units followed by a NUL; null when bogus, open, or on allocation failure. */
+    const UChar *getTerminatedBuffer();
+
+    /* Copies [start, start + length) into dst at dstStart. */
+    void extract(int32_t start, int32_t length, UChar *dst, int32_t dstStart = 0) const;
+    void extract(int32_t start, int32_t length, UnicodeString &target) const;
+    /* All units under the fill-in convention; returns the length. */
+    int32_t extract(UChar *dest, int32_t destCapacity, UErrorCode &errorCode) const;
+    /*
+     * Invariant characters of [start, start + length) into target when they fit
+     * within targetCapacity; NUL-terminates when there is room; returns the length.
+     */
+    int32_t extract(int32_t start, int32_t length, char *target, int32_t targetCapacity,
+                    EInvariant inv) const;
+    /* UTF-8 of [start, start + length), ill-formed parts as U+FFFD, under the fill-in convention. */
+    int32_t toUTF8(int32_t start, int32_t length, char *target, int32_t capacity) const;
+    /* UTF-32 code points, unpaired surrogates as U+FFFD, under the fill-in convention. */
+    int32_t toUTF32(UChar32 *utf32, int32_t capacity, UErrorCode &errorCode) const;
+    /* Replaces the contents by UTF-8 text (ill-formed parts as U+FFFD); bogus on failure. */
+    UnicodeString &setToUTF8(const char *utf8, int32_t length);
+    static UnicodeString fromUTF8(const char *utf8, int32_t length);
+    static UnicodeString fromUTF32(const UChar32 *utf32, int32_t length);
+    /* A read-only alias of [start, start + length) of this string (not terminated). */
+    UnicodeString tempSubString(int32_t start = 0, int32_t length = INT32_MAX) const;
+
+    /* Comparison in code unit order: -1, 0 or 1. */
+    int8_t compare(const UnicodeString &text) const {
+        return doCompare(0, length(), text, 0, text.length());
+    }
+    int8_t compare(int32_t start, int32_t length, const UnicodeString &text) const {
+        return doCompare(start, length, text, 0, text.length());
+    }
+    int8_t compare(int32_t start, int32_t length, const UnicodeString &srcText, int32_t srcStart,
+                   int32_t srcLength) const {
+        return doCompare(start, length, srcText, srcStart, srcLength);
+    }
+    int8_t compare(const UChar *srcChars, int32_t srcLength) const {
+        return doCompare(0, length(), srcChars, 0, srcLength);
+    }
+    int8_t compare(int32_t start, int32_t length, const UChar *srcChars, int32_t srcStart,
+                   int32_t srcLength) const {
+        return doCompare(start, length, srcChars, srcStart, srcLength);
+    }
+    int8_t compareBetween(int32_t start, int32_t limit, const UnicodeString &srcText,
+                          int32_t srcStart, int32_t srcLimit) const;
+    /* Comparison in code point order: supplementary code points sort after U+FFFF. */
+    int8_t compareCodePointOrder(const UnicodeString &text) const {
+        return doCompareCodePointOrder(0, length(), text, 0, text.length());
+    }
+    int8_t compareCodePointOrder(int32_t start, int32_t length, const UnicodeString &srcText,
+                                 int32_t srcStart, int32_t srcLength) const {
+        return doCompareCodePointOrder(start, length, srcText, srcStart, srcLength);
+    }
+    int8_t compareCodePointOrder(const UChar *srcChars, int32_t srcLength) const {
+        return doCompareCodePointOrder(0, length(), srcChars, 0, srcLength);
+    }
+    UBool operator==(const UnicodeString &text) const;
+    UBool operator!=(const UnicodeString &text) const { return !operator==(text); }
+    UBool operator<(const UnicodeString &text) const { return compare(text) < 0; }
+    UBool operator>(const UnicodeString &text) const { return compare(text) > 0; }
+    UBool operator<=(const UnicodeString &text) const { return compare(text) <= 0; }
+    UBool operator>=(const UnicodeString &text) const { return compare(text) >= 0; }
+    UBool startsWith(const UnicodeString &text) const {
+        return compare(0, text.length(), text) == 0;
+    }
+    UBool endsWith(const UnicodeString &text) const {
+        return doCompare(length() - text.length(), text.length(), text, 0, text.length()) == 0;
+    }
+
+    /*
+     * Searching; results index the whole string, -1 when not found. A surrogate
+     * unit matches only an unpaired surrogate, and a text match never splits a pair.
+     */
+    int32_t indexOf(const UnicodeString &text, int32_t start = 0) const {
+        return indexOf(text, 0, text.length(), start, length() - start);
+    }
+    int32_t indexOf(const UnicodeString &srcText, int32_t srcStart, int32_t srcLength,
+                    int32_t start, int32_t length) const;
+    int32_t indexOf(const UChar *srcChars, int32_t srcLength, int32_t start,
+                    int32_t length) const;
+    int32_t indexOf(UChar c, int32_t start = 0) const { return doIndexOf(c, start, length() - start); }
+    int32_t indexOf(UChar32 c, int32_t start = 0) const {
+        return doIndexOf(c, start, length() - start);
+    }
+    int32_t indexOf(UChar c, int32_t start, int32_t length) const {
+        return doIndexOf(c, start, length);
+    }
+    int32_t indexOf(UChar32 c, int32_t start, int32_t length) const {
+        return doIndexOf(c, start, length);
+    }
+    int32_t lastIndexOf(const UnicodeString &text, int32_t start = 0) const {
+        return lastIndexOf(text, 0, text.length(), start, length() - start);
+    }
+    int32_t lastIndexOf(const UnicodeString &srcText, int32_t srcStart, int32_t srcLength,
+                        int32_t start, int32_t length) const;
+    int32_t lastIndexOf(const UChar *srcChars, int32_t srcLength, int32_t start,
+                        int32_t length) const;
+    int32_t lastIndexOf(UChar c, int32_t start = 0) const {
+        return doLastIndexOf(c, start, length() - start);
+    }
+    int32_t lastIndexOf(UChar32 c, int32_t start = 0) const {
+        return doLastIndexOf(c, start, length() - start);
+    }
+    int32_t lastIndexOf(UChar c, int32_t start, int32_t length) const {
+        return doLastIndexOf(c, start, length);
+    }
+    int32_t lastIndexOf(UChar32 c, int32_t start, int32_t length) const {
+        return doLastIndexOf(c, start, length);
+    }
+
+    /* Editing; every form goes through one replace operation. */
+    UnicodeString &append(const UnicodeString &srcText) {
+        return doReplace(length(), 0, srcText, 0, srcText.length());
+    }
+    UnicodeString &append(const UnicodeString &srcText, int32_t srcStart, int32_t srcLength) {
+        return doReplace(length(), 0, srcText, srcStart, srcLength);
+    }
+    UnicodeString &append(const UChar *srcChars, int32_t srcLength) {
+        return doReplace(length(), 0, srcChars, 0, srcLength);
+    }
+    UnicodeString &append(UChar srcChar) { return doReplace(length(), 0, &srcChar, 0, 1); }
+    /* A value above 0x10FFFF appends nothing. */
+    UnicodeString &append(UChar32 srcChar);
+    UnicodeString &operator+=(const UnicodeString &srcText) { return append(srcText); }
+    UnicodeString &operator+=(UChar ch) { return append(ch); }
+    UnicodeString &operator+=(UChar32 ch) { return append(ch); }
+
+    UnicodeString &insert(int32_t start, const UnicodeString &srcText) {
+        return doReplace(start, 0, srcText, 0, srcText.length());
+    }
+    UnicodeString &insert(int32_t start, const UnicodeString &srcText, int32_t srcStart,
+                          int32_t srcLength) {
+        return doReplace(start, 0, srcText, srcStart, srcLength);
+    }
+    UnicodeString &insert(int32_t start, const UChar *srcChars, int32_t srcLength) {
+        return doReplace(start, 0, srcChars, 0, srcLength);
+    }
+    UnicodeString &insert(int32_t start, UChar srcChar) {
+        return doReplace(start, 0, &srcChar, 0, 1);
+    }
+    UnicodeString &insert(int32_t start, UChar32 srcChar) { return replace(start, 0, srcChar); }
+
+    UnicodeString &replace(int32_t start, int32_t length, const UnicodeString &srcText) {
+        return doReplace(start, length, srcText, 0, srcText.length());
+    }
+    UnicodeString &replace(int32_t start, int32_t length, const UnicodeString &srcText,
+                           int32_t srcStart, int32_t srcLength) {
+        return doReplace(start, length, srcText, srcStart, srcLength);
+    }
+    UnicodeString &replace(int32_t start, int32_t length, const UChar *srcChars,
+                           int32_t srcLength) {
+        return doReplace(start, length, srcChars, 0, srcLength);
+    }
+    UnicodeString &replace(int32_t start, int32_t length, UChar srcChar) {
+        return doReplace(start, length, &srcChar, 0, 1);
+    }
+    UnicodeString &replace(int32_t start, int32_t length, UChar32 srcChar);
+    UnicodeString &replaceBetween(int32_t start, int32_t limit, const UnicodeString &srcText);
+
+    /* Replaces each occurrence of oldText within [start, start + length) by newText. */
+    UnicodeString &findAndReplace(const UnicodeString &oldText, const UnicodeString &newText) {
+        return findAndReplace(0, length(), oldText, 0, oldText.length(), newText, 0,
+                              newText.length());
+    }
+    UnicodeString &findAndReplace(int32_t start, int32_t length, const UnicodeString &oldText,
+                                  int32_t oldStart, int32_t oldLength,
+                                  const UnicodeString &newText, int32_t newStart,
+                                  int32_t newLength);
+
+    /* Removes everything; a bogus or read-only string becomes an empty short string. */
+    UnicodeString &remove();
+    UnicodeString &remove(int32_t start, int32_t length = INT32_MAX);
+    UnicodeString &removeBetween(int32_t start, int32_t limit = INT32_MAX);
+    /* Keeps only [start, limit). */
+    UnicodeString &retainBetween(int32_t start, int32_t limit = INT32_MAX);
+    /* Shortens to targetLength; returns whether anything was cut. */
+    UBool truncate(int32_t targetLength);
+    /* Stores c at the offset pinned to [0, length() - 1]; an empty string is unchanged. */
+    UnicodeString &setCharAt(int32_t offset, UChar c);
+
+    UnicodeString &setTo(const UnicodeString &srcText) { return copyFrom(srcText); }
+    UnicodeString &setTo(const UnicodeString &srcText, int32_t srcStart);
+    UnicodeString &setTo(const UnicodeString &srcText, int32_t srcStart, int32_t srcLength);
+    UnicodeString &setTo(const UChar *srcChars, int32_t srcLength);
+    UnicodeString &setTo(UChar srcChar);
+    UnicodeString &setTo(UChar32 srcChar);
+    /* Read-only and writable aliases, as the constructors; refused while a buffer is open. */
+    UnicodeString &setTo(UBool isTerminated, const UChar *text, int32_t textLength);
+    UnicodeString &setTo(UChar *buffer, int32_t buffLength, int32_t buffCapacity);
+
+    /* Utilities */
+    UnicodeString &reverse() { return doReverse(0, length()); }
+    UnicodeString &reverse(int32_t start, int32_t length) { return doReverse(start, length); }
+    UBool padLeading(int32_t targetLength, UChar padChar = 0x0020);
+    UBool padTrailing(int32_t targetLength, UChar padChar = 0x0020);
+
+    UOBJECT_DECLARE_RTTI()
+
+protected:
+    int32_t getLength() const override;
+    UChar getCharAt(int32_t offset) const override;
+    UChar32 getChar32At(int32_t offset) const override;
+
+private:
+    enum {
+        US_STACKBUF_SIZE = 15,
+        kInvalidUChar = 0xffff,
+        kGrowSize = 128,
+        kEmptyHashCode = 1,
+        kIsBogus = 1,
+        kUsingStackBuffer = 2,
+        kRefCounted = 4,
+        kBufferIsReadonly = 8,
+        kOpenGetBuffer = 16,
+        kShortString = kUsingStackBuffer,
+        kLongString = kRefCounted,
+        kReadonlyAlias = kBufferIsReadonly,
+        kWritableAlias = 0
+    };
+
+    UnicodeString &copyFrom(const UnicodeString &src, UBool fastCopy = FALSE);
+    int8_t doCompare(int32_t start, int32_t length, const UnicodeString &srcText,
+                     int32_t srcStart, int32_t srcLength) const;
+    int8_t doCompare(int32_t start, int32_t length, const UChar *srcChars, int32_t srcStart,
+                     int32_t srcLength) const;
+    int8_t doCompareCodePointOrder(int32_t start, int32_t length, const UnicodeString &srcText,
+                                   int32_t srcStart, int32_t srcLength) const;
+    int8_t doCompareCodePointOrder(int32_t start, int32_t length, const UChar *srcChars,
+                                   int32_t srcStart, int32_t srcLength) const;
+    int32_t doIndexOf(UChar c, int32_t start, int32_t length) const;
+    int32_t doIndexOf(UChar32 c, int32_t start, int32_t length) const;
+    int32_t doLastIndexOf(UChar c, int32_t start, int32_t length) const;
+    int32_t doLastIndexOf(UChar32 c, int32_t start, int32_t length) const;
+    int32_t doFind(const UChar *srcChars, int32_t srcStart, int32_t srcLength, int32_t start,
+                   int32_t length, UBool last) const;
+    UnicodeString &doReplace(int32_t start, int32_t length, const UnicodeString &srcText,
+                             int32_t srcStart, int32_t srcLength);
+    UnicodeString &doReplace(int32_t start, int32_t length, const UChar *srcChars,
+                             int32_t srcStart, int32_t srcLength);
+    UnicodeString &doReverse(int32_t start, int32_t length);
+
+    /*
+     * Makes the buffer private, writable and at least newCapacity units large
+     * (-1: the current capacity), allocating growCapacity when it must
+     * reallocate. An old shared buffer whose count drops to zero is freed, or
+     * handed to the caller through pBufferToDelete. False (and the string
+     * bogus, unless it was bogus or open already) on failure.
+     */
+    UBool cloneArrayIfNeeded(int32_t newCapacity = -1, int32_t growCapacity = -1,
+                             UBool doCopyArray = TRUE, int32_t **pBufferToDelete = nullptr,
+                             UBool forceClone = FALSE);
+    UBool allocate(int32_t capacity);
+    void releaseArray();
+    void setToEmpty() {
+        fShortLength = 0;
+        fFlags = kShortString;
+    }
+    void makeBogus();
+    void unBogus() {
+        if (fFlags & kIsBogus) {
+            setToEmpty();
+        }
+    }
+    void setLength(int32_t len);
+    void setArray(UChar *array, int32_t len, int32_t capacity);
+    UChar *getArrayStart() {
+        return (fFlags & kUsingStackBuffer) ? fUnion.fStackBuffer : fUnion.fFields.fArray;
+    }
+    const UChar *getArrayStart() const {
+        return (fFlags & kUsingStackBuffer) ? fUnion.fStackBuffer : fUnion.fFields.fArray;
+    }
+    UBool isWritable() const { return (fFlags & (kOpenGetBuffer | kIsBogus)) == 0; }
+    UBool isBufferWritable() const;
+    void pinIndex(int32_t &start) const;
+    void pinIndices(int32_t &start, int32_t &length) const;
+    int32_t refCount() const;
+    void addRef();
+    int32_t removeRef();
+
+    union StackBufferOrFields {
+        UChar fStackBuffer[US_STACKBUF_SIZE];
+        struct {
+            UChar *fArray;
+            int32_t fCapacity;
+            int32_t fLength; /* used when fShortLength is -1 (length >= 128) */
+        } fFields;
+    } fUnion;
+    int8_t fShortLength;
+    uint8_t fFlags;
+};
+
+/* A new string holding s1 followed by s2. */
+U_COMMON_API UnicodeString operator+(const UnicodeString &s1, const UnicodeString &s2);
+
+U_NAMESPACE_END
+
+/* A read-only alias of a UTF-16 literal: UNICODE_STRING_SIMPLE("abc"). */
+#define UNICODE_STRING(s, cs) U_NAMESPACE_QUALIFIER UnicodeString(TRUE, u##s, cs)
+#define UNICODE_STRING_SIMPLE(s) U_NAMESPACE_QUALIFIER UnicodeString(TRUE, u##s, -1)
+
+#endif /* __cplusplus */
+
+#endif
