@@ -42,6 +42,7 @@
 #define u_getPropertyName                     u_getPropertyName_48_48_qmx
 #define u_getPropertyValueEnum                u_getPropertyValueEnum_48_48_qmx
 #define u_getPropertyValueName                u_getPropertyValueName_48_48_qmx
+#define u_getUnicodeProperties                u_getUnicodeProperties_48_48_qmx
 #define u_getUnicodeVersion                   u_getUnicodeVersion_48_48_qmx
 #define u_getVersion                          u_getVersion_48_48_qmx
 #define u_hasBinaryProperty                   u_hasBinaryProperty_48_48_qmx
@@ -60,6 +61,7 @@
 #define u_isUWhiteSpace                       u_isUWhiteSpace_48_48_qmx
 #define u_isWhitespace                        u_isWhitespace_48_48_qmx
 #define u_isalnum                             u_isalnum_48_48_qmx
+#define u_isalnumPOSIX                        u_isalnumPOSIX_48_48_qmx
 #define u_isalpha                             u_isalpha_48_48_qmx
 #define u_isbase                              u_isbase_48_48_qmx
 #define u_isblank                             u_isblank_48_48_qmx
@@ -67,8 +69,10 @@
 #define u_isdefined                           u_isdefined_48_48_qmx
 #define u_isdigit                             u_isdigit_48_48_qmx
 #define u_isgraph                             u_isgraph_48_48_qmx
+#define u_isgraphPOSIX                        u_isgraphPOSIX_48_48_qmx
 #define u_islower                             u_islower_48_48_qmx
 #define u_isprint                             u_isprint_48_48_qmx
+#define u_isprintPOSIX                        u_isprintPOSIX_48_48_qmx
 #define u_ispunct                             u_ispunct_48_48_qmx
 #define u_isspace                             u_isspace_48_48_qmx
 #define u_istitle                             u_istitle_48_48_qmx
@@ -280,6 +284,7 @@
 #define umtx_init                             umtx_init_48_48_qmx
 #define umtx_lock                             umtx_lock_48_48_qmx
 #define umtx_unlock                           umtx_unlock_48_48_qmx
+#define uprops_getSource                      uprops_getSource_48_48_qmx
 #define uprv_aestrncpy                        uprv_aestrncpy_48_48_qmx
 #define uprv_asciiFromEbcdic                  uprv_asciiFromEbcdic_48_48_qmx
 #define uprv_asciitolower                     uprv_asciitolower_48_48_qmx
@@ -308,9 +313,11 @@
 #define uprv_getDefaultCodepage               uprv_getDefaultCodepage_48_48_qmx
 #define uprv_getDefaultLocaleID               uprv_getDefaultLocaleID_48_48_qmx
 #define uprv_getInfinity                      uprv_getInfinity_48_48_qmx
+#define uprv_getMaxValues                     uprv_getMaxValues_48_48_qmx
 #define uprv_getNaN                           uprv_getNaN_48_48_qmx
 #define uprv_getRawUTCtime                    uprv_getRawUTCtime_48_48_qmx
 #define uprv_getUTCtime                       uprv_getUTCtime_48_48_qmx
+#define uprv_haveProperties                   uprv_haveProperties_48_48_qmx
 #define uprv_int32Comparator                  uprv_int32Comparator_48_48_qmx
 #define uprv_isInfinite                       uprv_isInfinite_48_48_qmx
 #define uprv_isInvariantString                uprv_isInvariantString_48_48_qmx
@@ -361,6 +368,16 @@
 #define uprv_writeSwapUInt32                  uprv_writeSwapUInt32_48_48_qmx
 #define uprv_zeroMem                          uprv_zeroMem_48_48_qmx
 #define uprv_zoneIDFromLink                   uprv_zoneIDFromLink_48_48_qmx
+#define upvec_cloneArray                      upvec_cloneArray_48_48_qmx
+#define upvec_close                           upvec_close_48_48_qmx
+#define upvec_compact                         upvec_compact_48_48_qmx
+#define upvec_compactToUTrie2Handler          upvec_compactToUTrie2Handler_48_48_qmx
+#define upvec_compactToUTrie2WithRowIndexes   upvec_compactToUTrie2WithRowIndexes_48_48_qmx
+#define upvec_getArray                        upvec_getArray_48_48_qmx
+#define upvec_getRow                          upvec_getRow_48_48_qmx
+#define upvec_getValue                        upvec_getValue_48_48_qmx
+#define upvec_open                            upvec_open_48_48_qmx
+#define upvec_setValue                        upvec_setValue_48_48_qmx
 #define uscript_getScript                     uscript_getScript_48_48_qmx
 #define uscript_getScriptExtensions           uscript_getScriptExtensions_48_48_qmx
 #define uscript_hasScript                     uscript_hasScript_48_48_qmx
