@@ -1,6 +1,7 @@
 /*
- * The built-in common data package: a "CmnD" package, format version 1,
- * with an empty table of contents. Data items are read from the data path.
+ * The stub data library: a "CmnD" package, format version 1, with an empty
+ * table of contents. The library and the data builders link against it; the
+ * real data library (package_image.c) replaces it at run time.
  */
 #include <stdint.h>
 

@@ -22,9 +22,13 @@ typedef struct DataHeader {
 
 typedef struct UDataMemory UDataMemory;
 
-/* Lookup of an entry by name in a package's table of contents. */
+/*
+ * Lookup of an entry by name in a package's table of contents. *pLength gets
+ * the entry's length (-1 when unknown) and *pSize the number of bytes known
+ * to be readable at the entry (-1 when the package's size is unknown).
+ */
 typedef const DataHeader *LookupFn(const UDataMemory *pData, const char *entryName,
-                                   int32_t *pLength, UErrorCode *pErrorCode);
+                                   int32_t *pLength, int32_t *pSize);
 typedef uint32_t NumEntriesFn(const UDataMemory *pData);
 
 typedef struct commonDataFuncs {
@@ -51,6 +55,9 @@ U_CAPI void U_EXPORT2 UDatamemory_assign(UDataMemory *dest, const UDataMemory *s
 /* Sets the header, skipping an 8-byte alignment value before it when needed. */
 U_CAPI const DataHeader *U_EXPORT2 UDataMemory_normalizeDataPointer(const void *p);
 U_CAPI void U_EXPORT2 UDataMemory_setData(UDataMemory *This, const void *dataAddr);
+/* As UDataMemory_setData for `size` readable bytes, which every offset is checked against. */
+U_CAPI void U_EXPORT2 UDataMemory_setSizedData(UDataMemory *This, const void *dataAddr,
+                                               int32_t size);
 U_CAPI UBool U_EXPORT2 UDataMemory_isLoaded(const UDataMemory *This);
 
 /*
@@ -58,6 +65,10 @@ U_CAPI UBool U_EXPORT2 UDataMemory_isLoaded(const UDataMemory *This);
  * hold a valid data header: magic, UChar size, header and info sizes.
  */
 U_CAPI UBool U_EXPORT2 udata_isValidHeader(const DataHeader *header, int32_t size);
+
+/* The header's two size fields, swapped for big-endian items; 0 for null. */
+U_CAPI uint16_t U_EXPORT2 udata_getHeaderSize(const DataHeader *udh);
+U_CAPI uint16_t U_EXPORT2 udata_getInfoSize(const UDataInfo *info);
 
 /* Accepts a package ("CmnD" or "ToCP", version 1) and selects its lookup; closes it otherwise. */
 U_CAPI void U_EXPORT2 udata_checkCommonData(UDataMemory *udm, UErrorCode *err);

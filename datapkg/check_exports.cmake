@@ -1,0 +1,15 @@
+# Fails unless LIBRARY defines exactly one dynamic symbol, vokdt_48_qmx48_dat.
+execute_process(COMMAND nm -D --defined-only "${LIBRARY}"
+                OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
+set(names "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^.* " "" name "${line}")
+  list(APPEND names "${name}")
+endforeach()
+if(NOT names STREQUAL "vokdt_48_qmx48_dat")
+  message(FATAL_ERROR "${LIBRARY} exports: ${names}")
+endif()
