@@ -205,23 +205,13 @@ const UChar *BMPSet::spanBack(const UChar *s, const UChar *limit,
 const uint8_t *BMPSet::spanUTF8(const uint8_t *s, int32_t length,
                                 USetSpanCondition spanCondition) const {
     const UBool wanted = spanCondition != USET_SPAN_NOT_CONTAINED;
-    const uint8_t *const fullLimit = s + length;
-    while (s < fullLimit && *s < 0x80 && asciiBytes[*s] == wanted) {
+    const uint8_t *const limit = s + length;
+    while (s < limit && *s < 0x80 && asciiBytes[*s] == wanted) {
         ++s;
     }
-    // A sequence cut off by the end of the text is left out of the loop and
-    // decided once, by the membership of U+FFFD.
-    const uint8_t *limit = fullLimit;
-    if (limit > s) {
-        if (limit[-1] >= 0xc0) {
-            limit -= 1;
-        } else if (limit - s >= 2 && U8_IS_TRAIL(limit[-1]) && limit[-2] >= 0xe0) {
-            limit -= 2;
-        } else if (limit - s >= 3 && U8_IS_TRAIL(limit[-1]) && U8_IS_TRAIL(limit[-2]) &&
-                   limit[-3] >= 0xf0) {
-            limit -= 3;
-        }
-    }
+    // Every multi-byte form is checked for room before it is read, so a
+    // sequence cut off by the end of the text falls to the ill-formed case:
+    // each of its bytes takes the membership of U+FFFD.
     while (s < limit) {
         const uint8_t b = *s;
         UBool in;
@@ -256,7 +246,7 @@ const uint8_t *BMPSet::spanUTF8(const uint8_t *s, int32_t length,
         }
         s += bytes;
     }
-    return containsFFFD() == wanted ? fullLimit : limit;
+    return s;
 }
 
 int32_t BMPSet::spanBackUTF8(const uint8_t *s, int32_t length,

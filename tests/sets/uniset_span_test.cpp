@@ -1,0 +1,206 @@
+// Spans of sets without strings, frozen (BMPSet tables) and unfrozen, in
+// UTF-16 and UTF-8, forward and backward, against an exhaustive reference
+// that decodes the text itself.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "vok/uniset.h"
+
+U_NAMESPACE_USE
+
+namespace {
+
+/* One decoded character of the reference: its extent and its code point. */
+struct Unit {
+    int32_t start, limit;
+    UChar32 c;
+};
+
+std::vector<Unit> decodeUTF16(const std::u16string &s) {
+    std::vector<Unit> units;
+    for (int32_t i = 0; i < (int32_t)s.size();) {
+        const UChar32 u = s[i];
+        if (u >= 0xd800 && u <= 0xdbff && i + 1 < (int32_t)s.size() && s[i + 1] >= 0xdc00 &&
+            s[i + 1] <= 0xdfff) {
+            units.push_back({i, i + 2, 0x10000 + ((u - 0xd800) << 10) + (s[i + 1] - 0xdc00)});
+            i += 2;
+        } else {
+            units.push_back({i, i + 1, u});
+            ++i;
+        }
+    }
+    return units;
+}
+
+/* A well-formed sequence is one character; any other byte is U+FFFD alone. */
+std::vector<Unit> decodeUTF8(const std::string &s) {
+    std::vector<Unit> units;
+    const int32_t n = (int32_t)s.size();
+    for (int32_t i = 0; i < n;) {
+        const uint8_t b = (uint8_t)s[i];
+        int32_t trail = b < 0x80 ? 0 : b >= 0xc2 && b <= 0xdf ? 1 : b >= 0xe0 && b <= 0xef ? 2
+                                   : b >= 0xf0 && b <= 0xf4 ? 3 : -1;
+        UChar32 c = trail == 0 ? b : trail == 1 ? b & 0x1f : trail == 2 ? b & 0xf : b & 7;
+        bool ok = trail >= 0 && i + trail < n;
+        for (int32_t k = 1; ok && k <= trail; ++k) {
+            const uint8_t t = (uint8_t)s[i + k];
+            ok = (t & 0xc0) == 0x80;
+            c = (c << 6) | (t & 0x3f);
+        }
+        static const UChar32 kMin[4] = {0, 0x80, 0x800, 0x10000};
+        ok = ok && c >= kMin[trail < 0 ? 0 : trail] && c <= 0x10ffff && !(c >= 0xd800 && c <= 0xdfff);
+        if (ok) {
+            units.push_back({i, i + trail + 1, c});
+            i += trail + 1;
+        } else {
+            units.push_back({i, i + 1, 0xfffd});
+            ++i;
+        }
+    }
+    return units;
+}
+
+int32_t referenceSpan(const UnicodeSet &set, const std::vector<Unit> &units, int32_t length,
+                      bool wanted) {
+    for (const Unit &u : units) {
+        if ((bool)set.contains(u.c) != wanted) return u.start;
+    }
+    return length;
+}
+
+int32_t referenceSpanBack(const UnicodeSet &set, const std::vector<Unit> &units, bool wanted) {
+    for (auto it = units.rbegin(); it != units.rend(); ++it) {
+        if ((bool)set.contains(it->c) != wanted) return it->limit;
+    }
+    return 0;
+}
+
+/* Characters the random texts and sets are drawn from: every UTF-8 length,
+   surrogates, U+FFFD, and the edges of the BMPSet blocks. */
+const UChar32 kAlphabet[] = {0x00,   0x41,   0x7f,   0x80,   0xe9,    0x7ff,   0x800,
+                             0x4e00, 0x4e3f, 0x4e40, 0xd7ff, 0xd800,  0xdbff,  0xdc00,
+                             0xdfff, 0xe000, 0xfffd, 0xffff, 0x10000, 0x1f600, 0x10ffff};
+const char *const kIllFormed[] = {"\x80", "\xbf", "\xc0\x80", "\xc1\xbf", "\xe0\x80\x80",
+                                  "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xf8", "\xff",
+                                  "\xe4\xb8", "\xf0\x9f\x98", "\xc3"};
+
+void appendUTF8(std::string &s, UChar32 c) {
+    if (c < 0x80) {
+        s += (char)c;
+    } else if (c < 0x800) {
+        s += (char)(0xc0 | (c >> 6));
+        s += (char)(0x80 | (c & 0x3f));
+    } else if (c < 0x10000) {
+        s += (char)(0xe0 | (c >> 12));
+        s += (char)(0x80 | ((c >> 6) & 0x3f));
+        s += (char)(0x80 | (c & 0x3f));
+    } else {
+        s += (char)(0xf0 | (c >> 18));
+        s += (char)(0x80 | ((c >> 12) & 0x3f));
+        s += (char)(0x80 | ((c >> 6) & 0x3f));
+        s += (char)(0x80 | (c & 0x3f));
+    }
+}
+
+void appendUTF16(std::u16string &s, UChar32 c) {
+    if (c < 0x10000) {
+        s += (char16_t)c;  // lone surrogates stay unpaired or pair up by chance
+    } else {
+        s += (char16_t)(0xd7c0 + (c >> 10));
+        s += (char16_t)(0xdc00 | (c & 0x3ff));
+    }
+}
+
+UnicodeSet randomSet(std::mt19937 &rng) {
+    UnicodeSet set;
+    std::uniform_int_distribution<size_t> pick(0, U_ARRAY_LENGTH(kAlphabet) - 1);
+    const int n = std::uniform_int_distribution<int>(0, 8)(rng);
+    for (int i = 0; i < n; ++i) {
+        const UChar32 c = kAlphabet[pick(rng)];
+        // Sometimes a range, so that 64-blocks become wholly contained or mixed.
+        set.add(c, c + std::uniform_int_distribution<int>(0, 1)(rng) * 0x70);
+    }
+    return set;
+}
+
+TEST(UnicodeSetSpan, AgreesWithReferenceForEveryConditionDirectionAndEncoding) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<size_t> pick(0, U_ARRAY_LENGTH(kAlphabet) - 1);
+    std::uniform_int_distribution<size_t> pickBad(0, U_ARRAY_LENGTH(kIllFormed) - 1);
+    for (int round = 0; round < 400; ++round) {
+        UnicodeSet thawed = randomSet(rng);
+        UnicodeSet frozen(thawed);
+        frozen.freeze();
+        std::u16string s16;
+        std::string s8;
+        const int n = std::uniform_int_distribution<int>(0, 12)(rng);
+        for (int i = 0; i < n; ++i) {
+            const UChar32 c = kAlphabet[pick(rng)];
+            appendUTF16(s16, c);
+            if (std::uniform_int_distribution<int>(0, 5)(rng) == 0) {
+                s8 += kIllFormed[pickBad(rng)];
+            } else if (c < 0xd800 || c > 0xdfff) {
+                appendUTF8(s8, c);
+            }
+        }
+        const std::vector<Unit> u16 = decodeUTF16(s16);
+        const std::vector<Unit> u8 = decodeUTF8(s8);
+        const int32_t len16 = (int32_t)s16.size(), len8 = (int32_t)s8.size();
+        for (const UnicodeSet *set : {&thawed, &frozen}) {
+            for (USetSpanCondition cond :
+                 {USET_SPAN_NOT_CONTAINED, USET_SPAN_CONTAINED, USET_SPAN_SIMPLE}) {
+                const bool wanted = cond != USET_SPAN_NOT_CONTAINED;
+                SCOPED_TRACE(testing::Message() << "round " << round << " frozen "
+                                                << set->isFrozen() << " condition " << cond);
+                EXPECT_EQ(set->span(s16.data(), len16, cond), referenceSpan(*set, u16, len16, wanted));
+                EXPECT_EQ(set->spanBack(s16.data(), len16, cond), referenceSpanBack(*set, u16, wanted));
+                EXPECT_EQ(set->spanUTF8(s8.data(), len8, cond), referenceSpan(*set, u8, len8, wanted));
+                EXPECT_EQ(set->spanBackUTF8(s8.data(), len8, cond), referenceSpanBack(*set, u8, wanted));
+            }
+        }
+    }
+}
+
+TEST(UnicodeSetSpan, IllFormedUTF8TakesTheMembershipOfFFFD) {
+    struct Case {
+        const char *bytes;
+        int32_t length;
+    } const cases[] = {{"\xc0\x80", 2}, {"\xed\xa0\x80", 3}, {"\xe4", 1}, {"\xf0\x9f\x98", 3}};
+    UnicodeSet with(0xfffd, 0xfffd);
+    with.freeze();
+    UnicodeSet without(0, 0xfffc);
+    without.freeze();
+    for (const Case &c : cases) {
+        EXPECT_EQ(with.spanUTF8(c.bytes, c.length, USET_SPAN_CONTAINED), c.length) << c.bytes;
+        EXPECT_EQ(without.spanUTF8(c.bytes, c.length, USET_SPAN_CONTAINED), 0) << c.bytes;
+        EXPECT_EQ(without.spanUTF8(c.bytes, c.length, USET_SPAN_NOT_CONTAINED), c.length);
+        EXPECT_EQ(with.spanBackUTF8(c.bytes, c.length, USET_SPAN_CONTAINED), 0) << c.bytes;
+    }
+    // A truncated sequence after spanned ASCII: included only when U+FFFD matches.
+    EXPECT_EQ(without.spanUTF8("ab\xe4", 3, USET_SPAN_CONTAINED), 2);
+    UnicodeSet asciiAndFFFD(0, 0x7f);
+    asciiAndFFFD.add(0xfffd).freeze();
+    EXPECT_EQ(asciiAndFFFD.spanUTF8("ab\xe4", 3, USET_SPAN_CONTAINED), 3);
+}
+
+TEST(UnicodeSetSpan, EmptyAndNulTerminatedTexts) {
+    UnicodeSet set(0x61, 0x7a);
+    for (int frozen = 0; frozen < 2; ++frozen) {
+        if (frozen) set.freeze();
+        const char16_t empty16[] = {0};
+        EXPECT_EQ(set.span(empty16, 0, USET_SPAN_CONTAINED), 0);
+        EXPECT_EQ(set.spanBack(empty16, -1, USET_SPAN_CONTAINED), 0);
+        EXPECT_EQ(set.spanUTF8("", -1, USET_SPAN_NOT_CONTAINED), 0);
+        const char16_t text[] = {u'a', u'b', u'1', u'c', 0};
+        EXPECT_EQ(set.span(text, -1, USET_SPAN_CONTAINED), 2);
+        EXPECT_EQ(set.spanBack(text, -1, USET_SPAN_CONTAINED), 3);
+        EXPECT_EQ(set.spanUTF8("ab1c", -1, USET_SPAN_SIMPLE), 2);
+        EXPECT_EQ(set.spanBackUTF8("ab1c", -1, USET_SPAN_NOT_CONTAINED), 4);
+        EXPECT_EQ(uset_span(set.toUSet(), text, -1, USET_SPAN_CONTAINED), 2);
+    }
+}
+
+}  // namespace
