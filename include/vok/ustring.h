@@ -14,4 +14,86 @@ U_CAPI void U_EXPORT2 u_charsToUChars(const char *cs, UChar *us, int32_t length)
 /* Each invariant code unit becomes its byte; every other unit becomes 0. */
 U_CAPI void U_EXPORT2 u_UCharsToChars(const UChar *us, char *cs, int32_t length);
 
+/*
+ * String arguments are NUL-terminated (length -1) or have an explicit length
+ * (>= 0; may contain NULs). A lead surrogate followed by a trail surrogate is
+ * one code point; any other surrogate counts as one code point by itself.
+ */
+
+/* Length, copy and concatenation, unit by unit. */
+U_CAPI int32_t U_EXPORT2 u_strlen(const UChar *s);
+U_CAPI UChar *U_EXPORT2 u_strcpy(UChar *dst, const UChar *src);
+/* At most n units, stopping after a copied NUL; neither pads nor terminates. */
+U_CAPI UChar *U_EXPORT2 u_strncpy(UChar *dst, const UChar *src, int32_t n);
+U_CAPI UChar *U_EXPORT2 u_strcat(UChar *dst, const UChar *src);
+/* Appends at most n units of src, then always a NUL. */
+U_CAPI UChar *U_EXPORT2 u_strncat(UChar *dst, const UChar *src, int32_t n);
+U_CAPI UChar *U_EXPORT2 u_memcpy(UChar *dest, const UChar *src, int32_t count);
+U_CAPI UChar *U_EXPORT2 u_memmove(UChar *dest, const UChar *src, int32_t count);
+U_CAPI UChar *U_EXPORT2 u_memset(UChar *dest, UChar c, int32_t count);
+
+/* Comparison in code unit order: the difference of the first differing units. */
+U_CAPI int32_t U_EXPORT2 u_strcmp(const UChar *s1, const UChar *s2);
+U_CAPI int32_t U_EXPORT2 u_strncmp(const UChar *s1, const UChar *s2, int32_t n);
+U_CAPI int32_t U_EXPORT2 u_memcmp(const UChar *buf1, const UChar *buf2, int32_t count);
+/* The same in code point order (supplementary code points after U+FFFF). */
+U_CAPI int32_t U_EXPORT2 u_strcmpCodePointOrder(const UChar *s1, const UChar *s2);
+U_CAPI int32_t U_EXPORT2 u_strncmpCodePointOrder(const UChar *s1, const UChar *s2, int32_t n);
+U_CAPI int32_t U_EXPORT2 u_memcmpCodePointOrder(const UChar *s1, const UChar *s2,
+                                                int32_t count);
+/* Either length may be -1; a prefix sorts first. 0 for null strings or lengths < -1. */
+U_CAPI int32_t U_EXPORT2 u_strCompare(const UChar *s1, int32_t length1, const UChar *s2,
+                                      int32_t length2, UBool codePointOrder);
+
+/* Searches. None returns a match that would split a surrogate pair. */
+U_CAPI UChar *U_EXPORT2 u_strchr(const UChar *s, UChar c);
+U_CAPI UChar *U_EXPORT2 u_memchr(const UChar *s, UChar c, int32_t count);
+U_CAPI UChar *U_EXPORT2 u_strchr32(const UChar *s, UChar32 c);
+U_CAPI UChar *U_EXPORT2 u_memchr32(const UChar *s, UChar32 c, int32_t count);
+U_CAPI UChar *U_EXPORT2 u_strrchr(const UChar *s, UChar c);
+U_CAPI UChar *U_EXPORT2 u_memrchr(const UChar *s, UChar c, int32_t count);
+U_CAPI UChar *U_EXPORT2 u_strrchr32(const UChar *s, UChar32 c);
+U_CAPI UChar *U_EXPORT2 u_memrchr32(const UChar *s, UChar32 c, int32_t count);
+U_CAPI UChar *U_EXPORT2 u_strFindFirst(const UChar *s, int32_t length, const UChar *sub,
+                                       int32_t subLength);
+U_CAPI UChar *U_EXPORT2 u_strFindLast(const UChar *s, int32_t length, const UChar *sub,
+                                      int32_t subLength);
+U_CAPI UChar *U_EXPORT2 u_strstr(const UChar *s, const UChar *substring);
+U_CAPI UChar *U_EXPORT2 u_strrstr(const UChar *s, const UChar *substring);
+
+/* Sets of code points given as NUL-terminated strings. */
+U_CAPI UChar *U_EXPORT2 u_strpbrk(const UChar *string, const UChar *matchSet);
+U_CAPI int32_t U_EXPORT2 u_strcspn(const UChar *string, const UChar *matchSet);
+U_CAPI int32_t U_EXPORT2 u_strspn(const UChar *string, const UChar *matchSet);
+/* Tokenizer with caller-held state; writes a NUL over each delimiter found. */
+U_CAPI UChar *U_EXPORT2 u_strtok_r(UChar *src, const UChar *delim, UChar **saveState);
+
+/* Code point counts. */
+U_CAPI int32_t U_EXPORT2 u_countChar32(const UChar *s, int32_t length);
+U_CAPI UBool U_EXPORT2 u_strHasMoreChar32Than(const UChar *s, int32_t length, int32_t number);
+
+/* Reads the character at offset of the caller's text. */
+typedef UChar(U_CALLCONV *UNESCAPE_CHAR_AT)(int32_t offset, void *context);
+
+/* Parses one escape sequence starting after its backslash at *offset and
+   advances *offset past it; on a malformed sequence returns 0xFFFFFFFF and
+   leaves *offset unchanged. */
+U_CAPI UChar32 U_EXPORT2 u_unescapeAt(UNESCAPE_CHAR_AT charAt, int32_t *offset, int32_t length,
+                                      void *context);
+/* Converts invariant characters with backslash escapes to UTF-16 and returns
+   the full length; a malformed escape gives the empty string and 0. */
+U_CAPI int32_t U_EXPORT2 u_unescape(const char *src, UChar *dest, int32_t destCapacity);
+
+/* Output termination: a NUL when length < capacity (clearing a not-terminated
+   warning), U_STRING_NOT_TERMINATED_WARNING when length == capacity,
+   U_BUFFER_OVERFLOW_ERROR when it is larger. Return length. */
+U_CAPI int32_t U_EXPORT2 u_terminateUChars(UChar *dest, int32_t destCapacity, int32_t length,
+                                           UErrorCode *pErrorCode);
+U_CAPI int32_t U_EXPORT2 u_terminateChars(char *dest, int32_t destCapacity, int32_t length,
+                                          UErrorCode *pErrorCode);
+U_CAPI int32_t U_EXPORT2 u_terminateUChar32s(UChar32 *dest, int32_t destCapacity,
+                                             int32_t length, UErrorCode *pErrorCode);
+U_CAPI int32_t U_EXPORT2 u_terminateWChars(wchar_t *dest, int32_t destCapacity, int32_t length,
+                                           UErrorCode *pErrorCode);
+
 #endif
