@@ -1,0 +1,20 @@
+# Regenerates the property tables into WORK_DIR and fails if any differs
+# from the committed file in COMMITTED_DIR.
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+execute_process(COMMAND "${GENPROPS}" "${DATA_DIR}" "${WORK_DIR}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "genprops failed (${result})")
+endif()
+file(GLOB generated RELATIVE "${WORK_DIR}" "${WORK_DIR}/*.h")
+if(NOT generated)
+  message(FATAL_ERROR "genprops wrote no tables")
+endif()
+foreach(name IN LISTS generated)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK_DIR}/${name}" "${COMMITTED_DIR}/${name}"
+                  RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    message(FATAL_ERROR "src/properties/${name} differs from the regenerated table; run genprops")
+  endif()
+endforeach()
+message(STATUS "${generated} match the committed tables")
