@@ -1,0 +1,205 @@
+// Normalizer2Impl: one set of normalization data (a "Nrm2" item) and the
+// decomposition, composition and FCD algorithms shared by all modes.
+#ifndef VOK_NORMALIZATION_NORMALIZER2IMPL_H
+#define VOK_NORMALIZATION_NORMALIZER2IMPL_H
+
+#include "normalization/norm2_format.h"
+#include "normalization/normstring.h"
+#include "tries/utrie2.h"
+#include "vok/uobject.h"
+#include "vok/utf16.h"
+
+#ifndef VOK_NORM_ADDER_DEFINED
+#define VOK_NORM_ADDER_DEFINED
+/* Receives the start of each range of code points with the same data. */
+typedef void U_CALLCONV UNormAddFn(void *context, UChar32 start);
+#endif
+
+U_NAMESPACE_BEGIN
+
+class ReorderingBuffer;
+
+class U_COMMON_API Normalizer2Impl : public UMemory {
+public:
+    Normalizer2Impl() {}
+    ~Normalizer2Impl();
+    Normalizer2Impl(const Normalizer2Impl &) = delete;
+    Normalizer2Impl &operator=(const Normalizer2Impl &) = delete;
+
+    /*
+     * Reads an item's payload (the bytes after its data header). Every offset,
+     * threshold and record is validated; corrupt data is U_INVALID_FORMAT_ERROR.
+     * The memory must outlive the impl.
+     */
+    void init(const void *payload, int32_t length, UErrorCode &errorCode);
+    void setDataVersion(const uint8_t version[4]);
+    const uint8_t *getDataVersion() const { return dataVersion; }
+
+    uint16_t getNorm16(UChar32 c) const { return UTRIE2_GET16(normTrie, c); }
+    uint8_t getCC(uint16_t norm16) const;
+    static uint8_t getCCFromYesOrMaybe(uint16_t norm16) {
+        return norm16 >= NORM2_MIN_NORMAL_MAYBE_YES ? (uint8_t)norm16 : 0;
+    }
+    uint16_t getFCD16(UChar32 c) const;
+    UChar32 getMinDecompNoCP() const { return minDecompNoCP; }
+    UChar32 getMinCompNoMaybeCP() const { return minCompNoMaybeCP; }
+
+    // Threshold predicates of norm16 values.
+    UBool isInert(uint16_t norm16) const { return norm16 == 0; }
+    UBool isJamoL(uint16_t norm16) const { return norm16 == NORM2_JAMO_L; }
+    static UBool isJamoVT(uint16_t norm16) { return norm16 == NORM2_JAMO_VT; }
+    UBool isHangul(uint16_t norm16) const { return norm16 == minYesNo; }
+    UBool isCompYesAndZeroCC(uint16_t norm16) const { return norm16 < minNoNo; }
+    UBool isMaybeOrNonZeroCC(uint16_t norm16) const { return norm16 >= minMaybeYes; }
+    UBool isMaybe(uint16_t norm16) const { return minMaybeYes <= norm16 && norm16 <= NORM2_JAMO_VT; }
+    UBool isDecompYes(uint16_t norm16) const { return norm16 < minYesNo || minMaybeYes <= norm16; }
+    UBool isMostlyDecompYesAndZeroCC(uint16_t norm16) const {
+        return norm16 < minYesNo || norm16 == NORM2_MIN_NORMAL_MAYBE_YES || norm16 == NORM2_JAMO_VT;
+    }
+    UBool isDecompYesAndZeroCC(uint16_t norm16) const {
+        return norm16 < minYesNo || norm16 == NORM2_JAMO_VT ||
+               (minMaybeYes <= norm16 && norm16 <= NORM2_MIN_NORMAL_MAYBE_YES);
+    }
+    UBool isDecompNoAlgorithmic(uint16_t norm16) const { return norm16 >= limitNoNo; }
+    UBool isYesNo(uint16_t norm16) const { return minYesNo < norm16 && norm16 < minNoNo; }
+    UBool hasMapping(uint16_t norm16) const { return minYesNo < norm16 && norm16 < limitNoNo; }
+    uint16_t getMinYesNo() const { return minYesNo; }
+    uint16_t getMinNoNo() const { return minNoNo; }
+    uint16_t getMinMaybeYes() const { return minMaybeYes; }
+
+    UChar32 mapAlgorithmic(UChar32 c, uint16_t norm16) const {
+        return c + norm16 - (minMaybeYes - NORM2_MAX_DELTA - 1);
+    }
+    const uint16_t *getMapping(uint16_t norm16) const { return extraData + norm16; }
+    // Composition list of a yes character (norm16 < minYesNo or maybe-yes with a list).
+    const uint16_t *getCompositionsListForYes(uint16_t norm16) const;
+    const uint16_t *getCompositionsList(uint16_t norm16) const;
+
+    // Decomposition.
+    const UChar *decompose(const UChar *src, const UChar *limit, ReorderingBuffer *buffer,
+                           UErrorCode &errorCode) const;
+    void decomposeAndAppend(const UChar *src, const UChar *limit, UBool doDecompose,
+                            NormString &safeMiddle, ReorderingBuffer &buffer,
+                            UErrorCode &errorCode) const;
+    UBool decomposeShort(const UChar *src, const UChar *limit, ReorderingBuffer &buffer,
+                         UErrorCode &errorCode) const;
+    UBool decompose(UChar32 c, uint16_t norm16, ReorderingBuffer &buffer,
+                    UErrorCode &errorCode) const;
+    const UChar *getDecomposition(UChar32 c, UChar buffer[4], int32_t &length) const;
+    UBool hasDecompBoundary(UChar32 c, UBool before) const;
+
+    // Composition.
+    UBool compose(const UChar *src, const UChar *limit, UBool onlyContiguous, UBool doCompose,
+                  ReorderingBuffer &buffer, UErrorCode &errorCode) const;
+    const UChar *composeQuickCheck(const UChar *src, const UChar *limit, UBool onlyContiguous,
+                                   int *pQCResult) const;
+    void composeAndAppend(const UChar *src, const UChar *limit, UBool doCompose,
+                          UBool onlyContiguous, NormString &safeMiddle,
+                          ReorderingBuffer &buffer, UErrorCode &errorCode) const;
+    // The composite of a and b, or -1.
+    UChar32 composePair(UChar32 a, UChar32 b) const;
+    UBool hasCompBoundaryBefore(UChar32 c, uint16_t norm16) const;
+    UBool hasCompBoundaryAfter(UChar32 c, UBool onlyContiguous, UBool testInert) const;
+    const UChar *findPreviousCompBoundary(const UChar *start, const UChar *p) const;
+    const UChar *findNextCompBoundary(const UChar *p, const UChar *limit) const;
+
+    // FCD.
+    const UChar *makeFCD(const UChar *src, const UChar *limit, ReorderingBuffer *buffer,
+                         UErrorCode &errorCode) const;
+    void makeFCDAndAppend(const UChar *src, const UChar *limit, UBool doMakeFCD,
+                          NormString &safeMiddle, ReorderingBuffer &buffer,
+                          UErrorCode &errorCode) const;
+    const UChar *findPreviousFCDBoundary(const UChar *start, const UChar *p) const;
+    const UChar *findNextFCDBoundary(const UChar *p, const UChar *limit) const;
+
+    // Adds the start of every range of code points with equal norm16 data.
+    void addPropertyStarts(UNormAddFn *add, void *context) const;
+
+    static int32_t combine(const uint16_t *list, UChar32 trail);
+
+private:
+    struct ValidationContext;
+    static UBool U_CALLCONV validateRange(const void *context, UChar32 start, UChar32 end,
+                                          uint32_t value);
+    void validate(UErrorCode &errorCode) const;
+    UBool validateValue(UChar32 start, UChar32 end, uint16_t norm16) const;
+    UBool validateCompositionList(const uint16_t *list, const uint16_t *end) const;
+    UBool validateRecord(uint16_t norm16, const uint16_t *end) const;
+    uint16_t getFCD16FromNorm16(UChar32 c, uint16_t norm16) const;
+    void recompose(ReorderingBuffer &buffer, int32_t recomposeStartIndex,
+                   UBool onlyContiguous) const;
+    uint8_t getTrailCCFromCompYesAndZeroCC(const UChar *cpStart, const UChar *cpLimit) const;
+    uint16_t nextNorm16(const UChar *&p, const UChar *limit, UChar32 &c) const;
+    uint16_t previousNorm16(const UChar *start, const UChar *&p, UChar32 &c) const;
+
+    uint8_t dataVersion[4] = {0, 0, 0, 0};
+    UChar32 minDecompNoCP = 0, minCompNoMaybeCP = 0;
+    uint16_t minYesNo = 0, minNoNo = 0, limitNoNo = 0, minMaybeYes = 0;
+    UTrie2 *normTrie = nullptr;
+    const uint16_t *maybeYesCompositions = nullptr;
+    const uint16_t *extraData = nullptr;
+    const uint16_t *extraLimit = nullptr;
+};
+
+/*
+ * Output buffer of the normalization loops: appends code points and strings,
+ * inserting combining marks into canonical order as they arrive.
+ * [start, reorderStart) never needs reordering.
+ */
+class U_COMMON_API ReorderingBuffer : public UMemory {
+public:
+    ReorderingBuffer(const Normalizer2Impl &ni, NormString &dest) : impl(ni), str(dest) {}
+    ~ReorderingBuffer() { str.setLength(length()); }
+
+    UBool init(int32_t destCapacity, UErrorCode &errorCode);
+    UBool isEmpty() const { return start == limit; }
+    int32_t length() const { return (int32_t)(limit - start); }
+    UChar *getStart() { return start; }
+    UChar *getLimit() { return limit; }
+    uint8_t getLastCC() const { return lastCC; }
+    UBool equals(const UChar *s, const UChar *sLimit) const;
+
+    UBool append(UChar32 c, uint8_t cc, UErrorCode &errorCode);
+    UBool append(const UChar *s, int32_t length, uint8_t leadCC, uint8_t trailCC,
+                 UErrorCode &errorCode);
+    UBool appendZeroCC(UChar32 c, UErrorCode &errorCode);
+    UBool appendZeroCC(const UChar *s, const UChar *sLimit, UErrorCode &errorCode);
+    void remove();
+    void removeSuffix(int32_t suffixLength);
+    void setReorderingLimit(UChar *newLimit) {
+        remainingCapacity += (int32_t)(limit - newLimit);
+        reorderStart = limit = newLimit;
+        lastCC = 0;
+    }
+    void setLastChar(UChar c) { *(limit - 1) = c; }
+    void copyReorderableSuffixTo(NormString &s, UErrorCode &errorCode) const {
+        s.setTo(reorderStart, (int32_t)(limit - reorderStart), errorCode);
+    }
+
+private:
+    UBool appendSupplementary(UChar32 c, uint8_t cc, UErrorCode &errorCode);
+    void insert(UChar32 c, uint8_t cc);
+    UBool resize(int32_t appendLength, UErrorCode &errorCode);
+    void setIterator() { codePointStart = limit; }
+    void skipPrevious();
+    uint8_t previousCC();
+    static void writeCodePoint(UChar *p, UChar32 c) {
+        if (c <= 0xffff) {
+            *p = (UChar)c;
+        } else {
+            p[0] = U16_LEAD(c);
+            p[1] = U16_TRAIL(c);
+        }
+    }
+
+    const Normalizer2Impl &impl;
+    NormString &str;
+    UChar *start = nullptr, *reorderStart = nullptr, *limit = nullptr;
+    int32_t remainingCapacity = 0;
+    uint8_t lastCC = 0;
+    UChar *codePointStart = nullptr, *codePointLimit = nullptr;
+};
+
+U_NAMESPACE_END
+
+#endif
