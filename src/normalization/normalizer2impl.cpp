@@ -269,10 +269,9 @@ UBool Normalizer2Impl::decomposeShort(const UChar *src, const UChar *limit,
 }
 
 void Normalizer2Impl::decomposeAndAppend(const UChar *src, const UChar *limit, UBool doDecompose,
-                                         NormString &safeMiddle, ReorderingBuffer &buffer,
+                                         UnicodeString &safeMiddle, ReorderingBuffer &buffer,
                                          UErrorCode &errorCode) const {
-    buffer.copyReorderableSuffixTo(safeMiddle, errorCode);
-    if (U_FAILURE(errorCode)) return;
+    buffer.copyReorderableSuffixTo(safeMiddle);
     if (doDecompose) {
         decompose(src, limit, &buffer, errorCode);
         return;
@@ -419,7 +418,7 @@ const UChar *Normalizer2Impl::makeFCD(const UChar *src, const UChar *limit,
 }
 
 void Normalizer2Impl::makeFCDAndAppend(const UChar *src, const UChar *limit, UBool doMakeFCD,
-                                       NormString &safeMiddle, ReorderingBuffer &buffer,
+                                       UnicodeString &safeMiddle, ReorderingBuffer &buffer,
                                        UErrorCode &errorCode) const {
     if (!buffer.isEmpty()) {
         const UChar *firstBoundaryInSrc = findNextFCDBoundary(src, limit);
@@ -427,13 +426,16 @@ void Normalizer2Impl::makeFCDAndAppend(const UChar *src, const UChar *limit, UBo
             const UChar *lastBoundaryInDest =
                 findPreviousFCDBoundary(buffer.getStart(), buffer.getLimit());
             int32_t destSuffixLength = (int32_t)(buffer.getLimit() - lastBoundaryInDest);
-            NormString middle;
-            middle.setTo(lastBoundaryInDest, destSuffixLength, errorCode);
-            safeMiddle.setTo(lastBoundaryInDest, destSuffixLength, errorCode);
-            middle.append(src, (int32_t)(firstBoundaryInSrc - src), errorCode);
-            if (U_FAILURE(errorCode)) return;
+            UnicodeString middle(lastBoundaryInDest, destSuffixLength);
             buffer.removeSuffix(destSuffixLength);
-            makeFCD(middle.data(), middle.data() + middle.length(), &buffer, errorCode);
+            safeMiddle = middle;
+            middle.append(src, (int32_t)(firstBoundaryInSrc - src));
+            const UChar *middleStart = middle.getBuffer();
+            if (middleStart == nullptr) {
+                errorCode = U_MEMORY_ALLOCATION_ERROR;
+                return;
+            }
+            makeFCD(middleStart, middleStart + middle.length(), &buffer, errorCode);
             if (U_FAILURE(errorCode)) return;
             src = firstBoundaryInSrc;
         }

@@ -4,9 +4,9 @@
 #define VOK_NORMALIZATION_NORMALIZER2IMPL_H
 
 #include "normalization/norm2_format.h"
-#include "normalization/normstring.h"
 #include "tries/utrie2.h"
 #include "vok/uobject.h"
+#include "vok/unistr.h"
 #include "vok/utf16.h"
 
 #ifndef VOK_NORM_ADDER_DEFINED
@@ -79,7 +79,7 @@ public:
     const UChar *decompose(const UChar *src, const UChar *limit, ReorderingBuffer *buffer,
                            UErrorCode &errorCode) const;
     void decomposeAndAppend(const UChar *src, const UChar *limit, UBool doDecompose,
-                            NormString &safeMiddle, ReorderingBuffer &buffer,
+                            UnicodeString &safeMiddle, ReorderingBuffer &buffer,
                             UErrorCode &errorCode) const;
     UBool decomposeShort(const UChar *src, const UChar *limit, ReorderingBuffer &buffer,
                          UErrorCode &errorCode) const;
@@ -94,7 +94,7 @@ public:
     const UChar *composeQuickCheck(const UChar *src, const UChar *limit, UBool onlyContiguous,
                                    int *pQCResult) const;
     void composeAndAppend(const UChar *src, const UChar *limit, UBool doCompose,
-                          UBool onlyContiguous, NormString &safeMiddle,
+                          UBool onlyContiguous, UnicodeString &safeMiddle,
                           ReorderingBuffer &buffer, UErrorCode &errorCode) const;
     // The composite of a and b, or -1.
     UChar32 composePair(UChar32 a, UChar32 b) const;
@@ -107,7 +107,7 @@ public:
     const UChar *makeFCD(const UChar *src, const UChar *limit, ReorderingBuffer *buffer,
                          UErrorCode &errorCode) const;
     void makeFCDAndAppend(const UChar *src, const UChar *limit, UBool doMakeFCD,
-                          NormString &safeMiddle, ReorderingBuffer &buffer,
+                          UnicodeString &safeMiddle, ReorderingBuffer &buffer,
                           UErrorCode &errorCode) const;
     const UChar *findPreviousFCDBoundary(const UChar *start, const UChar *p) const;
     const UChar *findNextFCDBoundary(const UChar *p, const UChar *limit) const;
@@ -142,14 +142,17 @@ private:
 };
 
 /*
- * Output buffer of the normalization loops: appends code points and strings,
+ * Output buffer of the normalization loops: works in the open buffer of the
+ * destination string (closed again when the ReorderingBuffer goes away); appends code points and strings,
  * inserting combining marks into canonical order as they arrive.
  * [start, reorderStart) never needs reordering.
  */
 class U_COMMON_API ReorderingBuffer : public UMemory {
 public:
-    ReorderingBuffer(const Normalizer2Impl &ni, NormString &dest) : impl(ni), str(dest) {}
-    ~ReorderingBuffer() { str.setLength(length()); }
+    ReorderingBuffer(const Normalizer2Impl &ni, UnicodeString &dest) : impl(ni), str(dest) {}
+    ~ReorderingBuffer() {
+        if (start != nullptr) str.releaseBuffer((int32_t)(limit - start));
+    }
 
     UBool init(int32_t destCapacity, UErrorCode &errorCode);
     UBool isEmpty() const { return start == limit; }
@@ -172,8 +175,8 @@ public:
         lastCC = 0;
     }
     void setLastChar(UChar c) { *(limit - 1) = c; }
-    void copyReorderableSuffixTo(NormString &s, UErrorCode &errorCode) const {
-        s.setTo(reorderStart, (int32_t)(limit - reorderStart), errorCode);
+    void copyReorderableSuffixTo(UnicodeString &s) const {
+        s.setTo(reorderStart, (int32_t)(limit - reorderStart));
     }
 
 private:
@@ -193,7 +196,7 @@ private:
     }
 
     const Normalizer2Impl &impl;
-    NormString &str;
+    UnicodeString &str;
     UChar *start = nullptr, *reorderStart = nullptr, *limit = nullptr;
     int32_t remainingCapacity = 0;
     uint8_t lastCC = 0;

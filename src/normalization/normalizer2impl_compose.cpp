@@ -317,7 +317,7 @@ const UChar *Normalizer2Impl::composeQuickCheck(const UChar *src, const UChar *l
 }
 
 void Normalizer2Impl::composeAndAppend(const UChar *src, const UChar *limit, UBool doCompose,
-                                       UBool onlyContiguous, NormString &safeMiddle,
+                                       UBool onlyContiguous, UnicodeString &safeMiddle,
                                        ReorderingBuffer &buffer, UErrorCode &errorCode) const {
     if (!buffer.isEmpty()) {
         const UChar *firstStarterInSrc = findNextCompBoundary(src, limit);
@@ -325,13 +325,16 @@ void Normalizer2Impl::composeAndAppend(const UChar *src, const UChar *limit, UBo
             const UChar *lastStarterInDest =
                 findPreviousCompBoundary(buffer.getStart(), buffer.getLimit());
             int32_t destSuffixLength = (int32_t)(buffer.getLimit() - lastStarterInDest);
-            NormString middle;
-            middle.setTo(lastStarterInDest, destSuffixLength, errorCode);
-            safeMiddle.setTo(lastStarterInDest, destSuffixLength, errorCode);
-            middle.append(src, (int32_t)(firstStarterInSrc - src), errorCode);
-            if (U_FAILURE(errorCode)) return;
+            UnicodeString middle(lastStarterInDest, destSuffixLength);
             buffer.removeSuffix(destSuffixLength);
-            compose(middle.data(), middle.data() + middle.length(), onlyContiguous, true, buffer,
+            safeMiddle = middle;
+            middle.append(src, (int32_t)(firstStarterInSrc - src));
+            const UChar *middleStart = middle.getBuffer();
+            if (middleStart == nullptr) {
+                errorCode = U_MEMORY_ALLOCATION_ERROR;
+                return;
+            }
+            compose(middleStart, middleStart + middle.length(), onlyContiguous, true, buffer,
                     errorCode);
             if (U_FAILURE(errorCode)) return;
             src = firstStarterInSrc;

@@ -8,10 +8,13 @@ U_NAMESPACE_BEGIN
 
 UBool ReorderingBuffer::init(int32_t destCapacity, UErrorCode &errorCode) {
     int32_t length = str.length();
-    if (!str.reserve(destCapacity > length ? destCapacity : length, errorCode)) return false;
-    start = str.data();
+    start = str.getBuffer(destCapacity > length ? destCapacity : length);
+    if (start == nullptr) {
+        errorCode = U_MEMORY_ALLOCATION_ERROR;
+        return false;
+    }
     limit = start + length;
-    remainingCapacity = str.capacity() - length;
+    remainingCapacity = str.getCapacity() - length;
     reorderStart = start;
     if (start == limit) {
         lastCC = 0;
@@ -117,7 +120,7 @@ UBool ReorderingBuffer::appendZeroCC(const UChar *s, const UChar *sLimit, UError
 
 void ReorderingBuffer::remove() {
     reorderStart = limit = start;
-    remainingCapacity = str.capacity();
+    remainingCapacity = str.getCapacity();
     lastCC = 0;
 }
 
@@ -127,7 +130,7 @@ void ReorderingBuffer::removeSuffix(int32_t suffixLength) {
         remainingCapacity += suffixLength;
     } else {
         limit = start;
-        remainingCapacity = str.capacity();
+        remainingCapacity = str.getCapacity();
     }
     lastCC = 0;
     reorderStart = limit;
@@ -140,12 +143,20 @@ UBool ReorderingBuffer::resize(int32_t appendLength, UErrorCode &errorCode) {
         errorCode = U_MEMORY_ALLOCATION_ERROR;
         return false;
     }
-    str.setLength(length);
-    if (!str.reserve(length + appendLength, errorCode)) return false;
-    start = str.data();
+    str.releaseBuffer(length);
+    int32_t newCapacity = length + appendLength;
+    int32_t doubleCapacity = str.getCapacity() > 0x3fffffff ? 0x7fffffff : 2 * str.getCapacity();
+    if (newCapacity < doubleCapacity) newCapacity = doubleCapacity;
+    if (newCapacity < 256) newCapacity = 256;
+    start = str.getBuffer(newCapacity);
+    if (start == nullptr) {
+        limit = reorderStart = nullptr;
+        errorCode = U_MEMORY_ALLOCATION_ERROR;
+        return false;
+    }
     reorderStart = start + reorderStartIndex;
     limit = start + length;
-    remainingCapacity = str.capacity() - length;
+    remainingCapacity = str.getCapacity() - length;
     return true;
 }
 
