@@ -92,6 +92,8 @@ void loadUnicodeData(const std::string &ucdDir, const ValueNames &names, UcdData
         }
         setRange(d.generalCategory, r, uint8_t(gc.lookup(f.at(1))));
         setRange(d.combiningClass, r, uint8_t(std::stoi(f.at(2))));
+        // Hangul syllables decompose algorithmically; their range has no mapping field.
+        if (name == "<Hangul Syllable, Last>") setRange(d.decompositionType, r, uint8_t(1));
         setRange(d.bidiClass, r, uint8_t(bc.lookup(f.at(3))));
         const std::string &decomposition = f.at(4);
         if (!decomposition.empty()) {
