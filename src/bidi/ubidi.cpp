@@ -204,10 +204,11 @@ void getDirProps(UBiDi *pBiDi) {
     pBiDi->flags = flags;
 }
 
+/* One direction only when no unit can get a level other than the
+   paragraph's: at an even level R, AL and AN are raised, at an odd level
+   L, EN and AN. */
 UBiDiDirection directionFromFlags(Flags flags) {
-    if (!((flags & MASK_RTL) || ((flags & DIRPROP_FLAG(AN)) && (flags & MASK_POSSIBLE_N)))) {
-        return UBIDI_LTR;
-    }
+    if (!(flags & (MASK_RTL | DIRPROP_FLAG(AN)))) return UBIDI_LTR;
     if (!(flags & MASK_LTR)) return UBIDI_RTL;
     return UBIDI_MIXED;
 }
@@ -229,7 +230,7 @@ UBiDiDirection resolveExplicitLevels(UBiDi *pBiDi) {
     UBiDiLevel level = GET_PARALEVEL(pBiDi, 0);
 
     UBiDiDirection direction = directionFromFlags(flags);
-    if (direction != UBIDI_MIXED && pBiDi->paraCount == 1) {
+    if (direction != UBIDI_MIXED && pBiDi->paraCount == 1 && !(flags & MASK_EXPLICIT)) {
         /* One direction: the levels are implied by the paragraph level. */
         return direction;
     }
@@ -244,7 +245,9 @@ UBiDiDirection resolveExplicitLevels(UBiDi *pBiDi) {
     int32_t stackTop = 0;
     uint32_t countOver60 = 0, countOver61 = 0;
     int32_t paraIndex = 0;
-    flags = 0;
+    /* Classes under an override do not count; each paragraph's own
+       direction does, as for a strong character. */
+    flags = DIRPROP_FLAG_LR(level);
     for (int32_t i = 0; i < length; ++i) {
         DirProp dirProp = NO_CONTEXT_RTL(dirProps[i]);
         switch (dirProp) {
@@ -293,6 +296,7 @@ UBiDiDirection resolveExplicitLevels(UBiDi *pBiDi) {
             level = GET_PARALEVEL(pBiDi, i);
             if (i + 1 < length) {
                 embeddingLevel = GET_PARALEVEL(pBiDi, i + 1);
+                flags |= DIRPROP_FLAG_LR(embeddingLevel);
                 recordParagraphLimit(pBiDi, i, &paraIndex);
             }
             flags |= DIRPROP_FLAG(B);
@@ -314,10 +318,11 @@ UBiDiDirection resolveExplicitLevels(UBiDi *pBiDi) {
            do not split runs. */
         levels[i] = level;
     }
-    if (flags & (MASK_LRX | MASK_RLX)) flags |= DIRPROP_FLAG_LR(pBiDi->paraLevel);
     if (pBiDi->orderParagraphsLTR && (flags & DIRPROP_FLAG(B))) flags |= DIRPROP_FLAG(L);
     pBiDi->flags = flags;
-    return directionFromFlags(flags);
+    /* Units above their paragraph level need their levels resolved and
+       kept even when the text has one direction. */
+    return (flags & DIRPROP_FLAG_MULTI_RUNS) ? UBIDI_MIXED : directionFromFlags(flags);
 }
 
 /* Validates caller-supplied levels and collects flags and paragraph limits. */
@@ -325,8 +330,9 @@ UBiDiDirection checkExplicitLevels(UBiDi *pBiDi, UErrorCode *pErrorCode) {
     const DirProp *dirProps = pBiDi->dirProps;
     UBiDiLevel *levels = pBiDi->levels;
     const int32_t length = pBiDi->length;
-    Flags flags = 0;
+    Flags flags = DIRPROP_FLAG_LR(pBiDi->paraLevel);
     int32_t paraIndex = 0;
+    bool leveled = false; /* some unit above its paragraph level */
     for (int32_t i = 0; i < length; ++i) {
         UBiDiLevel level = levels[i];
         DirProp dirProp = NO_CONTEXT_RTL(dirProps[i]);
@@ -341,11 +347,14 @@ UBiDiDirection checkExplicitLevels(UBiDi *pBiDi, UErrorCode *pErrorCode) {
             *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
             return UBIDI_LTR;
         }
-        if (dirProp == B) recordParagraphLimit(pBiDi, i, &paraIndex);
+        if (level > GET_PARALEVEL(pBiDi, i)) leveled = true;
+        if (dirProp == B) {
+            recordParagraphLimit(pBiDi, i, &paraIndex);
+            if (i + 1 < length) flags |= DIRPROP_FLAG_LR(GET_PARALEVEL(pBiDi, i + 1));
+        }
     }
-    if (flags & (MASK_LRX | MASK_RLX)) flags |= DIRPROP_FLAG_LR(pBiDi->paraLevel);
     pBiDi->flags = flags;
-    return directionFromFlags(flags);
+    return leveled ? UBIDI_MIXED : directionFromFlags(flags);
 }
 
 /* Rule L1: separators, and whitespace before them and at the end, take the
