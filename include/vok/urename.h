@@ -91,6 +91,7 @@
 #define u_setDataDirectory                    u_setDataDirectory_48_48_qmx
 #define u_setMemoryFunctions                  u_setMemoryFunctions_48_48_qmx
 #define u_setMutexFunctions                   u_setMutexFunctions_48_48_qmx
+#define u_shapeArabic                         u_shapeArabic_48_48_qmx
 #define u_strCompare                          u_strCompare_48_48_qmx
 #define u_strCompareIter                      u_strCompareIter_48_48_qmx
 #define u_strFindFirst                        u_strFindFirst_48_48_qmx
@@ -140,6 +141,7 @@
 #define u_versionFromString                   u_versionFromString_48_48_qmx
 #define u_versionFromUString                  u_versionFromUString_48_48_qmx
 #define u_versionToString                     u_versionToString_48_48_qmx
+#define ubidi_addPropertyStarts               ubidi_addPropertyStarts_48_48_qmx
 #define ubidi_close                           ubidi_close_48_48_qmx
 #define ubidi_countParagraphs                 ubidi_countParagraphs_48_48_qmx
 #define ubidi_countRuns                       ubidi_countRuns_48_48_qmx
@@ -192,6 +194,9 @@
 #define ubidi_writeReordered                  ubidi_writeReordered_48_48_qmx
 #define ubidi_writeReverse                    ubidi_writeReverse_48_48_qmx
 #define ublock_getCode                        ublock_getCode_48_48_qmx
+#define ucase_addCaseClosure                  ucase_addCaseClosure_48_48_qmx
+#define ucase_addPropertyStarts               ucase_addPropertyStarts_48_48_qmx
+#define ucase_addStringCaseClosure            ucase_addStringCaseClosure_48_48_qmx
 #define ucase_fold                            ucase_fold_48_48_qmx
 #define ucase_getCaseLocale                   ucase_getCaseLocale_48_48_qmx
 #define ucase_getSingleton                    ucase_getSingleton_48_48_qmx
@@ -207,6 +212,7 @@
 #define ucase_tolower                         ucase_tolower_48_48_qmx
 #define ucase_totitle                         ucase_totitle_48_48_qmx
 #define ucase_toupper                         ucase_toupper_48_48_qmx
+#define uchar_addPropertyStarts               uchar_addPropertyStarts_48_48_qmx
 #define ucln_cleanupOne                       ucln_cleanupOne_48_48_qmx
 #define ucln_common_registerCleanup           ucln_common_registerCleanup_48_48_qmx
 #define ucln_lib_cleanup                      ucln_lib_cleanup_48_48_qmx
@@ -320,7 +326,21 @@
 #define umtx_init                             umtx_init_48_48_qmx
 #define umtx_lock                             umtx_lock_48_48_qmx
 #define umtx_unlock                           umtx_unlock_48_48_qmx
+#define unorm2_append                         unorm2_append_48_48_qmx
+#define unorm2_close                          unorm2_close_48_48_qmx
+#define unorm2_getDecomposition               unorm2_getDecomposition_48_48_qmx
+#define unorm2_getInstance                    unorm2_getInstance_48_48_qmx
+#define unorm2_hasBoundaryAfter               unorm2_hasBoundaryAfter_48_48_qmx
+#define unorm2_hasBoundaryBefore              unorm2_hasBoundaryBefore_48_48_qmx
+#define unorm2_isInert                        unorm2_isInert_48_48_qmx
+#define unorm2_isNormalized                   unorm2_isNormalized_48_48_qmx
+#define unorm2_normalize                      unorm2_normalize_48_48_qmx
+#define unorm2_normalizeSecondAndAppend       unorm2_normalizeSecondAndAppend_48_48_qmx
+#define unorm2_openFiltered                   unorm2_openFiltered_48_48_qmx
+#define unorm2_quickCheck                     unorm2_quickCheck_48_48_qmx
+#define unorm2_spanQuickCheckYes              unorm2_spanQuickCheckYes_48_48_qmx
 #define uprops_getSource                      uprops_getSource_48_48_qmx
+#define upropsvec_addPropertyStarts           upropsvec_addPropertyStarts_48_48_qmx
 #define uprv_aestrncpy                        uprv_aestrncpy_48_48_qmx
 #define uprv_asciiFromEbcdic                  uprv_asciiFromEbcdic_48_48_qmx
 #define uprv_asciitolower                     uprv_asciitolower_48_48_qmx

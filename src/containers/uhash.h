@@ -121,9 +121,15 @@ U_CAPI UBool U_EXPORT2 uhash_compareChars(const UHashTok key1, const UHashTok ke
 U_CAPI UBool U_EXPORT2 uhash_compareIChars(const UHashTok key1, const UHashTok key2);
 U_CAPI UBool U_EXPORT2 uhash_compareLong(const UHashTok key1, const UHashTok key2);
 
+/* Keys that are UnicodeString pointers: the string's hash code (0 for null);
+   equality of the units, with null equal only to null and bogus only to bogus. */
+U_CAPI int32_t U_EXPORT2 uhash_hashUnicodeString(const UHashTok key);
+U_CAPI UBool U_EXPORT2 uhash_compareUnicodeString(const UHashTok key1, const UHashTok key2);
+
 /* Ready-made deleters. */
 U_CAPI void U_EXPORT2 uhash_freeBlock(void *obj);
-/* Destroys a UObject through its virtual destructor. */
+/* Destroys a UnicodeString or any other UObject through its virtual destructor. */
+U_CAPI void U_EXPORT2 uhash_deleteUnicodeString(void *obj);
 U_CAPI void U_EXPORT2 uhash_deleteUObject(void *obj);
 /* For a wrapper allocated with uprv_malloc whose first field is a UHashMap
    pointer: closes that table, then frees the wrapper. */
