@@ -64,6 +64,36 @@ U_CAPI int32_t U_EXPORT2 ubidi_getMaxValue(const UBiDiProps *bdp, UProperty whic
     }
 }
 
+namespace {
+
+UBool U_CALLCONV addRangeStart(const void *context, UChar32 start, UChar32, uint32_t) {
+    const USetAdder *sa = static_cast<const USetAdder *>(context);
+    sa->add(sa->set, start);
+    return TRUE;
+}
+
+}  // namespace
+
+U_CAPI void U_EXPORT2 ubidi_addPropertyStarts(const UBiDiProps *bdp, const USetAdder *sa, UErrorCode *pErrorCode) {
+    if (U_FAILURE(*pErrorCode)) return;
+    utrie2_enum(&bdp->trie, nullptr, addRangeStart, sa);
+    // Each code point with a mirror in the table differs from its neighbours.
+    for (int32_t i = 0; i < bdp->indexes[IX_MIRROR_LENGTH]; ++i) {
+        UChar32 c = UChar32(bdp->mirrors[i] & kMirrorCodePointMask);
+        sa->addRange(sa->set, c, c + 1);
+    }
+    UChar32 start = bdp->indexes[IX_JG_START], limit = bdp->indexes[IX_JG_LIMIT];
+    uint8_t prev = 0;
+    for (UChar32 c = start; c < limit; ++c) {
+        uint8_t jg = bdp->jgArray[c - start];
+        if (jg != prev) {
+            sa->add(sa->set, c);
+            prev = jg;
+        }
+    }
+    if (prev != 0) sa->add(sa->set, limit);
+}
+
 U_CAPI UCharDirection U_EXPORT2 ubidi_getClass(const UBiDiProps *bdp, UChar32 c) {
     return UCharDirection(propsOf(bdp, c) & kClassMask);
 }

@@ -7,6 +7,7 @@
 
 #include "vok/utypes.h"
 #include "vok/uchar.h"
+#include "vok/uset.h"
 
 /* The compiled-in BiDi properties; its layout is private to ubidi_props.cpp. */
 typedef struct UBiDiProps UBiDiProps;
@@ -16,6 +17,9 @@ U_CAPI const UBiDiProps *U_EXPORT2 ubidi_getSingleton(void);
 /* Largest value of UCHAR_BIDI_CLASS, UCHAR_JOINING_GROUP or
  * UCHAR_JOINING_TYPE; -1 for other properties or a null object. */
 U_CAPI int32_t U_EXPORT2 ubidi_getMaxValue(const UBiDiProps *bdp, UProperty which);
+
+/* Adds the start of every range of equal BiDi properties. */
+U_CAPI void U_EXPORT2 ubidi_addPropertyStarts(const UBiDiProps *bdp, const USetAdder *sa, UErrorCode *pErrorCode);
 
 U_CAPI UCharDirection U_EXPORT2 ubidi_getClass(const UBiDiProps *bdp, UChar32 c);
 U_CAPI UBool U_EXPORT2 ubidi_isMirrored(const UBiDiProps *bdp, UChar32 c);

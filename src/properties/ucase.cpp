@@ -359,6 +359,111 @@ U_CAPI int32_t U_EXPORT2 ucase_getCaseLocale(const char *locale, int32_t *locCac
     return result;
 }
 
+namespace {
+
+UBool U_CALLCONV addRangeStart(const void *context, UChar32 start, UChar32, uint32_t) {
+    const USetAdder *sa = static_cast<const USetAdder *>(context);
+    sa->add(sa->set, start);
+    return TRUE;
+}
+
+// Unfold table header: {rows, row width, string width}; rows follow it.
+enum { UNFOLD_ROWS, UNFOLD_ROW_WIDTH, UNFOLD_STRING_WIDTH };
+
+// Compares s (length units) with a NUL-padded row string of at most width units.
+int32_t compareWithRow(const UChar *s, int32_t length, const UChar *row, int32_t width) {
+    for (int32_t i = 0; i < width; ++i) {
+        if (row[i] == 0) return i < length ? 1 : 0;  // the row string ended first
+        if (i == length) return -1;                   // s ended first
+        if (s[i] != row[i]) return int32_t(s[i]) - int32_t(row[i]);
+    }
+    return length > width ? 1 : 0;
+}
+
+}  // namespace
+
+U_CAPI void U_EXPORT2 ucase_addPropertyStarts(const UCaseProps *csp, const USetAdder *sa, UErrorCode *pErrorCode) {
+    if (U_FAILURE(*pErrorCode)) return;
+    utrie2_enum(&csp->trie, nullptr, addRangeStart, sa);
+}
+
+U_CAPI void U_EXPORT2 ucase_addCaseClosure(const UCaseProps *csp, UChar32 c, const USetAdder *sa) {
+    // The Turkic dotted and dotless i would join i and I with other letters
+    // under the default folding; they get explicit closures.
+    switch (c) {
+    case 0x49:
+        sa->add(sa->set, 0x69);
+        return;
+    case 0x69:
+        sa->add(sa->set, 0x49);
+        return;
+    case 0x130:
+        sa->addString(sa->set, iDot, 2);
+        return;
+    case 0x131:
+        return;
+    default:
+        break;
+    }
+    uint16_t props = trieWord(csp, c);
+    if (!isException(props)) {
+        if (typeOf(props) != UCASE_NONE && deltaOf(props) != 0) sa->add(sa->set, c + deltaOf(props));
+        return;
+    }
+    Exception e(csp, props);
+    for (int slot : {SLOT_LOWER, SLOT_FOLD, SLOT_UPPER, SLOT_TITLE}) {
+        if (e.has(slot)) sa->add(sa->set, UChar32(e.slot(slot)));
+    }
+    const UChar *strings = e.strings();
+    int32_t closureLength = e.has(SLOT_CLOSURE) ? int32_t(e.slot(SLOT_CLOSURE) & kFullLengthMask) : 0;
+    const UChar *closure = strings;
+    if (e.has(SLOT_FULL_MAPPINGS)) {
+        uint32_t full = e.slot(SLOT_FULL_MAPPINGS);
+        int32_t lowerLength = int32_t(full & kFullLengthMask), foldLength = int32_t((full >> 4) & kFullLengthMask);
+        if (foldLength != 0) sa->addString(sa->set, strings + lowerLength, foldLength);
+        closure += lowerLength + foldLength + ((full >> 8) & kFullLengthMask) + ((full >> 12) & kFullLengthMask);
+    }
+    for (int32_t i = 0; i < closureLength;) {
+        UChar32 cp = closure[i++];
+        if ((cp & 0xfc00) == 0xd800 && i < closureLength && (closure[i] & 0xfc00) == 0xdc00) {
+            cp = (cp << 10) + closure[i++] - ((0xd800 << 10) + 0xdc00 - 0x10000);
+        }
+        sa->add(sa->set, cp);
+    }
+}
+
+U_CAPI UBool U_EXPORT2 ucase_addStringCaseClosure(const UCaseProps *csp, const UChar *s, int32_t length,
+                                                   const USetAdder *sa) {
+    const UChar *unfold = csp->unfold;
+    if (unfold == nullptr || s == nullptr || length <= 1) return FALSE;
+    int32_t rows = unfold[UNFOLD_ROWS], width = unfold[UNFOLD_ROW_WIDTH];
+    int32_t stringWidth = unfold[UNFOLD_STRING_WIDTH];
+    if (length > stringWidth) return FALSE;
+    const UChar *table = unfold + width;  // after the header row
+    int32_t low = 0, high = rows;
+    while (low < high) {
+        int32_t mid = (low + high) / 2;
+        const UChar *row = table + mid * width;
+        int32_t result = compareWithRow(s, length, row, stringWidth);
+        if (result < 0) {
+            high = mid;
+        } else if (result > 0) {
+            low = mid + 1;
+        } else {
+            for (int32_t i = stringWidth; i < width && row[i] != 0;) {
+                UChar32 c = row[i++];
+                if ((c & 0xfc00) == 0xd800 && i < width && (row[i] & 0xfc00) == 0xdc00) {
+                    c = (c << 10) + row[i++] - ((0xd800 << 10) + 0xdc00 - 0x10000);
+                }
+                sa->add(sa->set, c);
+                ucase_addCaseClosure(csp, c, sa);
+            }
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
 U_CAPI UBool U_EXPORT2 ucase_hasBinaryProperty(UChar32 c, UProperty which) {
     const UCaseProps *csp = &ucase_props_singleton;
     const UChar *resultString;

@@ -8,6 +8,7 @@
 
 #include "vok/utypes.h"
 #include "vok/uchar.h"
+#include "vok/uset.h"
 
 /* The compiled-in case properties; its layout is private to ucase.cpp. */
 typedef struct UCaseProps UCaseProps;
@@ -79,6 +80,18 @@ U_CAPI int32_t U_EXPORT2 ucase_toFullFolding(const UCaseProps *csp, UChar32 c,
                                              const UChar **pString, uint32_t options);
 
 U_CAPI int32_t U_EXPORT2 ucase_getCaseLocale(const char *locale, int32_t *locCache);
+
+/* Adds the start of every range of equal case properties. */
+U_CAPI void U_EXPORT2 ucase_addPropertyStarts(const UCaseProps *csp, const USetAdder *sa, UErrorCode *pErrorCode);
+
+/* Adds what is case-equivalent to c (simple mappings, full folding string,
+ * closure); the Turkic I characters are handled explicitly. */
+U_CAPI void U_EXPORT2 ucase_addCaseClosure(const UCaseProps *csp, UChar32 c, const USetAdder *sa);
+
+/* Adds the code points whose full case folding is the string s, with their
+ * closures; returns whether s is such a folding. */
+U_CAPI UBool U_EXPORT2 ucase_addStringCaseClosure(const UCaseProps *csp, const UChar *s, int32_t length,
+                                                   const USetAdder *sa);
 
 /* The case binary properties with the root locale and no context. */
 U_CAPI UBool U_EXPORT2 ucase_hasBinaryProperty(UChar32 c, UProperty which);

@@ -79,6 +79,34 @@ U_CAPI uint32_t U_EXPORT2 u_getUnicodeProperties(UChar32 c, int32_t column) {
     return propsVectors[row + column];
 }
 
+namespace {
+
+UBool U_CALLCONV addRangeStart(const void *context, UChar32 start, UChar32, uint32_t) {
+    const USetAdder *sa = static_cast<const USetAdder *>(context);
+    sa->add(sa->set, start);
+    return TRUE;
+}
+
+}  // namespace
+
+U_CAPI void U_EXPORT2 uchar_addPropertyStarts(const USetAdder *sa, UErrorCode *pErrorCode) {
+    if (U_FAILURE(*pErrorCode)) return;
+    utrie2_enum(&propsTrie, nullptr, addRangeStart, sa);
+    // Range starts of the predicates that test code points in code
+    // (u_isspace, u_isxdigit, u_isIDIgnorable, u_isWhitespace, ...).
+    static const UChar32 kCodedStarts[] = {
+        0x0009, 0x000A, 0x000E, 0x001C, 0x0020, 0x0085, 0x0086, 0x007F, 0x200A, 0x2010,
+        0x206A, 0x2070, 0xFEFF, 0xFF00, 0x00A0, 0x00A1, 0x2007, 0x2008, 0x202F, 0x2030,
+        0x0061, 0x007B, 0x0041, 0x005B, 0xFF41, 0xFF5B, 0xFF21, 0xFF3B, 0x0067, 0x0047,
+        0xFF47, 0xFF27, 0x2060, 0xFFF0, 0xFFFC, 0xE0000, 0xE1000, 0x034F, 0x0350};
+    for (UChar32 c : kCodedStarts) sa->add(sa->set, c);
+}
+
+U_CAPI void U_EXPORT2 upropsvec_addPropertyStarts(const USetAdder *sa, UErrorCode *pErrorCode) {
+    if (U_FAILURE(*pErrorCode)) return;
+    utrie2_enum(&propsVectorsTrie, nullptr, addRangeStart, sa);
+}
+
 U_CAPI int32_t U_EXPORT2 uprv_getMaxValues(int32_t column) {
     return column == 0 || column == 2 ? int32_t(maxValues[column]) : 0;
 }

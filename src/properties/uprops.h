@@ -7,6 +7,7 @@
 
 #include "vok/utypes.h"
 #include "vok/uchar.h"
+#include "vok/uset.h"
 
 /* Fields of the properties vectors (u_getUnicodeProperties columns 0..2). */
 enum {
@@ -58,6 +59,12 @@ U_CAPI UPropertySource U_EXPORT2 uprops_getSource(UProperty which);
 
 /* The tables are compiled in: true unless *pErrorCode is already a failure. */
 U_CAPI UBool U_EXPORT2 uprv_haveProperties(UErrorCode *pErrorCode);
+
+/* Add the start of every range of equal values of the main trie (plus the
+ * starts of the ranges of the predicates computed in code), respectively of
+ * the properties vectors. */
+U_CAPI void U_EXPORT2 uchar_addPropertyStarts(const USetAdder *sa, UErrorCode *pErrorCode);
+U_CAPI void U_EXPORT2 upropsvec_addPropertyStarts(const USetAdder *sa, UErrorCode *pErrorCode);
 
 /* POSIX-style predicates used by the generic property API. */
 U_CAPI UBool U_EXPORT2 u_isalnumPOSIX(UChar32 c);
