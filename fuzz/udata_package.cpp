@@ -1,0 +1,113 @@
+// Package loading and lookup over hostile bytes: the package check, every
+// table-of-contents lookup, the entry headers, and the swappers' header
+// checks. The first input byte chooses how the rest is used: even, as a
+// package image; odd, as (position, value) pairs patched into a valid package.
+#include <stdint.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "data/udataswp.h"
+#include "data/udatamem.h"
+
+namespace {
+
+void put32(std::vector<uint8_t> &b, size_t offset, uint32_t x) { memcpy(b.data() + offset, &x, 4); }
+
+// A valid "CmnD" package with three small entries.
+std::vector<uint8_t> templatePackage() {
+    std::vector<uint8_t> p(32, 0);
+    const uint8_t header[20] = {20, 0, 0, 0, 0, 0, 2, 0, 'C', 'm', 'n', 'D', 1, 0, 0, 0, 6, 0, 0, 0};
+    p[0] = 32;
+    p[2] = 0xda;
+    p[3] = 0x27;
+    memcpy(&p[4], header, 20);
+    const char *names[3] = {"pkg/a.tst", "pkg/b.tst", "pkg/tree/c.tst"};
+    size_t toc = p.size();
+    p.resize(toc + 4 + 24);
+    put32(p, toc, 3);
+    for (int i = 0; i < 3; ++i) {
+        put32(p, toc + 4 + 8 * i, (uint32_t)(p.size() - toc));
+        p.insert(p.end(), names[i], names[i] + strlen(names[i]) + 1);
+    }
+    for (int i = 0; i < 3; ++i) {
+        p.resize((p.size() + 15) & ~(size_t)15, 0);
+        put32(p, toc + 8 + 8 * i, (uint32_t)(p.size() - toc));
+        std::vector<uint8_t> item(p.begin(), p.begin() + 32);
+        memcpy(&item[12], "TstD", 4);
+        item.push_back((uint8_t)('x' + i));
+        item.push_back(0);
+        p.insert(p.end(), item.begin(), item.end());
+    }
+    return p;
+}
+
+void lookUp(const UDataMemory &package, const char *name) {
+    int32_t length = -1, size = -1;
+    const DataHeader *header = package.vFuncs->Lookup(&package, name, &length, &size);
+    if (header != nullptr && udata_isValidHeader(header, size)) {
+        // Touch what a reader touches: the info block and the payload's first and last bytes.
+        volatile uint8_t sink = header->info.dataFormat[3];
+        int32_t headerSize = udata_getHeaderSize(header);
+        if (size > headerSize) {
+            sink = ((const uint8_t *)header)[headerSize];
+            sink = ((const uint8_t *)header)[size - 1];
+        }
+        (void)sink;
+    }
+}
+
+void loadPackage(const std::vector<uint8_t> &bytes) {
+    UDataMemory package;
+    UDataMemory_init(&package);
+    UDataMemory_setSizedData(&package, bytes.data(), (int32_t)bytes.size());
+    UErrorCode status = U_ZERO_ERROR;
+    udata_checkCommonData(&package, &status);
+    if (U_FAILURE(status)) {
+        return;
+    }
+    uint32_t count = package.vFuncs->NumEntries(&package);
+    const uint8_t *toc = (const uint8_t *)package.toc;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t nameOffset;
+        memcpy(&nameOffset, toc + 4 + 8 * i, 4);
+        lookUp(package, (const char *)toc + nameOffset);
+    }
+    for (const char *name : {"pkg/a.tst", "pkg/tree/c.tst", "pkg/zzz", "", "pkg/"}) {
+        lookUp(package, name);
+    }
+}
+
+void swapHeader(const std::vector<uint8_t> &bytes) {
+    UErrorCode status = U_ZERO_ERROR;
+    UDataSwapper *ds = udata_openSwapperForInputData(bytes.data(), (int32_t)bytes.size(), TRUE,
+                                                     U_EBCDIC_FAMILY, &status);
+    if (ds != nullptr) {
+        std::vector<uint8_t> out(bytes.size());
+        udata_swapDataHeader(ds, bytes.data(), (int32_t)bytes.size(), out.data(), &status);
+        status = U_ZERO_ERROR;
+        utrie_swap(ds, bytes.data(), (int32_t)bytes.size(), out.data(), &status);
+        udata_closeSwapper(ds);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size == 0 || size > (1 << 20)) {
+        return 0;
+    }
+    std::vector<uint8_t> bytes;
+    if ((data[0] & 1) == 0) {
+        bytes.assign(data + 1, data + size);
+    } else {
+        bytes = templatePackage();
+        for (size_t i = 1; i + 1 < size; i += 2) {
+            bytes[data[i] % bytes.size()] = data[i + 1];
+        }
+    }
+    loadPackage(bytes);
+    swapHeader(bytes);
+    return 0;
+}
