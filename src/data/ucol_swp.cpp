@@ -19,14 +19,15 @@ uint32_t read32At(const UDataSwapper *ds, const void *data, int32_t offset) {
     return ds->readUInt32(raw);
 }
 
-// Swaps the data header and returns the item's UDataInfo, or null on failure.
-const UDataInfo *swapHeader(const UDataSwapper *ds, const void *inData, int32_t length,
-                            void *outData, int32_t &headerSize, UErrorCode *pErrorCode) {
+// Swaps the data header and copies the item's UDataInfo; false on failure.
+bool swapHeader(const UDataSwapper *ds, const void *inData, int32_t length, void *outData,
+                int32_t &headerSize, UDataInfo &info, UErrorCode *pErrorCode) {
     headerSize = udata_swapDataHeader(ds, inData, length, outData, pErrorCode);
     if (U_FAILURE(*pErrorCode)) {
-        return nullptr;
+        return false;
     }
-    return &((const DataHeader *)inData)->info;
+    memcpy(&info, (const uint8_t *)inData + 4, sizeof(info));  // the data may be unaligned
+    return true;
 }
 
 }  // namespace
@@ -66,10 +67,11 @@ U_CAPI int32_t U_EXPORT2 ucol_swapBinary(const UDataSwapper *ds, const void *inD
 U_CAPI int32_t U_EXPORT2 ucol_swap(const UDataSwapper *ds, const void *inData, int32_t length,
                                    void *outData, UErrorCode *pErrorCode) {
     int32_t headerSize;
-    const UDataInfo *info = swapHeader(ds, inData, length, outData, headerSize, pErrorCode);
-    if (info == nullptr) {
+    UDataInfo infoCopy;
+    if (!swapHeader(ds, inData, length, outData, headerSize, infoCopy, pErrorCode)) {
         return 0;
     }
+    const UDataInfo *info = &infoCopy;
     if (!(info->dataFormat[0] == 0x55 && info->dataFormat[1] == 0x43 &&
           info->dataFormat[2] == 0x6f && info->dataFormat[3] == 0x6c &&
           info->formatVersion[0] == 3)) {
@@ -91,10 +93,11 @@ U_CAPI int32_t U_EXPORT2 ucol_swapInverseUCA(const UDataSwapper *ds, const void 
                                              int32_t length, void *outData,
                                              UErrorCode *pErrorCode) {
     int32_t headerSize;
-    const UDataInfo *info = swapHeader(ds, inData, length, outData, headerSize, pErrorCode);
-    if (info == nullptr) {
+    UDataInfo infoCopy;
+    if (!swapHeader(ds, inData, length, outData, headerSize, infoCopy, pErrorCode)) {
         return 0;
     }
+    const UDataInfo *info = &infoCopy;
     if (!(info->dataFormat[0] == 0x49 && info->dataFormat[1] == 0x6e &&
           info->dataFormat[2] == 0x76 && info->dataFormat[3] == 0x43 &&
           info->formatVersion[0] == 2 && info->formatVersion[1] != 0)) {

@@ -46,9 +46,9 @@ U_CAPI const DataHeader *U_EXPORT2 UDataMemory_normalizeDataPointer(const void *
     if (p == nullptr) {
         return nullptr;
     }
-    const DataHeader *header = (const DataHeader *)p;
-    if (header->dataHeader.magic1 == 0xda && header->dataHeader.magic2 == 0x27) {
-        return header;
+    const uint8_t *bytes = (const uint8_t *)p;
+    if (bytes[2] == 0xda && bytes[3] == 0x27) {
+        return (const DataHeader *)p;
     }
     // Images linked into a program may start with an 8-byte alignment value.
     return (const DataHeader *)((const char *)p + 8);
@@ -73,21 +73,26 @@ U_CAPI uint16_t U_EXPORT2 udata_getHeaderSize(const DataHeader *udh) {
     if (udh == nullptr) {
         return 0;
     }
-    return readHeaderWord(&udh->dataHeader.headerSize, udh->info.isBigEndian != 0);
+    const uint8_t *bytes = (const uint8_t *)udh;
+    return readHeaderWord(bytes, bytes[8] != 0);
 }
 
 U_CAPI uint16_t U_EXPORT2 udata_getInfoSize(const UDataInfo *info) {
     if (info == nullptr) {
         return 0;
     }
-    return readHeaderWord(&info->size, info->isBigEndian != 0);
+    const uint8_t *bytes = (const uint8_t *)info;
+    return readHeaderWord(bytes, bytes[4] != 0);
 }
 
 U_CAPI UBool U_EXPORT2 udata_isValidHeader(const DataHeader *header, int32_t size) {
-    if (header == nullptr || (size >= 0 && size < UDATA_MIN_HEADER_SIZE)) {
+    // Readers access the header and their payload as aligned words.
+    if (header == nullptr || ((uintptr_t)header & 3) != 0 ||
+        (size >= 0 && size < UDATA_MIN_HEADER_SIZE)) {
         return FALSE;
     }
-    if (header->dataHeader.magic1 != 0xda || header->dataHeader.magic2 != 0x27) {
+    const uint8_t *bytes = (const uint8_t *)header;
+    if (bytes[2] != 0xda || bytes[3] != 0x27) {
         return FALSE;
     }
     // The whole UDataInfo record lies inside the header, and the header inside the item.

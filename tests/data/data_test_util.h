@@ -27,7 +27,9 @@ inline std::vector<uint8_t> readFixture(const std::string &path) {
 inline void writeFile(const std::string &path, const std::vector<uint8_t> &bytes) {
     FILE *file = fopen(path.c_str(), "wb");
     if (file != nullptr) {
-        fwrite(bytes.data(), 1, bytes.size(), file);
+        if (!bytes.empty()) {
+            fwrite(bytes.data(), 1, bytes.size(), file);
+        }
         fclose(file);
     }
 }
