@@ -12,6 +12,7 @@
 #include "containers/uhash.h"
 #include "foundation/cmemory.h"
 #include "foundation/cstring.h"
+#include "vok/unistr.h"
 
 namespace {
 
@@ -83,6 +84,31 @@ TEST(UHashFunctions, ComparatorsHandleNullAndSamePointer) {
     EXPECT_TRUE(uhash_compareIChars(tok("Key"), tok("kEY")));
     EXPECT_FALSE(uhash_compareIChars(tok("Key"), tok("keys")));
     EXPECT_FALSE(uhash_compareIChars(tok(nullptr), tok("k")));
+}
+
+TEST(UHashFunctions, UnicodeStringKeys) {
+    using vok::UnicodeString;
+    UnicodeString *a = new UnicodeString(u"key", 3);
+    UnicodeString b(u"key", 3), prefix(u"ke", 2), bogus1, bogus2;
+    bogus1.setToBogus();
+    bogus2.setToBogus();
+    EXPECT_EQ(a->hashCode(), uhash_hashUnicodeString(tok(a)));
+    EXPECT_EQ(0, uhash_hashUnicodeString(tok(nullptr)));
+    EXPECT_TRUE(uhash_compareUnicodeString(tok(a), tok(&b)));
+    EXPECT_FALSE(uhash_compareUnicodeString(tok(a), tok(&prefix)));
+    EXPECT_FALSE(uhash_compareUnicodeString(tok(a), tok(nullptr)));
+    EXPECT_TRUE(uhash_compareUnicodeString(tok(&bogus1), tok(&bogus2)));
+    EXPECT_FALSE(uhash_compareUnicodeString(tok(&bogus1), tok(&prefix)));
+
+    // A table keyed by owned strings finds an equal probe and frees its keys.
+    UErrorCode status = U_ZERO_ERROR;
+    UHashMap *hash = uhash_open(uhash_hashUnicodeString, uhash_compareUnicodeString, nullptr,
+                                &status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    uhash_setKeyDeleter(hash, uhash_deleteUnicodeString);
+    uhash_puti(hash, a, 42, &status);
+    EXPECT_EQ(42, uhash_geti(hash, &b));
+    uhash_close(hash); // ASan reports the key if it is not deleted
 }
 
 TEST(UHashMap, GrowsOnTheSixtyFifthPutAndShrinksUnderPolicy) {
