@@ -356,12 +356,9 @@ UDataMemory *loadFromCommonData(const DataRequest &request, const char *dataPath
     for (;;) {
         UDataMemory *package = openCommonData(request.path, commonDataIndex, dataPath, subStatus);
         if (package != nullptr) {
-            int32_t length = -1, size = package->size;
-            const DataHeader *header = package->pHeader;
-            if (package->vFuncs != nullptr) {
-                header = package->vFuncs->Lookup(package, request.tocEntryName.data(), &length,
-                                                 &size);
-            }
+            int32_t length = -1, size = -1;
+            const DataHeader *header =
+                package->vFuncs->Lookup(package, request.tocEntryName.data(), &length, &size);
             if (header != nullptr) {
                 UDataMemory *item = checkDataItem(header, size, request.isAcceptable,
                                                   request.context, request.type, request.name,

@@ -191,6 +191,7 @@ int extract(int argc, char **argv) {
         return 2;
     }
     std::string directory = argv[3];
+    mkdir(directory.c_str(), 0777);
     return forEachEntry(argv[2], [&](const char *name, const uint8_t *bytes, int32_t size) {
         // Entry names are package/[tree/]item: keep the tree directories below the target.
         std::string relative = name;
