@@ -1,6 +1,7 @@
 /*
- * vok: UnicodeSet, a mutable set of code points held as an inversion list
- * (sorted range boundaries ending in the sentinel 0x110000). Freezing makes a
+ * vok: UnicodeSet, a mutable set of code points and strings. Code points are
+ * held as an inversion list (sorted range boundaries ending in the sentinel
+ * 0x110000), strings in a vector sorted in code unit order. Freezing makes a
  * set immutable and builds the tables that answer contains and span fast.
  */
 #ifndef VOK_UNISET_H
@@ -10,11 +11,13 @@
 
 #ifdef __cplusplus
 
-#include "vok/uobject.h"
+#include "vok/unistr.h"
 
 U_NAMESPACE_BEGIN
 
 class BMPSet;
+class UnicodeSetStringSpan;
+class UVector;
 
 class U_COMMON_API UnicodeSet : public UObject {
 public:
@@ -42,7 +45,7 @@ public:
     UBool isBogus() const { return (fFlags & kIsBogus) != 0; }
     void setToBogus();
 
-    UBool isFrozen() const { return bmpSet != nullptr; }
+    UBool isFrozen() const { return bmpSet != nullptr || stringSpan != nullptr; }
     /* Makes the set immutable and builds its fast lookup tables. */
     UnicodeSet *freeze();
 
@@ -54,10 +57,20 @@ public:
     UBool containsAll(const UnicodeSet &other) const;
     UBool containsNone(const UnicodeSet &other) const;
     UBool containsSome(const UnicodeSet &other) const { return !containsNone(other); }
+    /* A one-code-point string asks for that code point, any other string for
+       membership among the strings. */
+    UBool contains(const UnicodeString &s) const;
+    /* The set's code points and strings cover all of s (a contained span). */
+    UBool containsAll(const UnicodeString &s) const;
+    UBool containsNone(const UnicodeString &s) const;
+    UBool containsSome(const UnicodeString &s) const { return !containsNone(s); }
 
-    /* Number of code points. */
+    /* Number of code points plus number of strings. */
     int32_t size() const;
-    UBool isEmpty() const { return len == 1; }
+    UBool isEmpty() const { return len == 1 && getStringCount() == 0; }
+    int32_t getStringCount() const;
+    /* The index-th string in code unit order (index must be valid). */
+    const UnicodeString &getString(int32_t index) const;
     int32_t getRangeCount() const { return len / 2; }
     UChar32 getRangeStart(int32_t index) const { return list[2 * index]; }
     /* The last code point of the range. */
@@ -84,6 +97,22 @@ public:
     UnicodeSet &complement(UChar32 c) { return complement(c, c); }
     UnicodeSet &complement(UChar32 start, UChar32 end);
     UnicodeSet &complementAll(const UnicodeSet &other);
+
+    /* String members. A string of exactly one code point stands for that code
+       point; the empty string is a legal member. */
+    UnicodeSet &add(const UnicodeString &s);
+    UnicodeSet &remove(const UnicodeString &s);
+    UnicodeSet &complement(const UnicodeString &s);
+    UnicodeSet &removeAllStrings();
+    /* The code points of s (not s itself). */
+    UnicodeSet &addAll(const UnicodeString &s);
+    UnicodeSet &retainAll(const UnicodeString &s);
+    UnicodeSet &removeAll(const UnicodeString &s);
+    UnicodeSet &complementAll(const UnicodeString &s);
+    /* New sets holding s, or all of its code points; null on allocation failure. */
+    static UnicodeSet *createFrom(const UnicodeString &s);
+    static UnicodeSet *createFromAll(const UnicodeString &s);
+
     /* Empties the set; also clears the bogus state. */
     UnicodeSet &clear();
     /* Shrinks the storage to what the set uses. */
@@ -114,6 +143,17 @@ public:
 private:
     enum : uint8_t { kIsBogus = 1 };
 
+    /* The code point if s is exactly one, else -1. */
+    static UChar32 getSingleCP(const UnicodeString &s);
+    /* Where s is or would be among the strings, and whether it is there. */
+    int32_t findString(const UnicodeString &s, UBool &found) const;
+    UBool allocateStrings();
+    void addStrings(const UnicodeSet &other);
+    void retainStrings(const UnicodeSet &other);
+    void removeStrings(const UnicodeSet &other);
+    void complementStrings(const UnicodeSet &other);
+    UBool stringsEqual(const UnicodeSet &other) const;
+
     /* Smallest index i with c < list[i]. */
     int32_t findCodePoint(UChar32 c) const;
     UBool isImmutable() const { return isFrozen() || isBogus(); }
@@ -135,6 +175,8 @@ private:
     BMPSet *bmpSet;
     UChar32 *buffer;
     int32_t bufferCapacity;
+    UVector *strings;  // of UnicodeString *, sorted, owned; null until the first string
+    UnicodeSetStringSpan *stringSpan;
     uint8_t fFlags;
 };
 

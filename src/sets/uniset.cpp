@@ -1,8 +1,10 @@
 // UnicodeSet: the inversion list, its algebra, freezing and serialization.
 #include "vok/uniset.h"
 
+#include "containers/uvector.h"
 #include "foundation/cmemory.h"
 #include "sets/bmpset.h"
+#include "sets/unisetspan.h"
 
 U_NAMESPACE_BEGIN
 
@@ -32,7 +34,7 @@ UOBJECT_DEFINE_RTTI_IMPLEMENTATION(UnicodeSet)
 
 UnicodeSet::UnicodeSet()
     : len(1), capacity(kInitialCapacity), list(allocateList(kInitialCapacity)), bmpSet(nullptr),
-      buffer(nullptr), bufferCapacity(0), fFlags(0) {
+      buffer(nullptr), bufferCapacity(0), strings(nullptr), stringSpan(nullptr), fFlags(0) {
     if (list == nullptr) {
         useUnallocatedList();
         return;
@@ -59,12 +61,14 @@ UnicodeSet::UnicodeSet(UChar32 start, UChar32 end) : UnicodeSet() {
 
 UnicodeSet::UnicodeSet(const UnicodeSet &other)
     : UObject(), len(1), capacity(0), list(kUnallocatedList), bmpSet(nullptr), buffer(nullptr),
-      bufferCapacity(0), fFlags(0) {
+      bufferCapacity(0), strings(nullptr), stringSpan(nullptr), fFlags(0) {
     copyFrom(other, false);
 }
 
 UnicodeSet::~UnicodeSet() {
     delete bmpSet;
+    delete stringSpan;
+    delete strings;
     releaseList();
     uprv_free(buffer);
 }
@@ -103,6 +107,8 @@ UnicodeSet *UnicodeSet::cloneAsThawed() const {
 void UnicodeSet::copyFrom(const UnicodeSet &other, UBool asThawed) {
     delete bmpSet;
     bmpSet = nullptr;
+    delete stringSpan;
+    stringSpan = nullptr;
     if (other.isBogus()) {
         setToBogus();
         return;
@@ -122,9 +128,22 @@ void UnicodeSet::copyFrom(const UnicodeSet &other, UBool asThawed) {
     uprv_memcpy(list, other.list, (size_t)other.len * sizeof(UChar32));
     len = other.len;
     fFlags = 0;
-    if (keepFrozen) {
+    if (strings != nullptr) {
+        strings->removeAllElements();
+    }
+    addStrings(other);
+    if (isBogus()) {
+        return;
+    }
+    if (keepFrozen && other.bmpSet != nullptr) {
         bmpSet = new BMPSet(*other.bmpSet, list, len);
         if (bmpSet == nullptr) {
+            setToBogus();
+        }
+    }
+    if (keepFrozen && other.stringSpan != nullptr) {
+        stringSpan = new UnicodeSetStringSpan(*other.stringSpan, *strings);
+        if (stringSpan == nullptr) {
             setToBogus();
         }
     }
@@ -143,6 +162,9 @@ UnicodeSet &UnicodeSet::clear() {
         return *this;
     }
     len = 1;
+    if (strings != nullptr) {
+        strings->removeAllElements();
+    }
     if (capacity > 0) {
         list[0] = HIGH;
         fFlags = 0;  // a set with its own list is usable again
@@ -181,9 +203,22 @@ UnicodeSet *UnicodeSet::freeze() {
             capacity = len;
         }
     }
-    bmpSet = new BMPSet(list, len);
-    if (bmpSet == nullptr) {
-        setToBogus();
+    if (getStringCount() > 0) {
+        stringSpan = new UnicodeSetStringSpan(*this, *strings, UnicodeSetStringSpan::ALL);
+        if (stringSpan == nullptr) {
+            setToBogus();
+            return this;
+        }
+        if (!stringSpan->needsStringSpanUTF16() && !stringSpan->needsStringSpanUTF8()) {
+            delete stringSpan;  // the strings never change a span: the tables suffice
+            stringSpan = nullptr;
+        }
+    }
+    if (stringSpan == nullptr) {
+        bmpSet = new BMPSet(list, len);
+        if (bmpSet == nullptr) {
+            setToBogus();
+        }
     }
     return this;
 }
@@ -377,6 +412,7 @@ UnicodeSet &UnicodeSet::add(UChar32 start, UChar32 end) {
 UnicodeSet &UnicodeSet::addAll(const UnicodeSet &other) {
     if (!other.isBogus()) {
         merge(other.list, other.len, MergeOp::kUnion, 0);
+        addStrings(other);
     }
     return *this;
 }
@@ -393,6 +429,7 @@ UnicodeSet &UnicodeSet::retain(UChar32 start, UChar32 end) {
 UnicodeSet &UnicodeSet::retainAll(const UnicodeSet &other) {
     if (!other.isBogus()) {
         merge(other.list, other.len, MergeOp::kIntersection, 0);
+        retainStrings(other);
     }
     return *this;
 }
@@ -407,6 +444,7 @@ UnicodeSet &UnicodeSet::remove(UChar32 start, UChar32 end) {
 UnicodeSet &UnicodeSet::removeAll(const UnicodeSet &other) {
     if (!other.isBogus()) {
         merge(other.list, other.len, MergeOp::kIntersection, 2);
+        removeStrings(other);
     }
     return *this;
 }
@@ -439,6 +477,7 @@ UnicodeSet &UnicodeSet::complement(UChar32 start, UChar32 end) {
 UnicodeSet &UnicodeSet::complementAll(const UnicodeSet &other) {
     if (!other.isBogus()) {
         merge(other.list, other.len, MergeOp::kSymmetricDifference, 0);
+        complementStrings(other);
     }
     return *this;
 }
@@ -446,6 +485,9 @@ UnicodeSet &UnicodeSet::complementAll(const UnicodeSet &other) {
 UBool UnicodeSet::contains(UChar32 c) const {
     if (bmpSet != nullptr) {
         return bmpSet->contains(c);
+    }
+    if (stringSpan != nullptr) {
+        return stringSpan->contains(c);
     }
     if ((uint32_t)c > 0x10ffff) {
         return false;
@@ -464,6 +506,11 @@ UBool UnicodeSet::containsNone(UChar32 start, UChar32 end) const {
 }
 
 UBool UnicodeSet::containsAll(const UnicodeSet &other) const {
+    for (int32_t i = 0; i < other.getStringCount(); ++i) {
+        if (!contains(other.getString(i))) {
+            return false;
+        }
+    }
     const int32_t n = other.getRangeCount();
     for (int32_t r = 0; r < n; ++r) {
         if (!contains(other.getRangeStart(r), other.getRangeEnd(r))) {
@@ -474,6 +521,11 @@ UBool UnicodeSet::containsAll(const UnicodeSet &other) const {
 }
 
 UBool UnicodeSet::containsNone(const UnicodeSet &other) const {
+    for (int32_t i = 0; i < other.getStringCount(); ++i) {
+        if (contains(other.getString(i))) {
+            return false;
+        }
+    }
     const int32_t n = other.getRangeCount();
     for (int32_t r = 0; r < n; ++r) {
         if (!containsNone(other.getRangeStart(r), other.getRangeEnd(r))) {
@@ -489,7 +541,7 @@ int32_t UnicodeSet::size() const {
     for (int32_t r = 0; r < count; ++r) {
         n += getRangeEnd(r) - getRangeStart(r) + 1;
     }
-    return n;
+    return n + getStringCount();
 }
 
 UChar32 UnicodeSet::charAt(int32_t index) const {
@@ -527,10 +579,10 @@ int32_t UnicodeSet::indexOf(UChar32 c) const {
 }
 
 UBool UnicodeSet::operator==(const UnicodeSet &other) const {
-    if (len != other.len) {
+    if (len != other.len || uprv_memcmp(list, other.list, (size_t)len * sizeof(UChar32)) != 0) {
         return false;
     }
-    return uprv_memcmp(list, other.list, (size_t)len * sizeof(UChar32)) == 0;
+    return stringsEqual(other);
 }
 
 int32_t UnicodeSet::hashCode() const {

@@ -1,6 +1,7 @@
 // UnicodeSet spans: the frozen tables when present, else code point lookups.
 #include "foundation/cmemory.h"
 #include "sets/bmpset.h"
+#include "sets/unisetspan.h"
 #include "vok/uniset.h"
 #include "vok/utf16.h"
 #include "vok/utf8.h"
@@ -19,12 +20,52 @@ int32_t lengthOfUChars(const UChar *s) {
 
 }  // namespace
 
+/* The string span for one call on an unfrozen set with strings, or null when
+   the strings cannot change the result (then code points decide alone). */
+class TemporaryStringSpan {
+public:
+    TemporaryStringSpan(const UnicodeSet &set, const UVector *strings, uint32_t direction,
+                        uint32_t encoding, USetSpanCondition condition)
+        : span(nullptr) {
+        if (strings == nullptr || set.getStringCount() == 0) {
+            return;
+        }
+        const uint32_t kind = condition == USET_SPAN_NOT_CONTAINED
+                                  ? UnicodeSetStringSpan::NOT_CONTAINED
+                                  : UnicodeSetStringSpan::CONTAINED;
+        span = new UnicodeSetStringSpan(set, *strings, direction | encoding | kind);
+        const UBool needed = span != nullptr && (encoding == UnicodeSetStringSpan::UTF16
+                                                     ? span->needsStringSpanUTF16()
+                                                     : span->needsStringSpanUTF8());
+        if (!needed) {
+            delete span;
+            span = nullptr;
+        }
+    }
+    ~TemporaryStringSpan() { delete span; }
+    TemporaryStringSpan(const TemporaryStringSpan &) = delete;
+    TemporaryStringSpan &operator=(const TemporaryStringSpan &) = delete;
+
+    UnicodeSetStringSpan *span;
+};
+
 int32_t UnicodeSet::span(const UChar *s, int32_t length, USetSpanCondition spanCondition) const {
     if (length > 0 && bmpSet != nullptr) {
         return (int32_t)(bmpSet->span(s, s + length, spanCondition) - s);
     }
     if (length < 0) {
         length = lengthOfUChars(s);
+    }
+    if (length == 0) {
+        return 0;
+    }
+    if (stringSpan != nullptr) {
+        return stringSpan->span(s, length, spanCondition);
+    }
+    TemporaryStringSpan temporary(*this, strings, UnicodeSetStringSpan::FWD,
+                                  UnicodeSetStringSpan::UTF16, spanCondition);
+    if (temporary.span != nullptr) {
+        return temporary.span->span(s, length, spanCondition);
     }
     const UBool wanted = spanCondition != USET_SPAN_NOT_CONTAINED;
     int32_t i = 0;
@@ -46,6 +87,17 @@ int32_t UnicodeSet::spanBack(const UChar *s, int32_t length,
     }
     if (length < 0) {
         length = lengthOfUChars(s);
+    }
+    if (length == 0) {
+        return 0;
+    }
+    if (stringSpan != nullptr) {
+        return stringSpan->spanBack(s, length, spanCondition);
+    }
+    TemporaryStringSpan temporary(*this, strings, UnicodeSetStringSpan::BACK,
+                                  UnicodeSetStringSpan::UTF16, spanCondition);
+    if (temporary.span != nullptr) {
+        return temporary.span->spanBack(s, length, spanCondition);
     }
     const UBool wanted = spanCondition != USET_SPAN_NOT_CONTAINED;
     int32_t i = length;
@@ -69,6 +121,17 @@ int32_t UnicodeSet::spanUTF8(const char *s, int32_t length,
     if (length < 0) {
         length = (int32_t)strlen(s);
     }
+    if (length == 0) {
+        return 0;
+    }
+    if (stringSpan != nullptr) {
+        return stringSpan->spanUTF8(bytes, length, spanCondition);
+    }
+    TemporaryStringSpan temporary(*this, strings, UnicodeSetStringSpan::FWD,
+                                  UnicodeSetStringSpan::UTF8, spanCondition);
+    if (temporary.span != nullptr) {
+        return temporary.span->spanUTF8(bytes, length, spanCondition);
+    }
     const UBool wanted = spanCondition != USET_SPAN_NOT_CONTAINED;
     int32_t i = 0;
     while (i < length) {
@@ -90,6 +153,17 @@ int32_t UnicodeSet::spanBackUTF8(const char *s, int32_t length,
     }
     if (length < 0) {
         length = (int32_t)strlen(s);
+    }
+    if (length == 0) {
+        return 0;
+    }
+    if (stringSpan != nullptr) {
+        return stringSpan->spanBackUTF8(bytes, length, spanCondition);
+    }
+    TemporaryStringSpan temporary(*this, strings, UnicodeSetStringSpan::BACK,
+                                  UnicodeSetStringSpan::UTF8, spanCondition);
+    if (temporary.span != nullptr) {
+        return temporary.span->spanBackUTF8(bytes, length, spanCondition);
     }
     const UBool wanted = spanCondition != USET_SPAN_NOT_CONTAINED;
     int32_t i = length;
