@@ -253,6 +253,7 @@
 #define uenum_unext                           uenum_unext_48_48_qmx
 #define uenum_unextDefault                    uenum_unextDefault_48_48_qmx
 #define uhash_close                           uhash_close_48_48_qmx
+#define uhash_compareCaselessUnicodeString    uhash_compareCaselessUnicodeString_48_48_qmx
 #define uhash_compareChars                    uhash_compareChars_48_48_qmx
 #define uhash_compareIChars                   uhash_compareIChars_48_48_qmx
 #define uhash_compareLong                     uhash_compareLong_48_48_qmx
@@ -267,6 +268,7 @@
 #define uhash_freeBlock                       uhash_freeBlock_48_48_qmx
 #define uhash_get                             uhash_get_48_48_qmx
 #define uhash_geti                            uhash_geti_48_48_qmx
+#define uhash_hashCaselessUnicodeString       uhash_hashCaselessUnicodeString_48_48_qmx
 #define uhash_hashChars                       uhash_hashChars_48_48_qmx
 #define uhash_hashCharsN                      uhash_hashCharsN_48_48_qmx
 #define uhash_hashIChars                      uhash_hashIChars_48_48_qmx
