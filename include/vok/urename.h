@@ -441,7 +441,9 @@
 #define uscript_hasScript                     uscript_hasScript_48_48_qmx
 #define uset_add                              uset_add_48_48_qmx
 #define uset_addAll                           uset_addAll_48_48_qmx
+#define uset_addAllCodePoints                 uset_addAllCodePoints_48_48_qmx
 #define uset_addRange                         uset_addRange_48_48_qmx
+#define uset_addString                        uset_addString_48_48_qmx
 #define uset_charAt                           uset_charAt_48_48_qmx
 #define uset_clear                            uset_clear_48_48_qmx
 #define uset_clone                            uset_clone_48_48_qmx
@@ -452,11 +454,15 @@
 #define uset_complementAll                    uset_complementAll_48_48_qmx
 #define uset_contains                         uset_contains_48_48_qmx
 #define uset_containsAll                      uset_containsAll_48_48_qmx
+#define uset_containsAllCodePoints            uset_containsAllCodePoints_48_48_qmx
 #define uset_containsNone                     uset_containsNone_48_48_qmx
 #define uset_containsRange                    uset_containsRange_48_48_qmx
 #define uset_containsSome                     uset_containsSome_48_48_qmx
+#define uset_containsString                   uset_containsString_48_48_qmx
 #define uset_equals                           uset_equals_48_48_qmx
 #define uset_freeze                           uset_freeze_48_48_qmx
+#define uset_getItem                          uset_getItem_48_48_qmx
+#define uset_getItemCount                     uset_getItemCount_48_48_qmx
 #define uset_getSerializedRange               uset_getSerializedRange_48_48_qmx
 #define uset_getSerializedRangeCount          uset_getSerializedRangeCount_48_48_qmx
 #define uset_getSerializedSet                 uset_getSerializedSet_48_48_qmx
@@ -467,7 +473,9 @@
 #define uset_openEmpty                        uset_openEmpty_48_48_qmx
 #define uset_remove                           uset_remove_48_48_qmx
 #define uset_removeAll                        uset_removeAll_48_48_qmx
+#define uset_removeAllStrings                 uset_removeAllStrings_48_48_qmx
 #define uset_removeRange                      uset_removeRange_48_48_qmx
+#define uset_removeString                     uset_removeString_48_48_qmx
 #define uset_retain                           uset_retain_48_48_qmx
 #define uset_retainAll                        uset_retainAll_48_48_qmx
 #define uset_serialize                        uset_serialize_48_48_qmx

@@ -125,6 +125,10 @@ U_CAPI UBool U_EXPORT2 uhash_compareLong(const UHashTok key1, const UHashTok key
    equality of the units, with null equal only to null and bogus only to bogus. */
 U_CAPI int32_t U_EXPORT2 uhash_hashUnicodeString(const UHashTok key);
 U_CAPI UBool U_EXPORT2 uhash_compareUnicodeString(const UHashTok key1, const UHashTok key2);
+/* The same under full default case folding. */
+U_CAPI int32_t U_EXPORT2 uhash_hashCaselessUnicodeString(const UHashTok key);
+U_CAPI UBool U_EXPORT2 uhash_compareCaselessUnicodeString(const UHashTok key1,
+                                                          const UHashTok key2);
 
 /* Ready-made deleters. */
 U_CAPI void U_EXPORT2 uhash_freeBlock(void *obj);

@@ -100,6 +100,19 @@ TEST(UHashFunctions, UnicodeStringKeys) {
     EXPECT_TRUE(uhash_compareUnicodeString(tok(&bogus1), tok(&bogus2)));
     EXPECT_FALSE(uhash_compareUnicodeString(tok(&bogus1), tok(&prefix)));
 
+    // Caseless: full folding, so sharp s equals "ss" and final sigma equals sigma.
+    UnicodeString strasse(u"Stra\u00DFe", -1), upper(u"STRASSE", -1), sigmas(u"\u03A3\u03C2", -1),
+        small(u"\u03C3\u03C3", -1), other(u"STRASSEN", -1);
+    EXPECT_TRUE(uhash_compareCaselessUnicodeString(tok(&strasse), tok(&upper)));
+    EXPECT_EQ(uhash_hashCaselessUnicodeString(tok(&strasse)),
+              uhash_hashCaselessUnicodeString(tok(&upper)));
+    EXPECT_TRUE(uhash_compareCaselessUnicodeString(tok(&sigmas), tok(&small)));
+    EXPECT_FALSE(uhash_compareCaselessUnicodeString(tok(&upper), tok(&other)));
+    EXPECT_FALSE(uhash_compareUnicodeString(tok(&strasse), tok(&upper)));
+    EXPECT_TRUE(uhash_compareCaselessUnicodeString(tok(&bogus1), tok(&bogus2)));
+    EXPECT_FALSE(uhash_compareCaselessUnicodeString(tok(&bogus1), tok(&upper)));
+    EXPECT_EQ(0, uhash_hashCaselessUnicodeString(tok(nullptr)));
+
     // A table keyed by owned strings finds an equal probe and frees its keys.
     UErrorCode status = U_ZERO_ERROR;
     UHashMap *hash = uhash_open(uhash_hashUnicodeString, uhash_compareUnicodeString, nullptr,
