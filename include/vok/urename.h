@@ -341,6 +341,14 @@
 #define unorm2_openFiltered                   unorm2_openFiltered_48_48_qmx
 #define unorm2_quickCheck                     unorm2_quickCheck_48_48_qmx
 #define unorm2_spanQuickCheckYes              unorm2_spanQuickCheckYes_48_48_qmx
+#define unorm_compare                         unorm_compare_48_48_qmx
+#define unorm_concatenate                     unorm_concatenate_48_48_qmx
+#define unorm_getQuickCheck                   unorm_getQuickCheck_48_48_qmx
+#define unorm_isNormalized                    unorm_isNormalized_48_48_qmx
+#define unorm_isNormalizedWithOptions         unorm_isNormalizedWithOptions_48_48_qmx
+#define unorm_normalize                       unorm_normalize_48_48_qmx
+#define unorm_quickCheck                      unorm_quickCheck_48_48_qmx
+#define unorm_quickCheckWithOptions           unorm_quickCheckWithOptions_48_48_qmx
 #define uprops_getSource                      uprops_getSource_48_48_qmx
 #define upropsvec_addPropertyStarts           upropsvec_addPropertyStarts_48_48_qmx
 #define uprv_aestrncpy                        uprv_aestrncpy_48_48_qmx

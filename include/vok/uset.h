@@ -81,16 +81,38 @@ U_CAPI void U_EXPORT2 uset_compact(USet *set);
 U_CAPI void U_EXPORT2 uset_complement(USet *set);
 U_CAPI void U_EXPORT2 uset_complementAll(USet *set, const USet *complement);
 U_CAPI void U_EXPORT2 uset_clear(USet *set);
+/* Strings: length -1 means NUL-terminated; a one-code-point string is that code point. */
+U_CAPI void U_EXPORT2 uset_addString(USet *set, const UChar *str, int32_t strLen);
+U_CAPI void U_EXPORT2 uset_removeString(USet *set, const UChar *str, int32_t strLen);
+U_CAPI void U_EXPORT2 uset_removeAllStrings(USet *set);
+/* Adds each code point of str. */
+U_CAPI void U_EXPORT2 uset_addAllCodePoints(USet *set, const UChar *str, int32_t strLen);
 
 /* Queries. */
 U_CAPI UBool U_EXPORT2 uset_isEmpty(const USet *set);
 U_CAPI UBool U_EXPORT2 uset_contains(const USet *set, UChar32 c);
 U_CAPI UBool U_EXPORT2 uset_containsRange(const USet *set, UChar32 start, UChar32 end);
+U_CAPI UBool U_EXPORT2 uset_containsString(const USet *set, const UChar *str, int32_t strLen);
+/* The set's code points and strings cover all of str. */
+U_CAPI UBool U_EXPORT2 uset_containsAllCodePoints(const USet *set, const UChar *str,
+                                                  int32_t strLen);
 /* Position of c among the set's code points, or -1. */
 U_CAPI int32_t U_EXPORT2 uset_indexOf(const USet *set, UChar32 c);
 /* The index-th code point in order, or -1. */
 U_CAPI UChar32 U_EXPORT2 uset_charAt(const USet *set, int32_t charIndex);
+/* Code points plus strings. */
 U_CAPI int32_t U_EXPORT2 uset_size(const USet *set);
+/* Ranges plus strings. */
+U_CAPI int32_t U_EXPORT2 uset_getItemCount(const USet *set);
+/*
+ * Item itemIndex: a range (start and end filled, returns 0) for indexes below
+ * the range count, else a string (written to str with the fill-in
+ * convention, returns its length). U_ILLEGAL_ARGUMENT_ERROR for a negative
+ * index, U_INDEX_OUTOFBOUNDS_ERROR past the last item; both return -1.
+ */
+U_CAPI int32_t U_EXPORT2 uset_getItem(const USet *set, int32_t itemIndex, UChar32 *start,
+                                      UChar32 *end, UChar *str, int32_t strCapacity,
+                                      UErrorCode *ec);
 U_CAPI UBool U_EXPORT2 uset_containsAll(const USet *set1, const USet *set2);
 U_CAPI UBool U_EXPORT2 uset_containsNone(const USet *set1, const USet *set2);
 U_CAPI UBool U_EXPORT2 uset_containsSome(const USet *set1, const USet *set2);

@@ -78,6 +78,67 @@ U_CAPI void U_EXPORT2 uset_complementAll(USet *set, const USet *complement) {
 
 U_CAPI void U_EXPORT2 uset_clear(USet *set) { cast(set)->clear(); }
 
+namespace {
+
+/* A read-only alias of the caller's string (length -1: NUL-terminated). */
+UnicodeString aliasOf(const UChar *str, int32_t strLen) {
+    return UnicodeString(strLen < 0, str, strLen);
+}
+
+}  // namespace
+
+U_CAPI void U_EXPORT2 uset_addString(USet *set, const UChar *str, int32_t strLen) {
+    cast(set)->add(aliasOf(str, strLen));
+}
+
+U_CAPI void U_EXPORT2 uset_removeString(USet *set, const UChar *str, int32_t strLen) {
+    cast(set)->remove(aliasOf(str, strLen));
+}
+
+U_CAPI void U_EXPORT2 uset_removeAllStrings(USet *set) { cast(set)->removeAllStrings(); }
+
+U_CAPI void U_EXPORT2 uset_addAllCodePoints(USet *set, const UChar *str, int32_t strLen) {
+    cast(set)->addAll(aliasOf(str, strLen));
+}
+
+U_CAPI UBool U_EXPORT2 uset_containsString(const USet *set, const UChar *str, int32_t strLen) {
+    return cast(set)->contains(aliasOf(str, strLen));
+}
+
+U_CAPI UBool U_EXPORT2 uset_containsAllCodePoints(const USet *set, const UChar *str,
+                                                  int32_t strLen) {
+    return cast(set)->containsAll(aliasOf(str, strLen));
+}
+
+U_CAPI int32_t U_EXPORT2 uset_getItemCount(const USet *set) {
+    const UnicodeSet *s = cast(set);
+    return s->getRangeCount() + s->getStringCount();
+}
+
+U_CAPI int32_t U_EXPORT2 uset_getItem(const USet *set, int32_t itemIndex, UChar32 *start,
+                                      UChar32 *end, UChar *str, int32_t strCapacity,
+                                      UErrorCode *ec) {
+    if (ec == nullptr || U_FAILURE(*ec)) {
+        return 0;
+    }
+    const UnicodeSet *s = cast(set);
+    if (itemIndex < 0) {
+        *ec = U_ILLEGAL_ARGUMENT_ERROR;
+        return -1;
+    }
+    if (itemIndex < s->getRangeCount()) {
+        *start = s->getRangeStart(itemIndex);
+        *end = s->getRangeEnd(itemIndex);
+        return 0;
+    }
+    itemIndex -= s->getRangeCount();
+    if (itemIndex < s->getStringCount()) {
+        return s->getString(itemIndex).extract(str, strCapacity, *ec);
+    }
+    *ec = U_INDEX_OUTOFBOUNDS_ERROR;
+    return -1;
+}
+
 U_CAPI UBool U_EXPORT2 uset_isEmpty(const USet *set) { return cast(set)->isEmpty(); }
 
 U_CAPI UBool U_EXPORT2 uset_contains(const USet *set, UChar32 c) {

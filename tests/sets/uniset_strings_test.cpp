@@ -10,6 +10,7 @@
 
 #include "span_reference.h"
 #include "vok/uniset.h"
+#include "vok/usetiter.h"
 
 U_NAMESPACE_USE
 using namespace span_reference;
@@ -350,6 +351,65 @@ TEST(UnicodeSetStrings, SpansAgreeWithExhaustiveReference) {
                       ref8.notContainedBack(text8, u8));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UnicodeSetStrings, IteratorVisitsCodePointsRangesThenStrings) {
+    UnicodeSet set(0x61, 0x63);
+    set.add(0x10ffff).add(UnicodeString(u"zz")).add(UnicodeString(u""));
+    UnicodeSetIterator it(set);
+    std::u16string seen;
+    while (it.next()) {
+        seen += it.isString() ? u"{" + std::u16string(it.getString().getBuffer(),
+                                                      it.getString().length()) + u"}"
+                              : std::u16string(it.getString().getBuffer(), it.getString().length());
+    }
+    EXPECT_EQ(seen, u"abc\U0010FFFF{}{zz}");
+    it.reset();
+    std::vector<std::pair<UChar32, UChar32>> ranges;
+    while (it.nextRange() && !it.isString()) {
+        ranges.push_back({it.getCodepoint(), it.getCodepointEnd()});
+    }
+    EXPECT_EQ(ranges, (std::vector<std::pair<UChar32, UChar32>>{{0x61, 0x63}, {0x10ffff, 0x10ffff}}));
+    UnicodeSetIterator empty;
+    EXPECT_FALSE(empty.next());
+}
+
+TEST(UnicodeSetStrings, CStringFunctionsAndItems) {
+    USet *set = uset_openEmpty();
+    uset_addString(set, u"ab", -1);
+    uset_addString(set, u"\U0001F600", 2);  // one code point
+    uset_addAllCodePoints(set, u"xy", 2);
+    uset_addRange(set, 0x30, 0x39);
+    EXPECT_TRUE(uset_containsString(set, u"ab", 2));
+    EXPECT_TRUE(uset_contains(set, 0x1f600));
+    EXPECT_TRUE(uset_containsAllCodePoints(set, u"x9ab", -1));
+    EXPECT_EQ(uset_getItemCount(set), 4);  // 0-9, x-y, U+1F600, "ab"
+    UChar32 start = 0, end = 0;
+    UChar buffer[4];
+    UErrorCode ec = U_ZERO_ERROR;
+    EXPECT_EQ(uset_getItem(set, 0, &start, &end, buffer, 4, &ec), 0);
+    EXPECT_EQ(start, 0x30);
+    EXPECT_EQ(end, 0x39);
+    EXPECT_EQ(uset_getItem(set, 3, &start, &end, buffer, 4, &ec), 2);
+    EXPECT_EQ(ec, U_ZERO_ERROR);
+    EXPECT_EQ(std::u16string(buffer, 2), u"ab");
+    EXPECT_EQ(uset_getItem(set, 3, &start, &end, buffer, 1, &ec), 2);
+    EXPECT_EQ(ec, U_BUFFER_OVERFLOW_ERROR);
+    ec = U_ZERO_ERROR;
+    EXPECT_EQ(uset_getItem(set, 4, &start, &end, buffer, 4, &ec), -1);
+    EXPECT_EQ(ec, U_INDEX_OUTOFBOUNDS_ERROR);
+    ec = U_ZERO_ERROR;
+    EXPECT_EQ(uset_getItem(set, -1, &start, &end, buffer, 4, &ec), -1);
+    EXPECT_EQ(ec, U_ILLEGAL_ARGUMENT_ERROR);
+    uset_removeString(set, u"ab", -1);
+    uset_addString(set, u"cd", -1);
+    uset_removeAllStrings(set);
+    EXPECT_EQ(uset_getItemCount(set), 3);
+    uset_close(set);
 }
 
 }  // namespace
