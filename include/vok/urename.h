@@ -356,6 +356,8 @@
 #define uprv_asciitolower                     uprv_asciitolower_48_48_qmx
 #define uprv_ceil                             uprv_ceil_48_48_qmx
 #define uprv_clearParseError                  uprv_clearParseError_48_48_qmx
+#define uprv_compareASCIIPropertyNames        uprv_compareASCIIPropertyNames_48_48_qmx
+#define uprv_compareEBCDICPropertyNames       uprv_compareEBCDICPropertyNames_48_48_qmx
 #define uprv_compareInvAscii                  uprv_compareInvAscii_48_48_qmx
 #define uprv_compareInvEbcdic                 uprv_compareInvEbcdic_48_48_qmx
 #define uprv_compareInvEbcdicAsAscii          uprv_compareInvEbcdicAsAscii_48_48_qmx
