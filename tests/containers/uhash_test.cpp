@@ -309,6 +309,50 @@ TEST(UHashMap, AllocationFailuresLeaveTheTableIntact) {
     EXPECT_EQ(0, gLive);
 }
 
+// Random puts while some allocations fail: a failed put leaves the table as
+// it was and deletes what it was given; a put that needs no allocation works.
+TEST(UHashMap, RandomAllocationFailuresKeepOwnershipStraight) {
+    ASSERT_TRUE(alloc_hooks::install());
+    gLive = 0;
+    std::mt19937 random(99);
+    UErrorCode status = U_ZERO_ERROR;
+    UHashMap *hash = uhash_open(uhash_hashChars, uhash_compareChars, nullptr, &status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    uhash_setKeyDeleter(hash, deleteString);
+    uhash_setValueDeleter(hash, deleteString);
+    std::map<std::string, std::string> reference;
+    int failures = 0;
+    for (int step = 0; step < 3000; ++step) {
+        std::string key = "k" + std::to_string(random() % 1500);
+        std::string value = "v" + std::to_string(step);
+        char *k = newString(key), *v = newString(value);
+        int32_t lengthBefore = hash->length;
+        bool failing = random() % 4 == 0;
+        if (failing) {
+            alloc_hooks::failAfter(0);
+        }
+        status = U_ZERO_ERROR;
+        uhash_put(hash, k, v, &status);
+        alloc_hooks::stopFailing();
+        if (U_FAILURE(status)) {
+            ASSERT_TRUE(failing);
+            ASSERT_EQ(U_MEMORY_ALLOCATION_ERROR, status);
+            ASSERT_EQ(lengthBefore, hash->length);
+            ++failures;
+        } else {
+            reference[key] = value;
+        }
+        ASSERT_EQ((int32_t)reference.size(), uhash_count(hash));
+        ASSERT_EQ(2 * (int)reference.size(), gLive);
+    }
+    EXPECT_GT(failures, 0);
+    for (const auto &kv : reference) {
+        ASSERT_STREQ(kv.second.c_str(), (const char *)uhash_get(hash, kv.first.c_str()));
+    }
+    uhash_close(hash);
+    EXPECT_EQ(0, gLive);
+}
+
 // Random puts and removes against std::map, under each resize policy that
 // resizes, with owned string keys so that every replaced, removed or closed
 // entry is freed exactly once.
