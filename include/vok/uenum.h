@@ -34,12 +34,12 @@ U_CAPI UEnumeration *U_EXPORT2 uenum_openCharStringsEnumeration(const char *cons
                                                                 UErrorCode *ec);
 
 #ifdef __cplusplus
-namespace vok_48_48_qmx {
+U_NAMESPACE_BEGIN
 class StringEnumeration;
-}
+U_NAMESPACE_END
 /* Wraps a StringEnumeration, which it adopts in every case (deleted on failure). */
 U_CAPI UEnumeration *U_EXPORT2 uenum_openFromStringEnumeration(
-    vok_48_48_qmx::StringEnumeration *adopted, UErrorCode *ec);
+    U_NAMESPACE_QUALIFIER StringEnumeration *adopted, UErrorCode *ec);
 #endif
 
 #endif

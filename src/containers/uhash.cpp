@@ -555,7 +555,7 @@ U_CAPI UBool U_EXPORT2 uhash_compareLong(const UHashTok key1, const UHashTok key
 U_CAPI void U_EXPORT2 uhash_freeBlock(void *obj) { uprv_free(obj); }
 
 U_CAPI void U_EXPORT2 uhash_deleteUObject(void *obj) {
-    delete (vok_48_48_qmx::UObject *)obj;
+    delete (U_NAMESPACE_QUALIFIER UObject *)obj;
 }
 
 U_CAPI void U_EXPORT2 uhash_deleteHashtable(void *obj) {
