@@ -49,6 +49,11 @@ protected:
     /* The first element from i whose unit at unitIndex differs from unit. */
     virtual int32_t indexOfElementWithNextUnit(int32_t i, int32_t unitIndex, UChar unit) const = 0;
 
+    /* Shared forms of the three element-range queries above, built on getElementUnit. */
+    int32_t countDistinctUnits(int32_t start, int32_t limit, int32_t unitIndex) const;
+    int32_t skipDistinctUnits(int32_t i, int32_t unitIndex, int32_t count) const;
+    int32_t skipUnit(int32_t i, int32_t unitIndex, UChar unit) const;
+
     virtual UBool matchNodesCanHaveValues() const = 0;
     virtual int32_t getMaxBranchLinearSubNodeLength() const = 0;
     virtual int32_t getMinLinearMatch() const = 0;

@@ -405,6 +405,7 @@
 #define uprv_maximumPtr                       uprv_maximumPtr_48_48_qmx
 #define uprv_min                              uprv_min_48_48_qmx
 #define uprv_modf                             uprv_modf_48_48_qmx
+#define uprv_openPatternWhiteSpaceSet         uprv_openPatternWhiteSpaceSet_48_48_qmx
 #define uprv_pathIsAbsolute                   uprv_pathIsAbsolute_48_48_qmx
 #define uprv_pow                              uprv_pow_48_48_qmx
 #define uprv_pow10                            uprv_pow10_48_48_qmx

@@ -3,6 +3,7 @@
 #include "vok/bytestrie.h"
 
 #include "foundation/cmemory.h"
+#include "tries/trie_work_stack.h"
 
 U_NAMESPACE_BEGIN
 
@@ -263,38 +264,6 @@ int32_t BytesTrie::getNextBytes(NextByteFn *fn, void *context) const {
     return 1;
 }
 
-namespace {
-
-/* A growable stack of (position, entry count) work items; count 0 marks a node. */
-class WorkStack {
-public:
-    ~WorkStack() { uprv_free(items); }
-    bool push(int64_t pos, int32_t count) {
-        if (length + 2 > capacity) {
-            int32_t newCapacity = capacity == 0 ? 256 : 2 * capacity;
-            int64_t *p = newCapacity > 0x3fffffff ? nullptr : (int64_t *)uprv_realloc(items, (size_t)newCapacity * 8);
-            if (p == nullptr) return false;
-            items = p;
-            capacity = newCapacity;
-        }
-        items[length++] = pos;
-        items[length++] = count;
-        return true;
-    }
-    bool pop(int64_t &pos, int32_t &count) {
-        if (length == 0) return false;
-        count = (int32_t)items[--length];
-        pos = items[--length];
-        return true;
-    }
-
-private:
-    int64_t *items = nullptr;
-    int32_t length = 0, capacity = 0;
-};
-
-}  // namespace
-
 UBool BytesTrie::isValid(const void *trieBytes, int32_t length) {
     const uint8_t *bytes = (const uint8_t *)trieBytes;
     if (bytes == nullptr || length <= 0) {
@@ -316,7 +285,7 @@ UBool BytesTrie::isValid(const void *trieBytes, int32_t length) {
         return false;
     }
     uprv_memset(visited, 0, ((size_t)length + 7) / 8);
-    WorkStack work;
+    TrieWorkStack work;
     bool ok = work.push(0, 0);
     int64_t pos;
     int32_t count;

@@ -220,27 +220,15 @@ int32_t BytesTrieBuilder::getLimitOfLinearMatch(int32_t first, int32_t last, int
 }
 
 int32_t BytesTrieBuilder::countElementUnits(int32_t start, int32_t limit, int32_t byteIndex) const {
-    int32_t length = 0;
-    int32_t i = start;
-    do {
-        UChar byte = getElementUnit(i++, byteIndex);
-        while (i < limit && byte == getElementUnit(i, byteIndex)) ++i;
-        ++length;
-    } while (i < limit);
-    return length;
+    return countDistinctUnits(start, limit, byteIndex);
 }
 
 int32_t BytesTrieBuilder::skipElementsBySomeUnits(int32_t i, int32_t byteIndex, int32_t count) const {
-    do {
-        UChar byte = getElementUnit(i++, byteIndex);
-        while (byte == getElementUnit(i, byteIndex)) ++i;
-    } while (--count > 0);
-    return i;
+    return skipDistinctUnits(i, byteIndex, count);
 }
 
 int32_t BytesTrieBuilder::indexOfElementWithNextUnit(int32_t i, int32_t byteIndex, UChar byte) const {
-    while (byte == getElementUnit(i, byteIndex)) ++i;
-    return i;
+    return skipUnit(i, byteIndex, byte);
 }
 
 UBool BytesTrieBuilder::ensureCapacity(int32_t length) {

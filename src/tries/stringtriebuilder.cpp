@@ -17,6 +17,31 @@ constexpr int32_t kMaxBranchLinear = 5;  // no builder allows longer linear bran
 
 StringTrieBuilder::~StringTrieBuilder() {}
 
+int32_t StringTrieBuilder::countDistinctUnits(int32_t start, int32_t limit, int32_t unitIndex) const {
+    int32_t count = 0;
+    int32_t i = start;
+    do {
+        UChar unit = getElementUnit(i++, unitIndex);
+        while (i < limit && unit == getElementUnit(i, unitIndex)) ++i;
+        ++count;
+    } while (i < limit);
+    return count;
+}
+
+int32_t StringTrieBuilder::skipDistinctUnits(int32_t i, int32_t unitIndex, int32_t count) const {
+    /* More distinct units follow, so the scans stop before the end of the range. */
+    do {
+        UChar unit = getElementUnit(i++, unitIndex);
+        while (unit == getElementUnit(i, unitIndex)) ++i;
+    } while (--count > 0);
+    return i;
+}
+
+int32_t StringTrieBuilder::skipUnit(int32_t i, int32_t unitIndex, UChar unit) const {
+    while (unit == getElementUnit(i, unitIndex)) ++i;
+    return i;
+}
+
 int32_t StringTrieBuilder::writeLinearMatch(int32_t start, int32_t unitIndex, int32_t length) {
     /* Long runs become several nodes; the later pieces are written first. */
     const int32_t maxLength = getMaxLinearMatchLength();
