@@ -11,6 +11,7 @@
 #include "bidi_props.h"
 #include "case_props.h"
 #include "core_props.h"
+#include "prop_names.h"
 #include "ucd_data.h"
 #include "value_names.h"
 
@@ -32,11 +33,13 @@ int main(int argc, char **argv) {
         genprops::CoreTables core = genprops::deriveCoreTables(ucd, names);
         genprops::CaseTables cases = genprops::deriveCaseTables(ucd);
         genprops::BidiTables bidi = genprops::deriveBidiTables(ucd, names);
+        genprops::NameTables propNames = genprops::deriveNameTables(ucdDir, names);
 
         // Write the generated sources.
         genprops::writeCoreTables(core, outDir);
         genprops::writeCaseTables(cases, outDir);
         genprops::writeBidiTables(bidi, outDir);
+        genprops::writeNameTables(propNames, outDir);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "genprops: %s\n", e.what());
         return 1;

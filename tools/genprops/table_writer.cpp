@@ -85,7 +85,12 @@ void GeneratedFile::line(const std::string &text) { out_ << text << "\n"; }
 
 void GeneratedFile::array(const std::string &type, const std::string &name, const std::vector<uint32_t> &values,
                           int hexDigits) {
-    out_ << "static const " << type << " " << name << "[" << values.size() << "] = {";
+    definition("static const " + type, name, values, hexDigits);
+}
+
+void GeneratedFile::definition(const std::string &qualifiedType, const std::string &name,
+                               const std::vector<uint32_t> &values, int hexDigits) {
+    out_ << qualifiedType << " " << name << "[" << values.size() << "] = {";
     const size_t perLine = hexDigits <= 2 ? 16 : hexDigits <= 4 ? 12 : 8;
     for (size_t i = 0; i < values.size(); ++i) {
         out_ << (i % perLine == 0 ? "\n    " : " ") << hex(values[i], hexDigits) << ",";

@@ -35,8 +35,12 @@ public:
 
     void comment(const std::string &text);
     void line(const std::string &text);
+    // "static const <type> name[n] = {...};"
     void array(const std::string &type, const std::string &name, const std::vector<uint32_t> &values,
                int hexDigits);
+    // "<qualifiedType> name[n] = {...};", for the definition of a class member.
+    void definition(const std::string &qualifiedType, const std::string &name, const std::vector<uint32_t> &values,
+                    int hexDigits);
     // The index array is indexName; the UTrie2 object is name.
     void trie(const std::string &name, const std::string &indexName, const FrozenTrie16 &trie);
 

@@ -116,6 +116,10 @@ void ValueNames::load(const std::string &ucdDir, const std::string &enumerations
         if (prop == "ccc") {
             value = std::stoi(names.at(0));
             names.erase(names.begin());
+        } else if (prop.size() > 3 && prop.compare(prop.size() - 3, 3, "_QC") == 0) {
+            // Quick check values: No, Yes, Maybe.
+            static const std::map<std::string, int32_t> kQuickCheck = {{"N", 0}, {"Y", 1}, {"M", 2}};
+            value = kQuickCheck.at(names.at(0));
         } else if (names.size() >= 2 && (names[0] == "N" || names[0] == "Y") &&
                    (names[1] == "No" || names[1] == "Yes")) {
             prop = "binary";
