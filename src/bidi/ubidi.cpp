@@ -513,7 +513,8 @@ U_CAPI UBiDi *U_EXPORT2 ubidi_openSized(int32_t maxLength, int32_t maxRunCount, 
     uprv_memset(pBiDi, 0, sizeof(UBiDi));
     pBiDi->lastArabicPos = -1;
     if (maxLength > 0) {
-        if (!growDirProps(pBiDi, maxLength) || !growLevels(pBiDi, maxLength)) {
+        if (!ubidi_getMemory((void **)&pBiDi->dirPropsMemory, &pBiDi->dirPropsSize, TRUE, maxLength) ||
+            !ubidi_getMemory((void **)&pBiDi->levelsMemory, &pBiDi->levelsSize, TRUE, maxLength)) {
             *pErrorCode = U_MEMORY_ALLOCATION_ERROR;
         }
     } else {

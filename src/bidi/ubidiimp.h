@@ -61,7 +61,7 @@ extern const Flags flagLR[2];
 extern const Flags flagE[2];
 extern const Flags flagO[2];
 
-#define IS_DEFAULT_LEVEL(level) ((uint8_t)((level) + 1) >= 0xfe)
+#define IS_DEFAULT_LEVEL(level) ((level) >= UBIDI_DEFAULT_LTR)
 #define IS_BIDI_CONTROL_CHAR(c) \
     (((uint32_t)(c) & 0xfffffffc) == 0x200c || ((uint32_t)(c) - 0x202a) <= 4)
 

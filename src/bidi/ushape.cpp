@@ -357,7 +357,9 @@ int32_t shapeUnicode(UChar *dest, int32_t sourceLength, uint32_t options, Tashke
     bool lamalefFound = false, seenfamFound = false, yehhamzaFound = false, tashkeelFound = false;
 
     while (i != iend) {
-        if ((currLink & 0xff00) > 0 || (getLink(dest[i]) & IRRELEVANT) != 0) {
+        /* Letters with presentation forms (alef wasla's start at U+FB50
+           itself) and transparent marks get a form. */
+        if ((currLink & 0xff00) > 0 || (currLink & APRESENT) || (getLink(dest[i]) & IRRELEVANT) != 0) {
             /* the nearest non-transparent unit after this one in reading order */
             int32_t Nw = i + step;
             while (Nx < 0) {
