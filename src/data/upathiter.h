@@ -14,7 +14,7 @@ U_NAMESPACE_BEGIN
  * with checkLastFour it is used as it stands when its file name is the item's
  * base name + suffix, otherwise it is skipped.
  */
-class U_COMMON_API UDataPathIterator {
+class UDataPathIterator {
 public:
     UDataPathIterator(const char *dataPath, const char *package, const char *item,
                       const char *suffix, UBool checkLastFour, UErrorCode &status);
