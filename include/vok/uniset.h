@@ -11,6 +11,7 @@
 
 #ifdef __cplusplus
 
+#include "vok/unifilt.h"
 #include "vok/unistr.h"
 
 U_NAMESPACE_BEGIN
@@ -19,7 +20,7 @@ class BMPSet;
 class UnicodeSetStringSpan;
 class UVector;
 
-class U_COMMON_API UnicodeSet : public UObject {
+class U_COMMON_API UnicodeSet : public UnicodeFilter {
 public:
     /* The sentinel that ends every inversion list: one past U+10FFFF. */
     static constexpr UChar32 HIGH = 0x110000;
@@ -33,7 +34,7 @@ public:
     /* Copies other; a frozen source passes on its frozen tables. Nothing
        happens on a frozen target; a bogus source makes this set bogus. */
     UnicodeSet &operator=(const UnicodeSet &other);
-    UnicodeSet *clone() const;
+    UnicodeSet *clone() const override;
     /* An unfrozen copy. */
     UnicodeSet *cloneAsThawed() const;
 
@@ -49,7 +50,7 @@ public:
     /* Makes the set immutable and builds its fast lookup tables. */
     UnicodeSet *freeze();
 
-    UBool contains(UChar32 c) const;
+    UBool contains(UChar32 c) const override;
     /* The whole range start..end lies in the set. */
     UBool contains(UChar32 start, UChar32 end) const;
     UBool containsNone(UChar32 start, UChar32 end) const;
@@ -127,6 +128,16 @@ public:
     int32_t spanUTF8(const char *s, int32_t length, USetSpanCondition spanCondition) const;
     int32_t spanBackUTF8(const char *s, int32_t length, USetSpanCondition spanCondition) const;
 
+    /* Matching on a Replaceable: the longest string member at offset, else
+       one code point (see UnicodeMatcher). */
+    UMatchDegree matches(const Replaceable &text, int32_t &offset, int32_t limit,
+                         UBool incremental) override;
+    UBool matchesIndexValue(uint8_t v) const override;
+    void addMatchSetTo(UnicodeSet &toUnionTo) const override;
+    /* The cached pattern, or one generated from the contents. */
+    UnicodeString &toPattern(UnicodeString &result,
+                             UBool escapeUnprintable = false) const override;
+
     /* The serialized form of uset_serialize; returns the total units. */
     int32_t serialize(uint16_t *dest, int32_t destCapacity, UErrorCode &ec) const;
 
@@ -166,6 +177,11 @@ private:
     void merge(const UChar32 *other, int32_t otherLen, MergeOp op, int8_t polarity);
     void mergeRange(UChar32 start, UChar32 end, MergeOp op, int8_t polarity);
     void copyFrom(const UnicodeSet &other, UBool asThawed);
+    UnicodeString &generatePattern(UnicodeString &result, UBool escapeUnprintable) const;
+    /* Drops the cached pattern (every change does). */
+    void releasePattern();
+    /* Caches text as this set's pattern. */
+    void setPattern(const UnicodeString &text);
     void useUnallocatedList();
     void releaseList();
 
@@ -175,6 +191,8 @@ private:
     BMPSet *bmpSet;
     UChar32 *buffer;
     int32_t bufferCapacity;
+    int32_t patLen;
+    UChar *pat;  // the cached pattern (NUL-terminated), or null
     UVector *strings;  // of UnicodeString *, sorted, owned; null until the first string
     UnicodeSetStringSpan *stringSpan;
     uint8_t fFlags;

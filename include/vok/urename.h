@@ -33,7 +33,9 @@
 #define u_errorName                           u_errorName_48_48_qmx
 #define u_foldCase                            u_foldCase_48_48_qmx
 #define u_forDigit                            u_forDigit_48_48_qmx
+#define u_getCombiningClass                   u_getCombiningClass_48_48_qmx
 #define u_getDataDirectory                    u_getDataDirectory_48_48_qmx
+#define u_getFC_NFKC_Closure                  u_getFC_NFKC_Closure_48_48_qmx
 #define u_getIntPropertyMaxValue              u_getIntPropertyMaxValue_48_48_qmx
 #define u_getIntPropertyMinValue              u_getIntPropertyMinValue_48_48_qmx
 #define u_getIntPropertyValue                 u_getIntPropertyValue_48_48_qmx
@@ -341,9 +343,15 @@
 #define unorm2_openFiltered                   unorm2_openFiltered_48_48_qmx
 #define unorm2_quickCheck                     unorm2_quickCheck_48_48_qmx
 #define unorm2_spanQuickCheckYes              unorm2_spanQuickCheckYes_48_48_qmx
+#define unorm_addPropertyStarts               unorm_addPropertyStarts_48_48_qmx
+#define unorm_changesWhenNFKCCasefolded       unorm_changesWhenNFKCCasefolded_48_48_qmx
 #define unorm_compare                         unorm_compare_48_48_qmx
 #define unorm_concatenate                     unorm_concatenate_48_48_qmx
+#define unorm_getFCD16                        unorm_getFCD16_48_48_qmx
 #define unorm_getQuickCheck                   unorm_getQuickCheck_48_48_qmx
+#define unorm_isCanonSegmentStarter           unorm_isCanonSegmentStarter_48_48_qmx
+#define unorm_isFullCompositionExclusion      unorm_isFullCompositionExclusion_48_48_qmx
+#define unorm_isInertInMode                   unorm_isInertInMode_48_48_qmx
 #define unorm_isNormalized                    unorm_isNormalized_48_48_qmx
 #define unorm_isNormalizedWithOptions         unorm_isNormalizedWithOptions_48_48_qmx
 #define unorm_normalize                       unorm_normalize_48_48_qmx
@@ -437,6 +445,7 @@
 #define uprv_writeSwapUInt32                  uprv_writeSwapUInt32_48_48_qmx
 #define uprv_zeroMem                          uprv_zeroMem_48_48_qmx
 #define uprv_zoneIDFromLink                   uprv_zoneIDFromLink_48_48_qmx
+#define uprv_zoneIDFromOffsetTable            uprv_zoneIDFromOffsetTable_48_48_qmx
 #define upvec_cloneArray                      upvec_cloneArray_48_48_qmx
 #define upvec_close                           upvec_close_48_48_qmx
 #define upvec_compact                         upvec_compact_48_48_qmx
@@ -551,6 +560,7 @@
 #define utrie2_enum                           utrie2_enum_48_48_qmx
 #define utrie2_enumForLeadSurrogate           utrie2_enumForLeadSurrogate_48_48_qmx
 #define utrie2_freeze                         utrie2_freeze_48_48_qmx
+#define utrie2_fromUTrie                      utrie2_fromUTrie_48_48_qmx
 #define utrie2_get32                          utrie2_get32_48_48_qmx
 #define utrie2_get32FromLeadSurrogateCodeUnit utrie2_get32FromLeadSurrogateCodeUnit_48_48_qmx
 #define utrie2_getVersion                     utrie2_getVersion_48_48_qmx
@@ -565,6 +575,19 @@
 #define utrie2_set32ForLeadSurrogateCodeUnit  utrie2_set32ForLeadSurrogateCodeUnit_48_48_qmx
 #define utrie2_setRange32                     utrie2_setRange32_48_48_qmx
 #define utrie2_swap                           utrie2_swap_48_48_qmx
+#define utrie2_swapAnyVersion                 utrie2_swapAnyVersion_48_48_qmx
+#define utrie_clone                           utrie_clone_48_48_qmx
+#define utrie_close                           utrie_close_48_48_qmx
+#define utrie_defaultGetFoldingOffset         utrie_defaultGetFoldingOffset_48_48_qmx
+#define utrie_enum                            utrie_enum_48_48_qmx
+#define utrie_get32                           utrie_get32_48_48_qmx
+#define utrie_getData                         utrie_getData_48_48_qmx
+#define utrie_open                            utrie_open_48_48_qmx
+#define utrie_serialize                       utrie_serialize_48_48_qmx
+#define utrie_set32                           utrie_set32_48_48_qmx
+#define utrie_setRange32                      utrie_setRange32_48_48_qmx
 #define utrie_swap                            utrie_swap_48_48_qmx
+#define utrie_unserialize                     utrie_unserialize_48_48_qmx
+#define utrie_unserializeDummy                utrie_unserializeDummy_48_48_qmx
 
 #endif

@@ -34,7 +34,7 @@ UOBJECT_DEFINE_RTTI_IMPLEMENTATION(UnicodeSet)
 
 UnicodeSet::UnicodeSet()
     : len(1), capacity(kInitialCapacity), list(allocateList(kInitialCapacity)), bmpSet(nullptr),
-      buffer(nullptr), bufferCapacity(0), strings(nullptr), stringSpan(nullptr), fFlags(0) {
+      buffer(nullptr), bufferCapacity(0), patLen(0), pat(nullptr), strings(nullptr), stringSpan(nullptr), fFlags(0) {
     if (list == nullptr) {
         useUnallocatedList();
         return;
@@ -60,8 +60,8 @@ UnicodeSet::UnicodeSet(UChar32 start, UChar32 end) : UnicodeSet() {
 }
 
 UnicodeSet::UnicodeSet(const UnicodeSet &other)
-    : UObject(), len(1), capacity(0), list(kUnallocatedList), bmpSet(nullptr), buffer(nullptr),
-      bufferCapacity(0), strings(nullptr), stringSpan(nullptr), fFlags(0) {
+    : UnicodeFilter(), len(1), capacity(0), list(kUnallocatedList), bmpSet(nullptr), buffer(nullptr),
+      bufferCapacity(0), patLen(0), pat(nullptr), strings(nullptr), stringSpan(nullptr), fFlags(0) {
     copyFrom(other, false);
 }
 
@@ -69,6 +69,7 @@ UnicodeSet::~UnicodeSet() {
     delete bmpSet;
     delete stringSpan;
     delete strings;
+    releasePattern();
     releaseList();
     uprv_free(buffer);
 }
@@ -135,6 +136,10 @@ void UnicodeSet::copyFrom(const UnicodeSet &other, UBool asThawed) {
     if (isBogus()) {
         return;
     }
+    releasePattern();
+    if (other.pat != nullptr) {
+        setPattern(UnicodeString(true, other.pat, other.patLen));
+    }
     if (keepFrozen && other.bmpSet != nullptr) {
         bmpSet = new BMPSet(*other.bmpSet, list, len);
         if (bmpSet == nullptr) {
@@ -162,6 +167,7 @@ UnicodeSet &UnicodeSet::clear() {
         return *this;
     }
     len = 1;
+    releasePattern();
     if (strings != nullptr) {
         strings->removeAllElements();
     }
@@ -349,6 +355,7 @@ void UnicodeSet::merge(const UChar32 *other, int32_t otherLen, MergeOp op, int8_
     buffer[out++] = HIGH;
     len = out;
     swapBuffers();
+    releasePattern();
 }
 
 void UnicodeSet::mergeRange(UChar32 start, UChar32 end, MergeOp op, int8_t polarity) {
@@ -370,6 +377,7 @@ UnicodeSet &UnicodeSet::add(UChar32 c) {
     if ((i & 1) != 0) {
         return *this;  // already in
     }
+    releasePattern();
     if (c == list[i] - 1) {
         // c extends the range that starts at list[i] down by one.
         list[i] = c;
@@ -453,6 +461,7 @@ UnicodeSet &UnicodeSet::complement() {
     if (isImmutable()) {
         return *this;
     }
+    releasePattern();
     if (list[0] == 0) {
         uprv_memmove(list, list + 1, (size_t)(len - 1) * sizeof(UChar32));
         --len;
@@ -591,6 +600,24 @@ int32_t UnicodeSet::hashCode() const {
         hash = hash * 1000003u + (uint32_t)list[i];
     }
     return (int32_t)hash;
+}
+
+void UnicodeSet::releasePattern() {
+    uprv_free(pat);
+    pat = nullptr;
+    patLen = 0;
+}
+
+void UnicodeSet::setPattern(const UnicodeString &text) {
+    releasePattern();
+    const int32_t length = text.length();
+    pat = (UChar *)uprv_malloc((size_t)(length + 1) * sizeof(UChar));
+    if (pat == nullptr) {
+        return;  // without a cache the pattern is generated from the contents
+    }
+    text.extract(0, length, pat);
+    pat[length] = 0;
+    patLen = length;
 }
 
 int32_t UnicodeSet::serialize(uint16_t *dest, int32_t destCapacity, UErrorCode &ec) const {

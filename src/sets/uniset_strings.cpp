@@ -99,6 +99,7 @@ UnicodeSet &UnicodeSet::add(const UnicodeString &s) {
         setToBogus();
         return *this;
     }
+    releasePattern();
     UErrorCode ec = U_ZERO_ERROR;
     strings->insertElementAt(copy, index, ec);
     if (U_FAILURE(ec)) {
@@ -119,6 +120,7 @@ UnicodeSet &UnicodeSet::remove(const UnicodeString &s) {
     UBool found;
     const int32_t index = findString(s, found);
     if (found) {
+        releasePattern();
         strings->removeElementAt(index);
     }
     return *this;
@@ -136,7 +138,8 @@ UnicodeSet &UnicodeSet::complement(const UnicodeString &s) {
 }
 
 UnicodeSet &UnicodeSet::removeAllStrings() {
-    if (!isImmutable() && strings != nullptr) {
+    if (!isImmutable() && getStringCount() > 0) {
+        releasePattern();
         strings->removeAllElements();
     }
     return *this;
@@ -149,10 +152,14 @@ void UnicodeSet::addStrings(const UnicodeSet &other) {
 }
 
 void UnicodeSet::retainStrings(const UnicodeSet &other) {
+    if (isImmutable()) {
+        return;
+    }
     for (int32_t i = getStringCount() - 1; i >= 0; --i) {
         UBool found;
         other.findString(getString(i), found);
         if (!found) {
+            releasePattern();
             strings->removeElementAt(i);
         }
     }

@@ -413,3 +413,70 @@ TEST(UnicodeSetStrings, CStringFunctionsAndItems) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UnicodeSetPattern, GeneratedPatterns) {
+    struct Case {
+        UnicodeSet set;
+        const char16_t *expected;
+    };
+    UnicodeSet allButA(0, 0x10ffff);
+    allButA.remove(0x41);
+    UnicodeSet ab(0x61, 0x62);
+    UnicodeSet aToC(0x61, 0x63);
+    UnicodeSet hyphen(0x2d, 0x2d);
+    UnicodeSet mixed(0x20, 0x20);
+    mixed.add(0xe9).add(UnicodeString(u"x{y")).add(0x10ffff);
+    const Case cases[] = {{allButA, u"[^A]"}, {ab, u"[ab]"}, {aToC, u"[a-c]"},
+                          {hyphen, u"[\\-]"}, {UnicodeSet(), u"[]"}};
+    for (const Case &c : cases) {
+        UnicodeString pattern;
+        c.set.toPattern(pattern);
+        EXPECT_EQ(std::u16string(pattern.getBuffer(), pattern.length()), c.expected);
+    }
+    UnicodeString pattern;
+    mixed.toPattern(pattern, true);
+    EXPECT_EQ(std::u16string(pattern.getBuffer(), pattern.length()),
+              u"[\\ \\u00E9\\U0010FFFF{x\\{y}]");
+}
+
+TEST(UnicodeSetPattern, MatchingOnReplaceableText) {
+    UnicodeSet set(0x61, 0x61);
+    set.add(UnicodeString(u"bc")).add(UnicodeString(u"bcd")).add(0x1f600);
+    const UnicodeString text(u"abcd\U0001F600x");
+    struct Case {
+        int32_t offset, limit;
+        UBool incremental;
+        UMatchDegree degree;
+        int32_t newOffset;
+    } const cases[] = {
+        {0, 7, false, U_MATCH, 1},          {1, 7, false, U_MATCH, 4},  // longest string
+        {1, 3, false, U_MATCH, 3},          {1, 3, true, U_PARTIAL_MATCH, 1},
+        {4, 7, false, U_MATCH, 6},          {5, 0, false, U_MATCH, 3},  // backward over a pair
+        {3, 0, false, U_MATCH, 0},          // backward: "bcd" ends at offset 3
+        {6, 7, false, U_MISMATCH, 6},       {7, 7, false, U_MISMATCH, 7},
+    };
+    for (const Case &c : cases) {
+        int32_t offset = c.offset;
+        EXPECT_EQ(set.matches(text, offset, c.limit, c.incremental), c.degree)
+            << c.offset << "->" << c.limit;
+        EXPECT_EQ(offset, c.newOffset) << c.offset << "->" << c.limit;
+    }
+    UnicodeSet anchor(0xffff, 0xffff);
+    int32_t offset = 2;
+    EXPECT_EQ(anchor.matches(text, offset, 2, false), U_MATCH);
+    EXPECT_EQ(anchor.matches(text, offset, 2, true), U_PARTIAL_MATCH);
+
+    EXPECT_TRUE(set.matchesIndexValue(0x61));
+    EXPECT_TRUE(set.matchesIndexValue(0x62));   // "bc"
+    EXPECT_TRUE(set.matchesIndexValue(0x00));   // U+1F600
+    EXPECT_FALSE(set.matchesIndexValue(0x63));
+    UnicodeSet wide(0x1f0, 0x400);  // covers every low byte
+    EXPECT_TRUE(wide.matchesIndexValue(0x80));
+    UnicodeSet target;
+    set.addMatchSetTo(target);
+    EXPECT_TRUE(target == set);
+}
+
+}  // namespace
