@@ -248,7 +248,9 @@ bool isDaylightAt(time_t instant) {
     return localtime_r(&instant, &local) != nullptr && local.tm_isdst > 0;
 }
 
-const char *zoneIDFromAbbreviations() {
+}  // namespace
+
+U_CAPI const char *U_EXPORT2 uprv_zoneIDFromOffsetTable(void) {
     const time_t june2007 = 1182478260;
     const time_t december2007 = 1198332540;
     int32_t offset = uprv_timezone();  // also loads the rules behind tzname
@@ -261,8 +263,6 @@ const char *zoneIDFromAbbreviations() {
     }
     return nullptr;
 }
-
-}  // namespace
 
 U_CAPI int32_t U_EXPORT2 uprv_timezone(void) {
     tzset();
@@ -330,7 +330,7 @@ U_CAPI const char *U_EXPORT2 uprv_tzname(int n) {
         id = zoneIDFromFiles();
     }
     if (id == nullptr) {
-        id = zoneIDFromAbbreviations();
+        id = uprv_zoneIDFromOffsetTable();
     }
     if (id == nullptr) {
         tzset();

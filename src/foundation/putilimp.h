@@ -48,6 +48,13 @@ U_CAPI UBool U_EXPORT2 uprv_searchZoneFile(const char *localtimePath, const char
 U_CAPI int32_t U_EXPORT2 uprv_zoneIDFromLink(const char *linkPath, const char *zoneinfoDir,
                                              char *result, int32_t capacity);
 
+/*
+ * The Olson ID of the offset-table row that matches the C library's current
+ * zone: standard offset, daylight type (June and December 2007) and the two
+ * abbreviations; null when no row matches.
+ */
+U_CAPI const char *U_EXPORT2 uprv_zoneIDFromOffsetTable(void);
+
 /* Dynamic loading; all do nothing on a failed status. */
 U_CAPI void *U_EXPORT2 uprv_dl_open(const char *libName, UErrorCode *status);
 U_CAPI void U_EXPORT2 uprv_dl_close(void *lib, UErrorCode *status);

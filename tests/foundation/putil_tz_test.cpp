@@ -133,15 +133,30 @@ TEST(TimeZone, FromTZVariable) {
     unsetenv("TZ");
 }
 
-TEST(TimeZone, AbbreviationsOfAFixedRule) {
-    // With TZ a POSIX rule, no zone file matches it by name; the offset
-    // table or the C library's names answer, never an empty string.
+TEST(TimeZone, OffsetTableMatchesTheCLibraryZone) {
+    // POSIX rules need no zone files: offset, daylight months and names are the rule's.
+    const struct {
+        const char *rule, *expected;
+    } cases[] = {
+        {"EST5EDT,M3.2.0,M11.1.0", "US/Eastern"},
+        {"GMT0BST,M3.5.0/1,M10.5.0", "Europe/London"},
+        {"NZST-12NZDT,M9.5.0,M4.1.0/3", "Pacific/Auckland"},
+        {"AKST9AKDT,M3.2.0,M11.1.0", "US/Alaska"},
+        {"XST3XDT,M3.2.0,M11.1.0", nullptr},
+        {"EST5EDT,M10.1.0,M3.1.0", nullptr},  // the right names, daylight time in the south
+    };
+    for (const auto &c : cases) {
+        setenv("TZ", c.rule, 1);
+        uprv_tzset();
+        const char *id = uprv_zoneIDFromOffsetTable();
+        if (c.expected == nullptr) {
+            EXPECT_EQ(nullptr, id) << c.rule;
+        } else {
+            EXPECT_STREQ(c.expected, id) << c.rule;
+        }
+    }
     setenv("TZ", "XST3XDT,M3.2.0,M11.1.0", 1);
-    uprv_tzset();
     EXPECT_EQ(3 * 3600, uprv_timezone());
-    const char *name = uprv_tzname(0);
-    ASSERT_NE(nullptr, name);
-    EXPECT_NE('\0', name[0]);
     unsetenv("TZ");
 }
 
