@@ -9,6 +9,7 @@
 #include "foundation/ucln.h"
 #include "foundation/umutex.h"
 #include "normalization/norm2allmodes.h"
+#include "normalization/unicode32set.h"
 
 U_NAMESPACE_BEGIN
 
@@ -364,6 +365,7 @@ UBool U_CALLCONV uprv_normalizer2_cleanup() {
     noopSingleton.reset();
     uhash_close(cache);
     cache = nullptr;
+    uniset_deleteUnicode32Instance();
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "normalization/canoniterdata.h"
 #include "normalization/norm2_runs.h"
 
 U_NAMESPACE_BEGIN
@@ -26,7 +27,10 @@ UBool U_CALLCONV enumRangeStart(const void *context, UChar32 start, UChar32, uin
 
 }  // namespace
 
-Normalizer2Impl::~Normalizer2Impl() { utrie2_close(normTrie); }
+Normalizer2Impl::~Normalizer2Impl() {
+    deleteCanonIterData(canonIterSingleton);
+    utrie2_close(normTrie);
+}
 
 void Normalizer2Impl::setDataVersion(const uint8_t version[4]) { memcpy(dataVersion, version, 4); }
 

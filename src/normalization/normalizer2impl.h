@@ -18,6 +18,8 @@ typedef void U_CALLCONV UNormAddFn(void *context, UChar32 start);
 U_NAMESPACE_BEGIN
 
 class ReorderingBuffer;
+class UnicodeSet;
+struct CanonIterData;
 
 class U_COMMON_API Normalizer2Impl : public UMemory {
 public:
@@ -117,6 +119,14 @@ public:
 
     static int32_t combine(const uint16_t *list, UChar32 trail);
 
+    // Canonical closure: which code points start canonical segments and which
+    // composites begin with a code point. Built on first use.
+    UBool ensureCanonIterData(UErrorCode &errorCode) const;
+    int32_t getCanonValue(UChar32 c) const;
+    UBool isCanonSegmentStarter(UChar32 c) const { return getCanonValue(c) >= 0; }
+    UBool getCanonStartSet(UChar32 c, UnicodeSet &set) const;
+    void addCanonIterPropertyStarts(UNormAddFn *add, void *context, UErrorCode &errorCode) const;
+
 private:
     struct ValidationContext;
     static UBool U_CALLCONV validateRange(const void *context, UChar32 start, UChar32 end,
@@ -132,6 +142,10 @@ private:
     uint16_t nextNorm16(const UChar *&p, const UChar *limit, UChar32 &c) const;
     uint16_t previousNorm16(const UChar *start, const UChar *&p, UChar32 &c) const;
 
+    friend struct CanonIterData;
+    void addComposites(const uint16_t *list, UnicodeSet &set, int32_t depth) const;
+    const CanonIterData *getCanonIterData() const;
+
     uint8_t dataVersion[4] = {0, 0, 0, 0};
     UChar32 minDecompNoCP = 0, minCompNoMaybeCP = 0;
     uint16_t minYesNo = 0, minNoNo = 0, limitNoNo = 0, minMaybeYes = 0;
@@ -139,6 +153,7 @@ private:
     const uint16_t *maybeYesCompositions = nullptr;
     const uint16_t *extraData = nullptr;
     const uint16_t *extraLimit = nullptr;
+    mutable SimpleSingleton canonIterSingleton = {nullptr};
 };
 
 /*
