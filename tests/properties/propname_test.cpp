@@ -2,6 +2,9 @@
 // loose comparison functions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "properties/propname.h"
 #include "vok/uchar.h"
 
@@ -67,6 +70,26 @@ TEST(PropName, NamesRoundTrip) {
             }
         }
     }
+}
+
+// The properties form 6 ranges of numbers; the longest name has 46 characters.
+TEST(PropName, RangesAndLongestName) {
+    int ranges = 0;
+    size_t longest = 0;
+    for (int32_t property = 0; property < 0x8000; ++property) {
+        const char *name = u_getPropertyName(UProperty(property), U_LONG_PROPERTY_NAME);
+        if (name == nullptr) continue;
+        if (u_getPropertyName(UProperty(property - 1), U_LONG_PROPERTY_NAME) == nullptr) ++ranges;
+        int32_t max = property < 0x2000 ? u_getIntPropertyMaxValue(UProperty(property)) : -1;
+        for (int32_t value = 0; value <= max; ++value) {
+            for (int choice = 0; choice < 4; ++choice) {
+                const char *v = u_getPropertyValueName(UProperty(property), value, UPropertyNameChoice(choice));
+                if (v != nullptr) longest = std::max(longest, std::strlen(v));
+            }
+        }
+    }
+    EXPECT_EQ(ranges, 6);
+    EXPECT_EQ(longest, 46u);  // Unified_Canadian_Aboriginal_Syllabics_Extended
 }
 
 TEST(PropName, LooseComparison) {

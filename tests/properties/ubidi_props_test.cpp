@@ -32,6 +32,28 @@ TEST(UBiDiProps, JoiningGroupsOutsideTheArrayAreNone) {
     EXPECT_TRUE(ubidi_isBidiControl(bdp, 0x202E));
 }
 
+// 26 code points have mirrors too far away for the trie word; Joining_Group
+// values lie in U+0620..U+077F.
+TEST(UBiDiProps, MirrorTableAndJoiningGroupRange) {
+    const UBiDiProps *bdp = ubidi_getSingleton();
+    int farMirrors = 0;
+    UChar32 firstGroup = -1, lastGroup = -1;
+    for (UChar32 c = 0; c < 0x110000; ++c) {
+        UChar32 mirror = u_charMirror(c);
+        if (mirror - c > 3 || mirror - c < -3) {
+            ++farMirrors;
+            EXPECT_EQ(u_charMirror(mirror), c);
+        }
+        if (ubidi_getJoiningGroup(bdp, c) != U_JG_NO_JOINING_GROUP) {
+            if (firstGroup < 0) firstGroup = c;
+            lastGroup = c;
+        }
+    }
+    EXPECT_EQ(farMirrors, 26);
+    EXPECT_EQ(firstGroup, 0x620);
+    EXPECT_EQ(lastGroup, 0x77F);
+}
+
 TEST(UBiDiProps, MaximumValues) {
     const UBiDiProps *bdp = ubidi_getSingleton();
     EXPECT_EQ(ubidi_getMaxValue(bdp, UCHAR_BIDI_CLASS), 18);

@@ -188,6 +188,7 @@ TEST(UCase, StringClosure) {
     EXPECT_FALSE(ucase_addStringCaseClosure(csp, u"s", 0, &sa));
     EXPECT_TRUE(none.codePoints.empty());
     // Every row of the table is found: each full folding of a code point.
+    std::set<std::u16string> foldings;
     for (UChar32 c = 0; c < 0x110000; ++c) {
         const UChar *s;
         int32_t length = ucase_toFullFolding(csp, c, &s, U_FOLD_CASE_DEFAULT);
@@ -196,7 +197,9 @@ TEST(UCase, StringClosure) {
         sa = found.adder();
         ASSERT_TRUE(ucase_addStringCaseClosure(csp, s, length, &sa)) << c;
         ASSERT_EQ(found.codePoints.count(c), 1u) << c;
+        foldings.insert(std::u16string(s, s + length));
     }
+    EXPECT_EQ(foldings.size(), 72u);  // the 73 rows of the table less the row of U+0130
 }
 
 TEST(UCase, PropertyStartsBoundEveryChange) {
