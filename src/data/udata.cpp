@@ -86,13 +86,11 @@ UDataMemory *findCachedData(const char *path) {
 
 /*
  * Enters a package in the cache under its base name and returns the cached
- * record. When the name is already cached the earlier package stays, the new
- * one is closed, and U_USING_DEFAULT_WARNING is reported.
+ * record. The cache takes over the package's mapping; the caller's record is
+ * left empty. When the name is already cached the earlier package stays, the
+ * new one is closed, and U_USING_DEFAULT_WARNING is reported.
  */
-UDataMemory *cacheDataItem(const char *path, const UDataMemory *item, UErrorCode &status) {
-    if (U_FAILURE(status)) {
-        return nullptr;
-    }
+UDataMemory *cacheDataItem(const char *path, UDataMemory *item, UErrorCode &status) {
     DataCacheElement *element = (DataCacheElement *)uprv_malloc(sizeof(DataCacheElement));
     UDataMemory *copy = UDataMemory_createNewInstance(&status);
     char *name = uprv_strdup(findBasename(path));
@@ -100,12 +98,14 @@ UDataMemory *cacheDataItem(const char *path, const UDataMemory *item, UErrorCode
         uprv_free(element);
         uprv_free(copy);
         uprv_free(name);
+        udata_close(item);
         if (U_SUCCESS(status)) {
             status = U_MEMORY_ALLOCATION_ERROR;
         }
         return nullptr;
     }
     UDatamemory_assign(copy, item);
+    UDataMemory_init(item);
     element->name = name;
     element->item = copy;
 
@@ -126,7 +126,7 @@ UDataMemory *cacheDataItem(const char *path, const UDataMemory *item, UErrorCode
         }
     }
     if (element != nullptr) {
-        deleteCacheElement(element);
+        deleteCacheElement(element);  // unmaps the package that lost
     }
     if (existed) {
         status = U_USING_DEFAULT_WARNING;
@@ -231,17 +231,12 @@ UDataMemory *openCommonData(const char *path, int32_t commonDataIndex, const cha
         status = U_FILE_ACCESS_ERROR;
         return nullptr;
     }
-    udata_checkCommonData(&package, &status);
+    udata_checkCommonData(&package, &status);  // closes a package that fails
     if (U_FAILURE(status)) {
         return nullptr;
     }
-    UDataMemory *result = cacheDataItem(basename, &package, status);
-    if (status == U_USING_DEFAULT_WARNING) {
-        udata_close(&package);  // lost a race: the cached package is used
-    } else if (result == nullptr) {
-        udata_close(&package);
-    }
-    return result;
+    // A package that lost a race to be cached is discarded for the cached one.
+    return cacheDataItem(basename, &package, status);
 }
 
 /*
@@ -492,7 +487,9 @@ U_CAPI void U_EXPORT2 udata_setAppData(const char *packageName, const void *data
     UDataMemory_init(&package);
     UDataMemory_setData(&package, data);
     udata_checkCommonData(&package, pErrorCode);
-    cacheDataItem(packageName, &package, *pErrorCode);
+    if (U_SUCCESS(*pErrorCode)) {
+        cacheDataItem(packageName, &package, *pErrorCode);
+    }
 }
 
 U_CAPI void U_EXPORT2 udata_setFileAccess(UDataFileAccess access, UErrorCode *status) {
