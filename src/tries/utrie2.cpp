@@ -535,6 +535,18 @@ U_CAPI int32_t U_EXPORT2 utrie2_swap(const UDataSwapper *ds, const void *inData,
     return size;
 }
 
+U_CAPI int32_t U_EXPORT2 utrie2_swapAnyVersion(const UDataSwapper *ds, const void *inData, int32_t length,
+                                               void *outData, UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) {
+        return 0;
+    }
+    switch (utrie2_getVersion(inData, length, true)) {
+    case 1: return utrie_swap(ds, inData, length, outData, pErrorCode);
+    case 2: return utrie2_swap(ds, inData, length, outData, pErrorCode);
+    default: *pErrorCode = U_INVALID_FORMAT_ERROR; return 0;
+    }
+}
+
 uint16_t BackwardUTrie2StringIterator::previous16() {
     codePointLimit = codePointStart;
     if (start >= codePointStart) {

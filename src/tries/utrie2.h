@@ -128,6 +128,10 @@ U_CAPI UTrie2 *U_EXPORT2 utrie2_openDummy(UTrie2ValueWidth valueBits, uint32_t i
                                            uint32_t errorValue, UErrorCode *pErrorCode);
 U_CAPI int32_t U_EXPORT2 utrie2_serialize(UTrie2 *trie, void *data, int32_t capacity,
                                           UErrorCode *pErrorCode);
+/* Swaps a UTrie2 or a legacy UTrie image, whichever the signature names. */
+U_CAPI int32_t U_EXPORT2 utrie2_swapAnyVersion(const UDataSwapper *ds, const void *inData,
+                                               int32_t length, void *outData,
+                                               UErrorCode *pErrorCode);
 U_CAPI int32_t U_EXPORT2 utrie2_getVersion(const void *data, int32_t length, UBool anyEndianOk);
 U_CAPI int32_t U_EXPORT2 utrie2_swap(const UDataSwapper *ds, const void *inData, int32_t length,
                                      void *outData, UErrorCode *pErrorCode);
@@ -151,6 +155,9 @@ U_CAPI void U_EXPORT2 utrie2_freeze(UTrie2 *trie, UTrie2ValueWidth valueBits,
 U_CAPI UBool U_EXPORT2 utrie2_isFrozen(const UTrie2 *trie);
 U_CAPI UTrie2 *U_EXPORT2 utrie2_clone(const UTrie2 *other, UErrorCode *pErrorCode);
 U_CAPI UTrie2 *U_EXPORT2 utrie2_cloneAsThawed(const UTrie2 *other, UErrorCode *pErrorCode);
+/* A frozen copy of a legacy trie (32-bit values if it has 32-bit data). */
+U_CAPI UTrie2 *U_EXPORT2 utrie2_fromUTrie(const struct UTrie *trie1, uint32_t errorValue,
+                                           UErrorCode *pErrorCode);
 U_CAPI void U_EXPORT2 utrie2_close(UTrie2 *trie);
 
 /* Enumeration of maximal ranges of equal (mapped) values. */

@@ -2,6 +2,7 @@
 // blocks, compacted (shared and overlapping blocks) and written into the
 // frozen image by utrie2_freeze.
 #include "foundation/cmemory.h"
+#include "tries/utrie.h"
 #include "tries/utrie2.h"
 
 U_NAMESPACE_USE
@@ -468,6 +469,11 @@ UBool U_CALLCONV copyEnumRange(const void *context, UChar32 start, UChar32 end, 
     return U_SUCCESS(copy->errorCode);
 }
 
+/* Legacy ranges have exclusive limits. */
+UBool U_CALLCONV copyEnumRangeWithLimit(const void *context, UChar32 start, UChar32 limit, uint32_t value) {
+    return copyEnumRange(context, start, limit - 1, value);
+}
+
 }  // namespace
 
 UNewTrie2 *vok_48_48_qmx::cloneTrieBuilder(const UNewTrie2 *other) {
@@ -732,6 +738,36 @@ U_CAPI UTrie2 *U_EXPORT2 utrie2_cloneAsThawed(const UTrie2 *other, UErrorCode *p
             utrie2_set32ForLeadSurrogateCodeUnit(trie, lead, value, pErrorCode);
         }
     }
+    if (U_FAILURE(*pErrorCode)) {
+        utrie2_close(trie);
+        return nullptr;
+    }
+    return trie;
+}
+
+U_CAPI UTrie2 *U_EXPORT2 utrie2_fromUTrie(const UTrie *trie1, uint32_t errorValue, UErrorCode *pErrorCode) {
+    if (U_FAILURE(*pErrorCode)) {
+        return nullptr;
+    }
+    if (trie1 == nullptr) {
+        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return nullptr;
+    }
+    UTrie2 *trie = utrie2_open(trie1->initialValue, errorValue, pErrorCode);
+    if (U_FAILURE(*pErrorCode)) {
+        return nullptr;
+    }
+    RangeCopy copy = {trie, U_ZERO_ERROR};
+    utrie_enum(trie1, nullptr, copyEnumRangeWithLimit, &copy);
+    *pErrorCode = copy.errorCode;
+    for (UChar32 lead = 0xd800; lead < 0xdc00 && U_SUCCESS(*pErrorCode); ++lead) {
+        uint32_t value = trie1->data32 == nullptr ? UTRIE_GET16_FROM_LEAD(trie1, lead)
+                                                  : UTRIE_GET32_FROM_LEAD(trie1, lead);
+        if (value != trie1->initialValue) {
+            utrie2_set32ForLeadSurrogateCodeUnit(trie, lead, value, pErrorCode);
+        }
+    }
+    utrie2_freeze(trie, trie1->data32 != nullptr ? UTRIE2_32_VALUE_BITS : UTRIE2_16_VALUE_BITS, pErrorCode);
     if (U_FAILURE(*pErrorCode)) {
         utrie2_close(trie);
         return nullptr;
