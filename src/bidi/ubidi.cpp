@@ -786,20 +786,23 @@ void setParaRunsOnly(UBiDi *pBiDi, const UChar *text, int32_t length, UBiDiLevel
         pBiDi->reorderingMode = UBIDI_REORDER_RUNS_ONLY;
         return;
     }
-    if ((size_t)length > (size_t)INT32_MAX / (sizeof(int32_t) + sizeof(UChar) + sizeof(UBiDiLevel))) {
+    const size_t bytesPerUnit = 2 * sizeof(int32_t) + sizeof(UChar) + sizeof(UBiDiLevel) + sizeof(DirProp);
+    if ((size_t)length > (size_t)INT32_MAX / bytesPerUnit) {
         *pErrorCode = U_MEMORY_ALLOCATION_ERROR;
         pBiDi->reorderingMode = UBIDI_REORDER_RUNS_ONLY;
         return;
     }
-    void *scratch = uprv_malloc((size_t)length * (sizeof(int32_t) + sizeof(UChar) + sizeof(UBiDiLevel)));
+    void *scratch = uprv_malloc((size_t)length * bytesPerUnit);
     if (scratch == nullptr) {
         *pErrorCode = U_MEMORY_ALLOCATION_ERROR;
         pBiDi->reorderingMode = UBIDI_REORDER_RUNS_ONLY;
         return;
     }
     int32_t *visualMap = (int32_t *)scratch;
-    UChar *visualText = (UChar *)&visualMap[length];
+    int32_t *saveParas = visualMap + length;
+    UChar *visualText = (UChar *)&saveParas[length];
     UBiDiLevel *saveLevels = (UBiDiLevel *)&visualText[length];
+    DirProp *saveDirProps = (DirProp *)&saveLevels[length];
 
     const uint32_t saveOptions = pBiDi->reorderingOptions;
     if (saveOptions & UBIDI_OPTION_INSERT_MARKS) {
@@ -817,8 +820,11 @@ void setParaRunsOnly(UBiDi *pBiDi, const UChar *text, int32_t length, UBiDiLevel
     }
     const int32_t saveLength = pBiDi->length;
     uprv_memcpy(saveLevels, levels, (size_t)saveLength * sizeof(UBiDiLevel));
+    uprv_memcpy(saveDirProps, pBiDi->dirProps, (size_t)saveLength * sizeof(DirProp));
     const int32_t saveTrailingWSStart = pBiDi->trailingWSStart;
     const UBiDiDirection saveDirection = pBiDi->direction;
+    const int32_t saveParaCount = pBiDi->paraCount;
+    uprv_memcpy(saveParas, pBiDi->paras, (size_t)saveParaCount * sizeof(int32_t));
 
     int32_t visualLength = ubidi_writeReordered(pBiDi, visualText, length, UBIDI_DO_MIRRORING, pErrorCode);
     ubidi_getVisualMap(pBiDi, visualMap, pErrorCode);
@@ -831,7 +837,10 @@ void setParaRunsOnly(UBiDi *pBiDi, const UChar *text, int32_t length, UBiDiLevel
            the saved levels, so it may not be reallocated now. */
         const UBool saveMayAllocateText = pBiDi->mayAllocateText;
         pBiDi->mayAllocateText = FALSE;
+        /* the visual text is complete: only the original is streamed */
+        pBiDi->reorderingOptions &= ~UBIDI_OPTION_STREAMING;
         ubidi_setPara(pBiDi, visualText, visualLength, paraLevel, nullptr, pErrorCode);
+        pBiDi->reorderingOptions = saveOptions;
         pBiDi->mayAllocateText = saveMayAllocateText;
         levelFlipped = U_SUCCESS(*pErrorCode);
         ubidi_getRuns(pBiDi, pErrorCode);
@@ -915,14 +924,27 @@ void setParaRunsOnly(UBiDi *pBiDi, const UChar *text, int32_t length, UBiDiLevel
     pBiDi->length = saveLength;
     pBiDi->originalLength = length;
     pBiDi->direction = saveDirection;
-    if (pBiDi->levels != nullptr) {
-        int32_t copyLength = saveLength;
-        if (pBiDi->levels == pBiDi->levelsMemory && copyLength > pBiDi->levelsSize) {
-            copyLength = pBiDi->levelsSize;
-        }
-        uprv_memcpy(pBiDi->levels, saveLevels, (size_t)copyLength * sizeof(UBiDiLevel));
-    }
+    /* The first pass sized the level array for the whole text, and the
+       second could not shrink it; it may have left no levels at all (all
+       units removed controls). */
+    pBiDi->levels = pBiDi->levelsMemory;
+    uprv_memcpy(pBiDi->levels, saveLevels, (size_t)saveLength * sizeof(UBiDiLevel));
+    pBiDi->dirProps = pBiDi->dirPropsMemory;
+    uprv_memcpy(pBiDi->dirPropsMemory, saveDirProps, (size_t)saveLength * sizeof(DirProp));
     pBiDi->trailingWSStart = saveTrailingWSStart;
+    /* and its paragraphs */
+    if (saveParaCount > 1 && growParas(pBiDi, saveParaCount)) {
+        pBiDi->paras = pBiDi->parasMemory;
+        pBiDi->paraCount = saveParaCount;
+    } else {
+        pBiDi->paras = pBiDi->simpleParas;
+        pBiDi->paraCount = 1;
+    }
+    uprv_memcpy(pBiDi->paras, saveParas, (size_t)pBiDi->paraCount * sizeof(int32_t));
+    if (saveParaCount > 1 && pBiDi->paraCount == 1) {
+        pBiDi->paras[0] = saveLength;
+        *pErrorCode = U_MEMORY_ALLOCATION_ERROR;
+    }
     uprv_free(scratch);
     if (pBiDi->runCount > 1) pBiDi->direction = UBIDI_MIXED;
     pBiDi->reorderingMode = UBIDI_REORDER_RUNS_ONLY;
@@ -1002,7 +1024,7 @@ U_CAPI int32_t U_EXPORT2 ubidi_getParagraph(const UBiDi *pBiDi, int32_t charInde
         return -1;
     }
     int32_t paraIndex = 0;
-    while (charIndex >= pPara->paras[paraIndex]) ++paraIndex;
+    while (paraIndex < pPara->paraCount - 1 && charIndex >= pPara->paras[paraIndex]) ++paraIndex;
     ubidi_getParagraphByIndex(pPara, paraIndex, pParaStart, pParaLimit, pParaLevel, pErrorCode);
     return paraIndex;
 }

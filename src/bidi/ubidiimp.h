@@ -62,8 +62,10 @@ extern const Flags flagE[2];
 extern const Flags flagO[2];
 
 #define IS_DEFAULT_LEVEL(level) ((level) >= UBIDI_DEFAULT_LTR)
-#define IS_BIDI_CONTROL_CHAR(c) \
-    (((uint32_t)(c) & 0xfffffffc) == 0x200c || ((uint32_t)(c) - 0x202a) <= 4)
+/* U+200C..U+200F and U+202A..U+202E. */
+static inline bool IS_BIDI_CONTROL_CHAR(UChar32 c) {
+    return ((uint32_t)c & 0xfffffffc) == 0x200c || ((uint32_t)c - 0x202a) <= 4;
+}
 
 #define ZWJ_CHAR 0x200d
 #define LRM_CHAR 0x200e
@@ -87,14 +89,13 @@ enum {
     RLM_AFTER = 8
 };
 
-#define INDEX_ODD_BIT (1UL << 31)
-#define MAKE_INDEX_ODD_PAIR(index, level) ((index) | ((int32_t)(level) << 31))
-#define ADD_ODD_BIT_FROM_LEVEL(x, level) ((x) |= ((int32_t)(level) << 31))
-#define REMOVE_ODD_BIT(x) ((x) &= ~INDEX_ODD_BIT)
-#define GET_INDEX(x) ((x) & ~INDEX_ODD_BIT)
+/* Bit 31 of a run's logical start marks it right-to-left; computed on
+   unsigned values so that setting and testing it is defined. */
+#define MAKE_INDEX_ODD_PAIR(index, level) ((int32_t)((uint32_t)(index) | ((uint32_t)((level) & 1) << 31)))
+#define ADD_ODD_BIT_FROM_LEVEL(x, level) ((x) = MAKE_INDEX_ODD_PAIR(x, level))
+#define GET_INDEX(x) ((int32_t)((uint32_t)(x) & 0x7fffffffU))
 #define GET_ODD_BIT(x) ((uint32_t)(x) >> 31)
-#define IS_ODD_RUN(x) ((x & INDEX_ODD_BIT) != 0)
-#define IS_EVEN_RUN(x) ((x & INDEX_ODD_BIT) == 0)
+#define IS_EVEN_RUN(x) ((x) >= 0)
 
 typedef struct Point {
     int32_t pos;
