@@ -2,9 +2,10 @@
 #ifndef VOK_PROPNAME_DATA_H
 #define VOK_PROPNAME_DATA_H
 
-// Offsets of the value maps, byte tries and name groups; end (3 times); longest name; 0.
+// Offsets of the value maps, byte tries and name groups; end (3 times);
+// room for the longest name with its NUL; 0.
 const int32_t PropNameData::indexes[8] = {
-    0x20, 0xfe0, 0x3a82, 0x6c31, 0x6c31, 0x6c31, 0x2e, 0x0,
+    0x20, 0xfe0, 0x3a82, 0x6c31, 0x6c31, 0x6c31, 0x2f, 0x0,
 };
 
 const int32_t PropNameData::valueMaps[1008] = {
