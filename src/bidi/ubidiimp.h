@@ -116,8 +116,6 @@ struct ImpTabPair;
 struct UBidiObject {
     /* Itself for a valid paragraph object, the parent for a line. */
     const UBidiObject *pParaBiDi;
-    /* Placeholder for the BiDi property instance used by the default lookup. */
-    const void *bdp;
 
     const UChar *text;
     int32_t originalLength;

@@ -329,12 +329,54 @@ TEST(UBiDiOptions, InverseWithMarksRoundTrips) {
             ubidi_setPara(inverse.bidi, visual.data(), (int32_t)visual.size(), level, nullptr, &errorCode);
             ASSERT_TRUE(U_SUCCESS(errorCode));
             const U16 logical = writeReordered(inverse.bidi, 0);
-            EXPECT_EQ((int32_t)logical.size(), ubidi_getResultLength(inverse.bidi));
+            ASSERT_EQ((int32_t)logical.size(), ubidi_getResultLength(inverse.bidi));
+            /* the visual map has a hole exactly where a mark was written */
+            std::vector<int32_t> visualMap(logical.size());
+            ubidi_getVisualMap(inverse.bidi, visualMap.data(), &errorCode);
+            for (size_t v = 0; v < logical.size(); ++v) {
+                if (visualMap[v] < 0) {
+                    EXPECT_TRUE(logical[v] == 0x200e || logical[v] == 0x200f) << v;
+                    EXPECT_EQ(ubidi_getLogicalIndex(inverse.bidi, (int32_t)v, &errorCode), UBIDI_MAP_NOWHERE);
+                } else {
+                    EXPECT_EQ(logical[v], visual[visualMap[v]]) << v;
+                    EXPECT_EQ(ubidi_getVisualIndex(inverse.bidi, visualMap[v], &errorCode), (int32_t)v);
+                }
+            }
             ubidi_setPara(forward.bidi, logical.data(), (int32_t)logical.size(), level, nullptr, &errorCode);
             ASSERT_TRUE(U_SUCCESS(errorCode));
             EXPECT_EQ(writeReordered(forward.bidi, UBIDI_REMOVE_BIDI_CONTROLS), visual) << (int)level;
         }
     }
+}
+
+TEST(UBiDiOptions, InverseNumbersAsLWithMarksRoundTrips) {
+    REQUIRE_PROPERTIES();
+    const U16 samples[] = {u"abc \u05d3\u05d2\u05d1 def", u"\u05d0\u05d1 xyz", u"ab 12 \u05d0"};
+    for (const U16 &visual : samples) {
+        BiDiHolder inverse, forward;
+        ubidi_setInverse(inverse.bidi, TRUE);
+        EXPECT_TRUE(ubidi_isInverse(inverse.bidi));
+        UErrorCode errorCode = U_ZERO_ERROR;
+        ubidi_setPara(inverse.bidi, visual.data(), (int32_t)visual.size(), 0, nullptr, &errorCode);
+        const U16 logical = writeReordered(inverse.bidi, UBIDI_INSERT_LRM_FOR_NUMERIC);
+        ubidi_setPara(forward.bidi, logical.data(), (int32_t)logical.size(), 0, nullptr, &errorCode);
+        ASSERT_TRUE(U_SUCCESS(errorCode));
+        EXPECT_EQ(writeReordered(forward.bidi, UBIDI_REMOVE_BIDI_CONTROLS), visual);
+    }
+}
+
+TEST(UBiDiOptions, OrderParagraphsLTRPutsSeparatorsAtZero) {
+    REQUIRE_PROPERTIES();
+    const U16 text = u"\u05d0 \u05d1\n\u05d2";
+    BiDiHolder h;
+    UErrorCode errorCode = U_ZERO_ERROR;
+    ubidi_setPara(h.bidi, text.data(), (int32_t)text.size(), 1, nullptr, &errorCode);
+    EXPECT_EQ(levelsOf(h.bidi), (std::vector<int>{1, 1, 1, 1, 1}));
+    ubidi_orderParagraphsLTR(h.bidi, TRUE);
+    EXPECT_TRUE(ubidi_isOrderParagraphsLTR(h.bidi));
+    ubidi_setPara(h.bidi, text.data(), (int32_t)text.size(), 1, nullptr, &errorCode);
+    ASSERT_TRUE(U_SUCCESS(errorCode));
+    EXPECT_EQ(levelsOf(h.bidi), (std::vector<int>{1, 1, 1, 0, 1}));
 }
 
 TEST(UBiDiOptions, RunsOnlyKeepsRunContents) {

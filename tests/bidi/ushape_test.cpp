@@ -53,6 +53,11 @@ TEST(UShape, OptionMatrix) {
         {"unshape automatic", u" \ufefb", UNSHAPE | U_SHAPE_LAMALEF_AUTO, u"\u0644\u0627", U_ZERO_ERROR},
         {"unshape peh", u"\ufb56", UNSHAPE, u"\u067e", U_ZERO_ERROR},
         {"unshape final beh", u"\ufe90", UNSHAPE, u"\u0628", U_ZERO_ERROR},
+        {"visual: spaces relative to the text's end", u"\u0627\u0644\u0628",
+         SHAPE | U_SHAPE_TEXT_DIRECTION_VISUAL_LTR | U_SHAPE_LAMALEF_END | U_SHAPE_SPACES_RELATIVE_TO_TEXT_BEGIN_END,
+         u" \ufefc\ufe91", U_ZERO_ERROR},
+        {"visual: spaces at the buffer's end", u"\u0627\u0644\u0628",
+         SHAPE | U_SHAPE_TEXT_DIRECTION_VISUAL_LTR | U_SHAPE_LAMALEF_END, u"\ufefc\ufe91 ", U_ZERO_ERROR},
         /* tashkeel */
         {"fatha between joined letters is medial", u"\u0628\u064e\u0628", SHAPE, u"\ufe91\ufe77\ufe90",
          U_ZERO_ERROR},
