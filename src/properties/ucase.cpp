@@ -53,6 +53,16 @@ int32_t typeOf(uint16_t props) { return props & kTypeMask; }
 bool isException(uint16_t props) { return (props & kException) != 0; }
 int32_t deltaOf(uint16_t props) { return int16_t(props) >> kDeltaShift; }
 
+// flagsOffset[b] is the number of bits set in b: the position of a slot
+// among the slots present.
+constexpr struct FlagsOffset {
+    uint8_t counts[256];
+    constexpr FlagsOffset() : counts() {
+        for (int b = 0; b < 256; ++b) counts[b] = uint8_t((b & 1) + (b >= 2 ? counts[b >> 1] : 0));
+    }
+    constexpr uint8_t operator[](uint32_t b) const { return counts[b]; }
+} flagsOffset;
+
 // An exception record: its word and its optional slots.
 class Exception {
 public:
@@ -70,7 +80,7 @@ public:
 private:
     bool doubleSlots() const { return (word() & kExcDoubleSlots) != 0; }
     int slotIndex(int slot) const {
-        int n = __builtin_popcount(word() & ((1u << slot) - 1));
+        int n = flagsOffset[word() & ((1u << slot) - 1) & 0xff];
         return doubleSlots() ? 2 * n : n;
     }
     const UChar *pe_;
