@@ -190,7 +190,7 @@ UDataMemory *openCommonData(const char *path, int32_t commonDataIndex, const cha
                 return gCommonVOKDataArray[commonDataIndex];
             }
             for (int32_t i = 0; i < commonDataIndex; ++i) {
-                if (gCommonVOKDataArray[i]->pHeader == builtin) {
+                if (gCommonVOKDataArray[i] != nullptr && gCommonVOKDataArray[i]->pHeader == builtin) {
                     return nullptr;  // the built-in image is in an earlier slot
                 }
             }
