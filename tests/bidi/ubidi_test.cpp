@@ -252,6 +252,60 @@ TEST(UBiDiRuns, RunsMapsAndReorderingAgree) {
     }
 }
 
+/* The written text, the maps and the index functions agree: each visual
+   position holds the unit its map names, or an inserted mark. */
+void expectMapsMatchOutput(UBiDi *bidi, const U16 &text, const std::string &where) {
+    UErrorCode errorCode = U_ZERO_ERROR;
+    const U16 out = writeReordered(bidi, 0);
+    ASSERT_EQ((int32_t)out.size(), ubidi_getResultLength(bidi)) << where;
+    std::vector<int32_t> visualMap(out.size() + 1), logicalMap(text.size());
+    ubidi_getVisualMap(bidi, visualMap.data(), &errorCode);
+    ubidi_getLogicalMap(bidi, logicalMap.data(), &errorCode);
+    ASSERT_TRUE(U_SUCCESS(errorCode)) << where;
+    for (size_t v = 0; v < out.size(); ++v) {
+        const int32_t k = visualMap[v];
+        if (k < 0) {
+            EXPECT_TRUE(out[v] == 0x200e || out[v] == 0x200f) << where;
+        } else {
+            EXPECT_EQ(out[v], text[k]) << where << " at " << v;
+            EXPECT_EQ(logicalMap[k], (int32_t)v) << where;
+            EXPECT_EQ(ubidi_getVisualIndex(bidi, k, &errorCode), (int32_t)v) << where;
+        }
+        EXPECT_EQ(ubidi_getLogicalIndex(bidi, (int32_t)v, &errorCode), k) << where;
+    }
+}
+
+TEST(UBiDiRuns, MapsMatchTheWrittenTextInEveryMode) {
+    REQUIRE_PROPERTIES();
+    const U16 texts[] = {u"abc \u05d0\u05d1 123 def", u"\u05d0 1.5 \u0627\u0661\u0662 b \u05d1", u"12 ab \u0628 34",
+                         u"a\u202b\u05d0\u200e 1\u202c z", u"\u0627 \u05d0 a 3 4 \u05d1"};
+    const uint32_t optionSets[] = {0, UBIDI_OPTION_INSERT_MARKS, UBIDI_OPTION_REMOVE_CONTROLS};
+    for (int mode = 0; mode < UBIDI_REORDER_COUNT; ++mode) {
+        for (uint32_t options : optionSets) {
+            /* In mode 4 the writer adds marks around runs by their classes,
+               beyond the insert points that the maps count. */
+            if (mode == UBIDI_REORDER_INVERSE_NUMBERS_AS_L && options == UBIDI_OPTION_INSERT_MARKS) continue;
+            for (const U16 &text : texts) {
+                for (UBiDiLevel level : {0, 1, UBIDI_DEFAULT_RTL}) {
+                    const std::string where = "mode " + std::to_string(mode) + " options " +
+                                              std::to_string(options) + " level " + std::to_string(level);
+                    BiDiHolder para, line;
+                    ubidi_setReorderingMode(para.bidi, (UBiDiReorderingMode)mode);
+                    ubidi_setReorderingOptions(para.bidi, options);
+                    UErrorCode errorCode = U_ZERO_ERROR;
+                    ubidi_setPara(para.bidi, text.data(), (int32_t)text.size(), level, nullptr, &errorCode);
+                    ASSERT_TRUE(U_SUCCESS(errorCode));
+                    expectMapsMatchOutput(para.bidi, text, where);
+                    if (mode == UBIDI_REORDER_RUNS_ONLY) continue; /* lines are reordered by levels */
+                    ubidi_setLine(para.bidi, 1, (int32_t)text.size() - 1, line.bidi, &errorCode);
+                    ASSERT_TRUE(U_SUCCESS(errorCode));
+                    expectMapsMatchOutput(line.bidi, text.substr(1, text.size() - 2), where + " line");
+                }
+            }
+        }
+    }
+}
+
 TEST(UBiDiRuns, ReorderOnBareLevels) {
     const UBiDiLevel levels[] = {0, 0, 1, 1, 2, 2, 1, 0};
     int32_t logical[8], visual[8];
