@@ -766,4 +766,31 @@ U_CAPI const char *U_EXPORT2 u_getPropertyValueName(UProperty property, int32_t 
                                                     UPropertyNameChoice nameChoice);
 U_CAPI int32_t U_EXPORT2 u_getPropertyValueEnum(UProperty property, const char *alias);
 
+/* Character names. Names are uppercase invariant-character strings. */
+typedef enum UCharNameSelector {
+    U_NAME_MODERN = 0,    /* the current name; algorithmic names included */
+    U_NAME_UNICODE_1 = 1, /* the Unicode 1.0 name */
+    U_NAME_EXTENDED = 2,  /* the current name, else the Unicode 1.0 name, else "<category-HEX>" */
+    U_NAME_ALIAS = 3      /* the corrected name of NameAliases.txt */
+} UCharNameSelector;
+
+/* Callback of u_enumCharNames; return FALSE to stop. */
+typedef UBool U_CALLCONV UCharNameEnumFn(void *context, UChar32 code, UCharNameSelector nameChoice,
+                                         const char *name, int32_t length);
+
+/* The name of c (fill-in convention); an empty result when c has none. */
+U_CAPI int32_t U_EXPORT2 u_charName(UChar32 code, UCharNameSelector nameChoice, char *buffer,
+                                    int32_t bufferLength, UErrorCode *pErrorCode);
+/* The ISO 10646 comment of c (fill-in convention). */
+U_CAPI int32_t U_EXPORT2 u_getISOComment(UChar32 c, char *dest, int32_t destCapacity,
+                                         UErrorCode *pErrorCode);
+/* The code point with this name, in any letter case; U_ILLEGAL_CHAR_FOUND and
+ * 0xFFFF when there is none. */
+U_CAPI UChar32 U_EXPORT2 u_charFromName(UCharNameSelector nameChoice, const char *name,
+                                        UErrorCode *pErrorCode);
+/* Calls fn for each code point in [start, limit) that has a name, in order. */
+U_CAPI void U_EXPORT2 u_enumCharNames(UChar32 start, UChar32 limit, UCharNameEnumFn *fn,
+                                      void *context, UCharNameSelector nameChoice,
+                                      UErrorCode *pErrorCode);
+
 #endif

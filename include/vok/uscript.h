@@ -180,4 +180,29 @@ U_CAPI UBool U_EXPORT2 uscript_hasScript(UChar32 c, UScriptCode sc);
 U_CAPI int32_t U_EXPORT2 uscript_getScriptExtensions(UChar32 c, UScriptCode *scripts,
                                                      int32_t capacity, UErrorCode *pErrorCode);
 
+/* Writes the script codes named by a script name (short or long, loosely
+ * matched) or, for a locale identifier, the locale's scripts; returns their
+ * number (U_BUFFER_OVERFLOW_ERROR when fillIn is full). */
+U_CAPI int32_t U_EXPORT2 uscript_getCode(const char *nameOrAbbrOrLocale, UScriptCode *fillIn,
+                                         int32_t capacity, UErrorCode *err);
+/* Long and short (ISO 15924) names of a script code; null for an invalid code. */
+U_CAPI const char *U_EXPORT2 uscript_getName(UScriptCode scriptCode);
+U_CAPI const char *U_EXPORT2 uscript_getShortName(UScriptCode scriptCode);
+
+/* Iteration over runs of one script in UTF-16 text: common and inherited
+ * characters join the script around them, and a closing bracket takes the
+ * script of its opening bracket. The text is not copied. */
+typedef struct UScriptRunState UScriptRun;
+
+U_CAPI UScriptRun *U_EXPORT2 uscript_openRun(const UChar *src, int32_t length,
+                                             UErrorCode *pErrorCode);
+U_CAPI void U_EXPORT2 uscript_closeRun(UScriptRun *scriptRun);
+/* Restarts at the beginning of the text. */
+U_CAPI void U_EXPORT2 uscript_resetRun(UScriptRun *scriptRun);
+U_CAPI void U_EXPORT2 uscript_setRunText(UScriptRun *scriptRun, const UChar *src, int32_t length,
+                                         UErrorCode *pErrorCode);
+/* The next run; FALSE when there is none. Each result pointer may be null. */
+U_CAPI UBool U_EXPORT2 uscript_nextRun(UScriptRun *scriptRun, int32_t *pRunStart,
+                                       int32_t *pRunLimit, UScriptCode *pRunScript);
+
 #endif
