@@ -11,12 +11,16 @@
 
 #ifdef __cplusplus
 
+#include "vok/parsepos.h"
+#include "vok/uchar.h"
 #include "vok/unifilt.h"
 #include "vok/unistr.h"
 
 U_NAMESPACE_BEGIN
 
 class BMPSet;
+class RuleCharacterIterator;
+class SymbolTable;
 class UnicodeSetStringSpan;
 class UVector;
 
@@ -29,6 +33,13 @@ public:
     /* The range start..end, pinned to 0..0x10FFFF; empty when start > end. */
     UnicodeSet(UChar32 start, UChar32 end);
     UnicodeSet(const UnicodeSet &other);
+    /* From a whole pattern, ignoring white space (USET_IGNORE_SPACE). */
+    UnicodeSet(const UnicodeString &pattern, UErrorCode &status);
+    UnicodeSet(const UnicodeString &pattern, uint32_t options, const SymbolTable *symbols,
+               UErrorCode &status);
+    /* From the pattern at pos, which is advanced past it. */
+    UnicodeSet(const UnicodeString &pattern, ParsePosition &pos, uint32_t options,
+               const SymbolTable *symbols, UErrorCode &status);
     virtual ~UnicodeSet();
 
     /* Copies other; a frozen source passes on its frozen tables. Nothing
@@ -137,6 +148,42 @@ public:
     /* The cached pattern, or one generated from the contents. */
     UnicodeString &toPattern(UnicodeString &result,
                              UBool escapeUnprintable = false) const override;
+    /* Appends c or s with pattern syntax characters escaped. */
+    static void appendToPattern(UnicodeString &buf, UChar32 c, UBool escapeUnprintable);
+    static void appendToPattern(UnicodeString &buf, const UnicodeString &s,
+                                UBool escapeUnprintable);
+
+    /*
+     * Patterns: bracketed set expressions with ranges, nested sets,
+     * difference (-), intersection (&), strings in braces, $variables from
+     * symbols, escapes and property queries ([:Lu:], \p{Script=Greek},
+     * \P{...}). Syntax errors are U_MALFORMED_SET, bad escapes
+     * U_MALFORMED_UNICODE_ESCAPE, unknown variables U_UNDEFINED_VARIABLE,
+     * unknown properties U_ILLEGAL_ARGUMENT_ERROR. Nothing on a frozen set.
+     */
+    UnicodeSet &applyPattern(const UnicodeString &pattern, UErrorCode &status);
+    /* The whole of pattern must be one set (trailing white space is allowed
+       with USET_IGNORE_SPACE), else U_ILLEGAL_ARGUMENT_ERROR. */
+    UnicodeSet &applyPattern(const UnicodeString &pattern, uint32_t options,
+                             const SymbolTable *symbols, UErrorCode &status);
+    UnicodeSet &applyPattern(const UnicodeString &pattern, ParsePosition &pos, uint32_t options,
+                             const SymbolTable *symbols, UErrorCode &status);
+    /* Whether a set pattern (or a property pattern) starts at pos. */
+    static UBool resemblesPattern(const UnicodeString &pattern, int32_t pos);
+
+    /* All code points whose property has value (a mask for
+       UCHAR_GENERAL_CATEGORY_MASK; a script for UCHAR_SCRIPT_EXTENSIONS). */
+    UnicodeSet &applyIntPropertyValue(UProperty prop, int32_t value, UErrorCode &ec);
+    /* Property and value given by name, matched loosely; an empty value
+       names a category, a script or a binary property, or ANY, ASCII, Assigned. */
+    UnicodeSet &applyPropertyAlias(const UnicodeString &prop, const UnicodeString &value,
+                                   UErrorCode &ec);
+    /* USET_CASE_INSENSITIVE: add case-equivalents; USET_ADD_CASE_MAPPINGS:
+       add full case mappings. Other attributes do nothing. */
+    UnicodeSet &closeOver(int32_t attribute);
+    /* The shared set of starts of constant-property ranges of a property
+       source (see uprops_getSource); null with an error on failure. */
+    static const UnicodeSet *getInclusions(int32_t src, UErrorCode &status);
 
     /* The serialized form of uset_serialize; returns the total units. */
     int32_t serialize(uint16_t *dest, int32_t destCapacity, UErrorCode &ec) const;
@@ -178,6 +225,20 @@ private:
     void mergeRange(UChar32 start, UChar32 end, MergeOp op, int8_t polarity);
     void copyFrom(const UnicodeSet &other, UBool asThawed);
     UnicodeString &generatePattern(UnicodeString &result, UBool escapeUnprintable) const;
+
+    void applyPattern(RuleCharacterIterator &chars, const SymbolTable *symbols,
+                      UnicodeString &rebuiltPat, uint32_t options, int32_t depth,
+                      UErrorCode &ec);
+    void applyPropertyPattern(RuleCharacterIterator &chars, UnicodeString &rebuiltPat,
+                              UErrorCode &ec);
+    UnicodeSet &applyPropertyPattern(const UnicodeString &pattern, ParsePosition &ppos,
+                                     UErrorCode &ec);
+    static UBool resemblesPropertyPattern(const UnicodeString &pattern, int32_t pos);
+    static UBool resemblesPropertyPattern(RuleCharacterIterator &chars, int32_t iterOpts);
+    typedef UBool (*Filter)(UChar32 codePoint, void *context);
+    /* This set becomes every code point that filter accepts, scanning the
+       inclusions of src. */
+    void applyFilter(Filter filter, void *context, int32_t src, UErrorCode &status);
     /* Drops the cached pattern (every change does). */
     void releasePattern();
     /* Caches text as this set's pattern. */

@@ -7,6 +7,7 @@
 #ifndef VOK_USET_H
 #define VOK_USET_H
 
+#include "vok/uchar.h"
 #include "vok/utypes.h"
 
 struct USet;
@@ -66,6 +67,31 @@ U_CAPI USet *U_EXPORT2 uset_clone(const USet *set);
 U_CAPI USet *U_EXPORT2 uset_cloneAsThawed(const USet *set);
 U_CAPI const USet *U_EXPORT2 uset_freeze(USet *set);
 U_CAPI UBool U_EXPORT2 uset_isFrozen(const USet *set);
+
+/* Sets from patterns (length -1: NUL-terminated); null and an error when the
+   pattern is malformed or is not all one set. uset_openPattern ignores
+   white space (USET_IGNORE_SPACE). */
+U_CAPI USet *U_EXPORT2 uset_openPattern(const UChar *pattern, int32_t patternLength,
+                                        UErrorCode *ec);
+U_CAPI USet *U_EXPORT2 uset_openPatternOptions(const UChar *pattern, int32_t patternLength,
+                                               uint32_t options, UErrorCode *ec);
+/* Parses a pattern from its start; returns the position reached. */
+U_CAPI int32_t U_EXPORT2 uset_applyPattern(USet *set, const UChar *pattern,
+                                           int32_t patternLength, uint32_t options,
+                                           UErrorCode *status);
+/* Whether a set or property pattern starts at pos. */
+U_CAPI UBool U_EXPORT2 uset_resemblesPattern(const UChar *pattern, int32_t patternLength,
+                                             int32_t pos);
+/* The set's pattern, under the fill-in convention. */
+U_CAPI int32_t U_EXPORT2 uset_toPattern(const USet *set, UChar *result, int32_t resultCapacity,
+                                        UBool escapeUnprintable, UErrorCode *ec);
+U_CAPI void U_EXPORT2 uset_applyIntPropertyValue(USet *set, UProperty prop, int32_t value,
+                                                 UErrorCode *ec);
+U_CAPI void U_EXPORT2 uset_applyPropertyAlias(USet *set, const UChar *prop, int32_t propLength,
+                                              const UChar *value, int32_t valueLength,
+                                              UErrorCode *ec);
+/* USET_CASE_INSENSITIVE or USET_ADD_CASE_MAPPINGS. */
+U_CAPI void U_EXPORT2 uset_closeOver(USet *set, int32_t attributes);
 
 /* Modification; every one does nothing on a frozen set. */
 U_CAPI void U_EXPORT2 uset_set(USet *set, UChar32 start, UChar32 end);

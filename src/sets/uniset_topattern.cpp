@@ -10,9 +10,11 @@ namespace {
 
 constexpr UChar kBackslash = 0x5c;
 
+}  // namespace
+
 /* Appends c, escaped when it is a pattern syntax character or white space
    (or unprintable, when asked). */
-void appendCodePoint(UnicodeString &result, UChar32 c, UBool escapeUnprintable) {
+void UnicodeSet::appendToPattern(UnicodeString &result, UChar32 c, UBool escapeUnprintable) {
     if (escapeUnprintable && VOK_Utility::escapeUnprintable(result, c)) {
         return;
     }
@@ -38,13 +40,24 @@ void appendCodePoint(UnicodeString &result, UChar32 c, UBool escapeUnprintable) 
     result.append(c);
 }
 
+void UnicodeSet::appendToPattern(UnicodeString &buf, const UnicodeString &s,
+                                 UBool escapeUnprintable) {
+    for (int32_t k = 0; k < s.length();) {
+        const UChar32 c = s.char32At(k);
+        appendToPattern(buf, c, escapeUnprintable);
+        k += U16_LENGTH(c);
+    }
+}
+
+namespace {
+
 void appendRange(UnicodeString &result, UChar32 start, UChar32 end, UBool escapeUnprintable) {
-    appendCodePoint(result, start, escapeUnprintable);
+    UnicodeSet::appendToPattern(result, start, escapeUnprintable);
     if (end != start) {
         if (end != start + 1) {
             result.append((UChar)0x2d);
         }
-        appendCodePoint(result, end, escapeUnprintable);
+        UnicodeSet::appendToPattern(result, end, escapeUnprintable);
     }
 }
 
@@ -91,13 +104,8 @@ UnicodeString &UnicodeSet::generatePattern(UnicodeString &result, UBool escapeUn
         }
     }
     for (int32_t i = 0; i < getStringCount(); ++i) {
-        const UnicodeString &s = getString(i);
         result.append((UChar)0x7b);
-        for (int32_t k = 0; k < s.length();) {
-            const UChar32 c = s.char32At(k);
-            appendCodePoint(result, c, escapeUnprintable);
-            k += U16_LENGTH(c);
-        }
+        appendToPattern(result, getString(i), escapeUnprintable);
         result.append((UChar)0x7d);
     }
     return result.append((UChar)0x5d);
