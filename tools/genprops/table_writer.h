@@ -30,7 +30,7 @@ FrozenTrie16 buildTrie16(const std::function<uint32_t(int32_t)> &value);
 
 class GeneratedFile {
 public:
-    // inputs are file names (relative to the UCD directory), not paths.
+    // inputs are file names (UCD files relative to the UCD directory), never machine paths.
     GeneratedFile(const std::string &guard, const std::vector<std::string> &inputs);
 
     void comment(const std::string &text);

@@ -30,14 +30,15 @@ const std::vector<std::string> kCoreInputs = {
     "Scripts.txt", "ScriptExtensions.txt", "EastAsianWidth.txt", "LineBreak.txt",
     "auxiliary/WordBreakProperty.txt", "auxiliary/SentenceBreakProperty.txt",
     "auxiliary/GraphemeBreakProperty.txt", "PropList.txt", "DerivedCoreProperties.txt",
-    "PropertyValueAliases.txt"};
+    "PropertyValueAliases.txt", "enumerations.md"};
 const std::vector<std::string> kCaseInputs = {
     "UnicodeData.txt", "SpecialCasing.txt", "CaseFolding.txt", "PropList.txt",
     "DerivedCoreProperties.txt"};
 const std::vector<std::string> kBidiInputs = {
     "UnicodeData.txt", "BidiMirroring.txt", "ArabicShaping.txt", "PropList.txt",
-    "DerivedCoreProperties.txt", "PropertyValueAliases.txt"};
-const std::vector<std::string> kNameInputs = {"PropertyAliases.txt", "PropertyValueAliases.txt"};
+    "DerivedCoreProperties.txt", "PropertyValueAliases.txt", "enumerations.md"};
+const std::vector<std::string> kNameInputs = {"PropertyAliases.txt", "PropertyValueAliases.txt",
+                                              "enumerations.md"};
 
 namespace {
 

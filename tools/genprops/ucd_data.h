@@ -45,7 +45,7 @@ struct UcdData {
     void load(const std::string &ucdDir, const ValueNames &names);
 };
 
-// The UCD file names that load() reads, for the generated files' headers.
+// The input file names of each generated file, for its header.
 extern const std::vector<std::string> kCoreInputs, kCaseInputs, kBidiInputs, kNameInputs;
 
 }  // namespace genprops
