@@ -7,40 +7,8 @@
 #ifndef VOK_UBIDI_H
 #define VOK_UBIDI_H
 
-#include "vok/utypes.h"
-
-/* The directional classes come from the character-property header when it is
-   present; the values are the Bidi_Class numbers either way. */
-#if defined(__has_include)
-#if __has_include("vok/uchar.h")
 #include "vok/uchar.h"
-#define VOK_UBIDI_HAS_UCHAR_H 1
-#endif
-#endif
-#ifndef VOK_UBIDI_HAS_UCHAR_H
-typedef enum UCharDirection {
-    U_LEFT_TO_RIGHT = 0,
-    U_RIGHT_TO_LEFT = 1,
-    U_EUROPEAN_NUMBER = 2,
-    U_EUROPEAN_NUMBER_SEPARATOR = 3,
-    U_EUROPEAN_NUMBER_TERMINATOR = 4,
-    U_ARABIC_NUMBER = 5,
-    U_COMMON_NUMBER_SEPARATOR = 6,
-    U_BLOCK_SEPARATOR = 7,
-    U_SEGMENT_SEPARATOR = 8,
-    U_WHITE_SPACE_NEUTRAL = 9,
-    U_OTHER_NEUTRAL = 10,
-    U_LEFT_TO_RIGHT_EMBEDDING = 11,
-    U_LEFT_TO_RIGHT_OVERRIDE = 12,
-    U_RIGHT_TO_LEFT_ARABIC = 13,
-    U_RIGHT_TO_LEFT_EMBEDDING = 14,
-    U_RIGHT_TO_LEFT_OVERRIDE = 15,
-    U_POP_DIRECTIONAL_FORMAT = 16,
-    U_DIR_NON_SPACING_MARK = 17,
-    U_BOUNDARY_NEUTRAL = 18,
-    U_CHAR_DIRECTION_COUNT = 19
-} UCharDirection;
-#endif
+#include "vok/utypes.h"
 
 /* An embedding level: 0..UBIDI_MAX_EXPLICIT_LEVEL, optionally with the override bit. */
 typedef uint8_t UBiDiLevel;

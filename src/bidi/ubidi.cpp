@@ -6,37 +6,14 @@
 
 #include "bidi/bidi_props.h"
 #include "foundation/cmemory.h"
+#include "vok/ustring.h"
+#include "vok/utf16.h"
 
 const Flags flagLR[2] = {DIRPROP_FLAG(L), DIRPROP_FLAG(R)};
 const Flags flagE[2] = {DIRPROP_FLAG(LRE), DIRPROP_FLAG(RLE)};
 const Flags flagO[2] = {DIRPROP_FLAG(LRO), DIRPROP_FLAG(RLO)};
 
 namespace {
-
-int32_t lengthOf(const UChar *s) {
-    const UChar *p = s;
-    while (*p != 0) ++p;
-    return (int32_t)(p - s);
-}
-
-/* The next code point of s[*i..length), advancing *i; unpaired surrogates
-   stand for themselves. */
-UChar32 nextCodePoint(const UChar *s, int32_t *i, int32_t length) {
-    UChar32 c = s[(*i)++];
-    if ((c & 0xfc00) == 0xd800 && *i < length && (s[*i] & 0xfc00) == 0xdc00) {
-        c = (c << 10) + s[(*i)++] - ((0xd800 << 10) + 0xdc00 - 0x10000);
-    }
-    return c;
-}
-
-UChar32 previousCodePoint(const UChar *s, int32_t start, int32_t *i) {
-    UChar32 c = s[--(*i)];
-    if ((c & 0xfc00) == 0xdc00 && *i > start && (s[*i - 1] & 0xfc00) == 0xd800) {
-        --(*i);
-        c = (s[*i] << 10) + c - ((0xd800 << 10) + 0xdc00 - 0x10000);
-    }
-    return c;
-}
 
 bool growDirProps(UBiDi *pBiDi, int32_t length) {
     return ubidi_getMemory((void **)&pBiDi->dirPropsMemory, &pBiDi->dirPropsSize,
@@ -60,7 +37,8 @@ bool growParas(UBiDi *pBiDi, int32_t count) {
 U_CFUNC DirProp ubidi_lastStrongOfPrologue(const UBiDi *pBiDi) {
     int32_t i = pBiDi->proLength;
     while (i > 0) {
-        UChar32 c = previousCodePoint(pBiDi->prologue, 0, &i);
+        UChar32 c;
+        U16_PREV(pBiDi->prologue, 0, i, c);
         DirProp dirProp = ubidi_classOf(pBiDi, c);
         if (dirProp == L) return L;
         if (dirProp == R || dirProp == AL) return R;
@@ -120,7 +98,8 @@ void getDirProps(UBiDi *pBiDi) {
     }
 
     for (int32_t i = 0; i < originalLength;) {
-        UChar32 uchar = nextCodePoint(text, &i, originalLength);
+        UChar32 uchar;
+        U16_NEXT(text, i, originalLength, uchar);
         DirProp dirProp = ubidi_classOf(pBiDi, uchar);
         flags |= DIRPROP_FLAG(dirProp);
         dirProps[i - 1] = dirProp | paraDir;
@@ -600,9 +579,9 @@ U_CAPI void U_EXPORT2 ubidi_setContext(UBiDi *pBiDi, const UChar *prologue, int3
         return;
     }
     pBiDi->prologue = prologue;
-    pBiDi->proLength = proLength == -1 ? lengthOf(prologue) : proLength;
+    pBiDi->proLength = proLength == -1 ? u_strlen(prologue) : proLength;
     pBiDi->epilogue = epilogue;
-    pBiDi->epiLength = epiLength == -1 ? lengthOf(epilogue) : epiLength;
+    pBiDi->epiLength = epiLength == -1 ? u_strlen(epilogue) : epiLength;
 }
 
 U_CAPI void U_EXPORT2 ubidi_setClassCallback(UBiDi *pBiDi, UBiDiClassCallback *newFn,
@@ -644,7 +623,7 @@ U_CAPI void U_EXPORT2 ubidi_setPara(UBiDi *pBiDi, const UChar *text, int32_t len
         *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
         return;
     }
-    if (length == -1) length = lengthOf(text);
+    if (length == -1) length = u_strlen(text);
 
     if (pBiDi->reorderingMode == UBIDI_REORDER_RUNS_ONLY) {
         setParaRunsOnly(pBiDi, text, length, paraLevel, pErrorCode);
@@ -721,7 +700,9 @@ U_CAPI void U_EXPORT2 ubidi_setPara(UBiDi *pBiDi, const UChar *text, int32_t len
         /* Only the controls of the processed text are removed. */
         pBiDi->controlCount = 0;
         for (int32_t i = 0; i < length;) {
-            if (IS_BIDI_CONTROL_CHAR(nextCodePoint(text, &i, length))) ++pBiDi->controlCount;
+            UChar32 c;
+            U16_NEXT(text, i, length, c);
+            if (IS_BIDI_CONTROL_CHAR(c)) ++pBiDi->controlCount;
         }
     }
 
@@ -958,9 +939,11 @@ U_CAPI UBiDiDirection U_EXPORT2 ubidi_getDirection(const UBiDi *pBiDi) {
 
 U_CAPI UBiDiDirection U_EXPORT2 ubidi_getBaseDirection(const UChar *text, int32_t length) {
     if (text == nullptr || length < -1) return UBIDI_NEUTRAL;
-    if (length == -1) length = lengthOf(text);
+    if (length == -1) length = u_strlen(text);
     for (int32_t i = 0; i < length;) {
-        UCharDirection dir = vok_bidi_props::directionOf(nextCodePoint(text, &i, length));
+        UChar32 c;
+        U16_NEXT(text, i, length, c);
+        UCharDirection dir = vok_bidi_props::directionOf(c);
         if (dir == U_LEFT_TO_RIGHT) return UBIDI_LTR;
         if (dir == U_RIGHT_TO_LEFT || dir == U_RIGHT_TO_LEFT_ARABIC) return UBIDI_RTL;
     }

@@ -4,6 +4,8 @@
 // for inverse reordering with marks, collects the marks to insert.
 #include "bidi/ubidiimp.h"
 
+#include "vok/utf16.h"
+
 namespace {
 
 /* Columns of the class state table. */
@@ -323,10 +325,8 @@ void processPropertySeq(UBiDi *pBiDi, LevState *pLevState, uint8_t prop, int32_t
 /* The epilogue's first class among L, R/AL, EN and AN, else ON. */
 DirProp firstStrongOfEpilogue(const UBiDi *pBiDi) {
     for (int32_t i = 0; i < pBiDi->epiLength;) {
-        UChar32 c = pBiDi->epilogue[i++];
-        if ((c & 0xfc00) == 0xd800 && i < pBiDi->epiLength && (pBiDi->epilogue[i] & 0xfc00) == 0xdc00) {
-            c = (c << 10) + pBiDi->epilogue[i++] - ((0xd800 << 10) + 0xdc00 - 0x10000);
-        }
+        UChar32 c;
+        U16_NEXT(pBiDi->epilogue, i, pBiDi->epiLength, c);
         DirProp dirProp = ubidi_classOf(pBiDi, c);
         if (dirProp == L) return DirProp_L;
         if (dirProp == R || dirProp == AL) return DirProp_R;

@@ -5,27 +5,12 @@
 
 #include "bidi/bidi_output.h"
 #include "bidi/bidi_props.h"
+#include "vok/ustring.h"
+#include "vok/utf16.h"
 
 using vok_bidi_output::UCharSink;
 
 namespace {
-
-UChar32 codePointAt(const UChar *src, int32_t *i, int32_t length) {
-    UChar32 c = src[(*i)++];
-    if ((c & 0xfc00) == 0xd800 && *i < length && (src[*i] & 0xfc00) == 0xdc00) {
-        c = (c << 10) + src[(*i)++] - ((0xd800 << 10) + 0xdc00 - 0x10000);
-    }
-    return c;
-}
-
-UChar32 codePointBefore(const UChar *src, int32_t *i) {
-    UChar32 c = src[--(*i)];
-    if ((c & 0xfc00) == 0xdc00 && *i > 0 && (src[*i - 1] & 0xfc00) == 0xd800) {
-        --(*i);
-        c = (src[*i] << 10) + c - ((0xd800 << 10) + 0xdc00 - 0x10000);
-    }
-    return c;
-}
 
 /* Copies src in logical order; options 2 (mirror) and 8 (remove controls). */
 void writeForward(const UChar *src, int32_t length, UCharSink *sink, uint16_t options) {
@@ -36,7 +21,8 @@ void writeForward(const UChar *src, int32_t length, UCharSink *sink, uint16_t op
         return;
     }
     for (int32_t i = 0; i < length;) {
-        UChar32 c = codePointAt(src, &i, length);
+        UChar32 c;
+        U16_NEXT(src, i, length, c);
         if (removeControls && IS_BIDI_CONTROL_CHAR(c)) continue;
         sink->appendCodePoint(mirror ? vok_bidi_props::mirrorOf(c) : c);
     }
@@ -52,14 +38,16 @@ void writeReverse(const UChar *src, int32_t length, UCharSink *sink, uint16_t op
     int32_t limit = length;
     while (limit > 0) {
         int32_t start = limit;
-        UChar32 c = codePointBefore(src, &start);
+        UChar32 c;
+        U16_PREV(src, 0, start, c);
         if (keepCombining) {
-            while (start > 0 && vok_bidi_props::isCombiningMark(c)) c = codePointBefore(src, &start);
+            while (start > 0 && vok_bidi_props::isCombiningMark(c)) U16_PREV(src, 0, start, c);
         }
         /* [start, limit) is one sequence and c its first code point */
         if (!(removeControls && IS_BIDI_CONTROL_CHAR(c))) {
             int32_t i = start;
-            UChar32 first = codePointAt(src, &i, limit);
+            UChar32 first;
+            U16_NEXT(src, i, limit, first);
             sink->appendCodePoint(mirror ? vok_bidi_props::mirrorOf(first) : first);
             while (i < limit) sink->append(src[i++]);
         }
@@ -178,10 +166,7 @@ U_CAPI int32_t U_EXPORT2 ubidi_writeReverse(const UChar *src, int32_t srcLength,
         *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
         return 0;
     }
-    if (srcLength == -1) {
-        srcLength = 0;
-        while (src[srcLength] != 0) ++srcLength;
-    }
+    if (srcLength == -1) srcLength = u_strlen(src);
     if (vok_bidi_output::overlaps(dest, destSize, src, srcLength)) {
         *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
         return 0;

@@ -10,6 +10,7 @@
 #include "bidi/bidi_props.h"
 #include "bidi/ushape_tables.h"
 #include "foundation/cmemory.h"
+#include "vok/ustring.h"
 
 using namespace vok_shape;
 U_NAMESPACE_USE
@@ -668,10 +669,7 @@ U_CAPI int32_t U_EXPORT2 u_shapeArabic(const UChar *source, int32_t sourceLength
         *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
         return 0;
     }
-    if (sourceLength == -1) {
-        sourceLength = 0;
-        while (source[sourceLength] != 0) ++sourceLength;
-    }
+    if (sourceLength == -1) sourceLength = u_strlen(source);
     if (sourceLength == 0) return vok_bidi_output::terminate(dest, destSize, 0, pErrorCode);
     if (vok_bidi_output::overlaps(dest, destSize, source, sourceLength)) {
         *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;

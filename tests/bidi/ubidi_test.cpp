@@ -13,13 +13,6 @@ namespace {
 
 using U16 = std::u16string;
 
-/* Most tests use real Hebrew and Latin letters: they need the directional
-   classes of the character-property tables. */
-bool propertiesAvailable() { return ubidi_getCustomizedClass(nullptr, 0x05d0) == U_RIGHT_TO_LEFT; }
-
-#define REQUIRE_PROPERTIES() \
-    if (!propertiesAvailable()) GTEST_SKIP() << "the character-property tables are not linked in"
-
 struct BiDiHolder {
     UBiDi *bidi;
     BiDiHolder() : bidi(ubidi_open()) {}
@@ -42,7 +35,6 @@ std::vector<int> levelsOf(UBiDi *bidi) {
 }
 
 TEST(UBiDiParagraph, LevelFromTextOrDefault) {
-    REQUIRE_PROPERTIES();
     struct Case {
         U16 text;
         UBiDiLevel requested;
@@ -69,7 +61,6 @@ TEST(UBiDiParagraph, LevelFromTextOrDefault) {
 }
 
 TEST(UBiDiParagraph, SeparatorsSplitParagraphs) {
-    REQUIRE_PROPERTIES();
     /* CR LF counts once; a final separator starts no paragraph. */
     const U16 text = u"abc\r\n\u05d0\u05d1\n12\n";
     BiDiHolder h;
@@ -123,7 +114,6 @@ TEST(UBiDiParagraph, EmbeddingOverflowIsAbsorbed) {
 }
 
 TEST(UBiDiParagraph, CallerLevelsAreChecked) {
-    REQUIRE_PROPERTIES();
     BiDiHolder h;
     UBiDiLevel levels[] = {1, 0, 2};
     UErrorCode errorCode = U_ZERO_ERROR;
@@ -164,7 +154,6 @@ TEST(UBiDiParagraph, BadArguments) {
 }
 
 TEST(UBiDiParagraph, StreamingStopsAtTheLastSeparator) {
-    REQUIRE_PROPERTIES();
     BiDiHolder h;
     ubidi_setReorderingOptions(h.bidi, UBIDI_OPTION_STREAMING);
     UErrorCode errorCode = U_ZERO_ERROR;
@@ -186,7 +175,6 @@ TEST(UBiDiParagraph, StreamingStopsAtTheLastSeparator) {
 }
 
 TEST(UBiDiParagraph, ContextDecidesNeutralsAtTheEdges) {
-    REQUIRE_PROPERTIES();
     BiDiHolder h;
     UErrorCode errorCode = U_ZERO_ERROR;
     /* A Hebrew prologue and epilogue stand for strong R before and after
@@ -207,7 +195,6 @@ TEST(UBiDiParagraph, ContextDecidesNeutralsAtTheEdges) {
 }
 
 TEST(UBiDiRuns, RunsMapsAndReorderingAgree) {
-    REQUIRE_PROPERTIES();
     const U16 texts[] = {u"abc \u05d0\u05d1\u05d2 def", u"\u05d0\u05d1 12 \u05d2 xy (z)",
                          u"a\u202b\u05d0 b\u202c c", u"\u0627\u0644 123 \u05d0"};
     BiDiHolder h;
@@ -276,7 +263,6 @@ void expectMapsMatchOutput(UBiDi *bidi, const U16 &text, const std::string &wher
 }
 
 TEST(UBiDiRuns, MapsMatchTheWrittenTextInEveryMode) {
-    REQUIRE_PROPERTIES();
     const U16 texts[] = {u"abc \u05d0\u05d1 123 def", u"\u05d0 1.5 \u0627\u0661\u0662 b \u05d1", u"12 ab \u0628 34",
                          u"a\u202b\u05d0\u200e 1\u202c z", u"\u0627 \u05d0 a 3 4 \u05d1"};
     const uint32_t optionSets[] = {0, UBIDI_OPTION_INSERT_MARKS, UBIDI_OPTION_REMOVE_CONTROLS};
@@ -327,7 +313,6 @@ TEST(UBiDiRuns, ReorderOnBareLevels) {
 }
 
 TEST(UBiDiLine, TrailingWhitespaceTakesTheParagraphLevel) {
-    REQUIRE_PROPERTIES();
     const U16 text = u"\u05d0 abc def  \u05d1";
     BiDiHolder para, line;
     UErrorCode errorCode = U_ZERO_ERROR;
@@ -346,7 +331,6 @@ TEST(UBiDiLine, TrailingWhitespaceTakesTheParagraphLevel) {
 }
 
 TEST(UBiDiOptions, RemovedControlsHaveNoVisualPosition) {
-    REQUIRE_PROPERTIES();
     const U16 text = u"a\u200eb\u202b\u05d0\u202c";
     BiDiHolder h;
     ubidi_setReorderingOptions(h.bidi, UBIDI_OPTION_REMOVE_CONTROLS);
@@ -370,7 +354,6 @@ TEST(UBiDiOptions, RemovedControlsHaveNoVisualPosition) {
 }
 
 TEST(UBiDiOptions, InverseWithMarksRoundTrips) {
-    REQUIRE_PROPERTIES();
     /* Visual text -> logical with marks -> visual again gives it back. */
     const U16 samples[] = {u"abc \u05d3\u05d2\u05d1 123", u"\u05d0 12 34 \u05d1", u"a 1.2 \u05d0\u05d1 b",
                            u"\u05d2\u05d1 xyz 9 \u05d0", u"\u0627 1 2 b"};
@@ -404,7 +387,6 @@ TEST(UBiDiOptions, InverseWithMarksRoundTrips) {
 }
 
 TEST(UBiDiOptions, InverseNumbersAsLWithMarksRoundTrips) {
-    REQUIRE_PROPERTIES();
     const U16 samples[] = {u"abc \u05d3\u05d2\u05d1 def", u"\u05d0\u05d1 xyz", u"ab 12 \u05d0"};
     for (const U16 &visual : samples) {
         BiDiHolder inverse, forward;
@@ -420,7 +402,6 @@ TEST(UBiDiOptions, InverseNumbersAsLWithMarksRoundTrips) {
 }
 
 TEST(UBiDiOptions, OrderParagraphsLTRPutsSeparatorsAtZero) {
-    REQUIRE_PROPERTIES();
     const U16 text = u"\u05d0 \u05d1\n\u05d2";
     BiDiHolder h;
     UErrorCode errorCode = U_ZERO_ERROR;
@@ -434,7 +415,6 @@ TEST(UBiDiOptions, OrderParagraphsLTRPutsSeparatorsAtZero) {
 }
 
 TEST(UBiDiOptions, RunsOnlyKeepsRunContents) {
-    REQUIRE_PROPERTIES();
     BiDiHolder h;
     ubidi_setReorderingMode(h.bidi, UBIDI_REORDER_RUNS_ONLY);
     EXPECT_EQ(ubidi_getReorderingMode(h.bidi), UBIDI_REORDER_RUNS_ONLY);
@@ -446,7 +426,7 @@ TEST(UBiDiOptions, RunsOnlyKeepsRunContents) {
        run of the left-to-right paragraph ends up last. */
     const U16 result = writeReordered(h.bidi, 0);
     EXPECT_EQ(result.size(), text.size());
-    for (const U16 run : {U16(u"abc"), U16(u"\u05d0\u05d1"), U16(u"123")}) {
+    for (const U16 &run : {U16(u"abc"), U16(u"\u05d0\u05d1"), U16(u"123")}) {
         EXPECT_NE(result.find(run), U16::npos);
     }
     EXPECT_EQ(result.substr(result.size() - 3), U16(u"abc"));
@@ -454,7 +434,6 @@ TEST(UBiDiOptions, RunsOnlyKeepsRunContents) {
 }
 
 TEST(UBiDiWrite, OptionTable) {
-    REQUIRE_PROPERTIES();
     struct Case {
         U16 text;
         UBiDiLevel level;
@@ -483,7 +462,6 @@ TEST(UBiDiWrite, OptionTable) {
 }
 
 TEST(UBiDiWrite, FillInConventionAndArguments) {
-    REQUIRE_PROPERTIES();
     BiDiHolder h;
     const U16 text = u"ab \u05d0\u05d1";
     UErrorCode errorCode = U_ZERO_ERROR;
@@ -529,7 +507,6 @@ TEST(UBiDiMemory, PreallocatedObjectsNeverGrow) {
     UErrorCode errorCode = U_ZERO_ERROR;
     u_setMemoryFunctions(nullptr, countingAlloc, countingRealloc, countingFree, &errorCode);
     if (U_FAILURE(errorCode)) GTEST_SKIP() << "allocation hooks need a process of their own (run this test alone)";
-    REQUIRE_PROPERTIES();
     UBiDi *bidi = ubidi_openSized(16, 4, &errorCode);
     ASSERT_NE(bidi, nullptr);
     const int before = gAllocations;

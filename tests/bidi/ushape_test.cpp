@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "vok/ubidi.h"
 #include "vok/ushape.h"
 
 namespace {
@@ -94,9 +93,6 @@ TEST(UShape, OptionMatrix) {
 }
 
 TEST(UShape, DigitsByContext) {
-    if (ubidi_getCustomizedClass(nullptr, 0x0627) != U_RIGHT_TO_LEFT_ARABIC) {
-        GTEST_SKIP() << "the character-property tables are not linked in";
-    }
     struct Case {
         U16 source;
         uint32_t options;
