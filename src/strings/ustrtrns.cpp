@@ -6,6 +6,10 @@
 #include "vok/utf.h"
 #include "vok/ustrtrns.h"
 
+#include "strings/ascii_kernels.h"
+
+U_NAMESPACE_USE
+
 namespace {
 
 int32_t unitsLength(const UChar *s) {
@@ -233,11 +237,21 @@ inline UChar32 decodeUtf8(const uint8_t *&s, const uint8_t *limit) {
         s += 2;
         return c;
     }
-    if (lead >= 0xe1 && lead <= 0xec && left >= 3 && (uint8_t)(s[1] - 0x80) <= 0x3f &&
+    if (lead >= 0xe0 && lead <= 0xef && left >= 3 && (uint8_t)(s[1] - 0x80) <= 0x3f &&
         (uint8_t)(s[2] - 0x80) <= 0x3f) {
         UChar32 c = ((lead & 0xf) << 12) | ((s[1] & 0x3f) << 6) | (s[2] & 0x3f);
-        s += 3;
-        return c;
+        if (c >= 0x800 && !U_IS_SURROGATE(c)) {
+            s += 3;
+            return c;
+        }
+    } else if (lead >= 0xf0 && lead <= 0xf4 && left >= 4 && (uint8_t)(s[1] - 0x80) <= 0x3f &&
+               (uint8_t)(s[2] - 0x80) <= 0x3f && (uint8_t)(s[3] - 0x80) <= 0x3f) {
+        UChar32 c = ((lead & 7) << 18) | ((s[1] & 0x3f) << 12) | ((s[2] & 0x3f) << 6) |
+                    (s[3] & 0x3f);
+        if (c >= 0x10000 && c <= 0x10ffff) {
+            s += 4;
+            return c;
+        }
     }
     // Chunks of at most INT32_MAX bytes keep the index arithmetic of the safe body in range.
     int32_t i = 1;
@@ -265,9 +279,36 @@ U_CAPI UChar *U_EXPORT2 u_strFromUTF8WithSub(UChar *dest, int32_t destCapacity,
         return nullptr;
     }
     Substitution substitution(subchar, pNumSubstitutions);
-    Utf16Output out(dest, destCapacity, true);
     const uint8_t *s = (const uint8_t *)src;
     const uint8_t *limit = s + bytesLength(src, srcLength);
+    // While there is room for any character, write without further checks.
+    UChar *d = dest;
+    UChar *const destLimit = dest + destCapacity;
+    while (s < limit && destLimit - d >= 2) {
+        UChar32 c = *s;
+        if (c < 0x80) {
+            const int64_t room = destLimit - d < limit - s ? destLimit - d : limit - s;
+            const size_t n = asciiBytesToUnits(s, (size_t)room, d);
+            s += n;
+            d += n;
+            continue;
+        }
+        if ((c = decodeUtf8(s, limit)) < 0) {
+            if (substitution.fails()) {
+                *pErrorCode = U_INVALID_CHAR_FOUND;
+                return nullptr;
+            }
+            c = substitution.take();
+        }
+        if (c <= 0xffff) {
+            *d++ = (UChar)c;
+        } else {
+            *d++ = U16_LEAD(c);
+            *d++ = U16_TRAIL(c);
+        }
+    }
+    // Near the end of the buffer: write what fits and count the rest.
+    Utf16Output out(d, (int32_t)(destLimit - d), true);
     while (s < limit) {
         s = out.copyAscii(s, limit);
         if (s == limit) {
@@ -285,7 +326,7 @@ U_CAPI UChar *U_EXPORT2 u_strFromUTF8WithSub(UChar *dest, int32_t destCapacity,
         }
         out.put(c);
     }
-    return finish(dest, destCapacity, pDestLength, out.length(dest), pErrorCode);
+    return finish(dest, destCapacity, pDestLength, (d - dest) + out.length(d), pErrorCode);
 }
 
 U_CAPI UChar *U_EXPORT2 u_strFromUTF8(UChar *dest, int32_t destCapacity, int32_t *pDestLength,
@@ -339,9 +380,41 @@ U_CAPI char *U_EXPORT2 u_strToUTF8WithSub(char *dest, int32_t destCapacity, int3
         return nullptr;
     }
     Substitution substitution(subchar, pNumSubstitutions);
-    Utf8Output out(dest, destCapacity);
     const UChar *s = src;
     const UChar *limit = s + (srcLength >= 0 ? srcLength : unitsLength(src));
+    // While there is room for any character, write without further checks.
+    uint8_t *d = (uint8_t *)dest;
+    uint8_t *const destLimit = d + destCapacity;
+    while (s < limit && destLimit - d >= 4) {
+        UChar32 c = *s;
+        if (c < 0x80) {
+            const int64_t room = destLimit - d < limit - s ? destLimit - d : limit - s;
+            const size_t n = asciiUnitsToBytes(s, (size_t)room, d);
+            s += n;
+            d += n;
+            continue;
+        }
+        ++s;
+        if (c < 0x800) {
+            d[0] = (uint8_t)(0xc0 | (c >> 6));
+            d[1] = (uint8_t)(0x80 | (c & 0x3f));
+            d += 2;
+            continue;
+        }
+        if (U_IS_SURROGATE(c)) {
+            if (U16_IS_SURROGATE_LEAD(c) && s < limit && U16_IS_TRAIL(*s)) {
+                c = U16_GET_SUPPLEMENTARY(c, *s++);
+            } else if (substitution.fails()) {
+                *pErrorCode = U_INVALID_CHAR_FOUND;
+                return nullptr;
+            } else {
+                c = substitution.take();
+            }
+        }
+        d = encodeUtf8(d, c);
+    }
+    // Near the end of the buffer: whole characters while they fit, then count.
+    Utf8Output out((char *)d, (int32_t)(destLimit - d));
     while (s < limit) {
         s = out.copyAscii(s, limit);
         if (s == limit) {
@@ -360,7 +433,8 @@ U_CAPI char *U_EXPORT2 u_strToUTF8WithSub(char *dest, int32_t destCapacity, int3
         }
         out.put(c);
     }
-    return finish(dest, destCapacity, pDestLength, out.length(dest), pErrorCode);
+    return finish(dest, destCapacity, pDestLength, (d - (uint8_t *)dest) + out.length((char *)d),
+                  pErrorCode);
 }
 
 U_CAPI char *U_EXPORT2 u_strToUTF8(char *dest, int32_t destCapacity, int32_t *pDestLength,
