@@ -1,12 +1,14 @@
 /*
  * vok: normalization keyed by the older mode numbers, with the Unicode 3.2
- * option, and canonical-equivalence comparison.
+ * option, canonical-equivalence comparison and segment-wise normalization of
+ * character iterators.
  */
 #ifndef VOK_UNORM_H
 #define VOK_UNORM_H
 
 #include "vok/utypes.h"
 #include "vok/unorm2.h"
+#include "vok/uiter.h"
 
 typedef enum UNormalizationMode {
     UNORM_NONE = 1,
@@ -59,5 +61,18 @@ U_CAPI UNormalizationCheckResult U_EXPORT2 unorm_getQuickCheck(UChar32 c, UNorma
  */
 U_CAPI int32_t U_EXPORT2 unorm_compare(const UChar *s1, int32_t length1, const UChar *s2,
                                        int32_t length2, uint32_t options, UErrorCode *pErrorCode);
+
+/*
+ * Normalizes the next (previous) segment of the text behind src into dest and
+ * leaves src at the segment's other end; returns the length. With doNormalize
+ * false the segment is copied as it is.
+ */
+U_CAPI int32_t U_EXPORT2 unorm_next(UCharIterator *src, UChar *dest, int32_t destCapacity,
+                                    UNormalizationMode mode, int32_t options, UBool doNormalize,
+                                    UBool *pNeededToNormalize, UErrorCode *pErrorCode);
+U_CAPI int32_t U_EXPORT2 unorm_previous(UCharIterator *src, UChar *dest, int32_t destCapacity,
+                                        UNormalizationMode mode, int32_t options,
+                                        UBool doNormalize, UBool *pNeededToNormalize,
+                                        UErrorCode *pErrorCode);
 
 #endif

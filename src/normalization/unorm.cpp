@@ -1,38 +1,11 @@
 // The older normalization functions keyed by UNormalizationMode, with the
 // Unicode 3.2 option, and the one-code-point quick check.
-#include "normalization/norm2allmodes.h"
-#include "normalization/unicode32set.h"
+#include "normalization/modenormalizer.h"
 #include "vok/unorm.h"
 #include "vok/ustring.h"
 
 U_NAMESPACE_USE
 
-namespace {
-
-// The normalizer of a mode, wrapped in a filter over Unicode 3.2 for that option.
-class ModeNormalizer {
-public:
-    ModeNormalizer(UNormalizationMode mode, int32_t options, UErrorCode &errorCode) {
-        n2 = Normalizer2Factory::getInstance(mode, errorCode);
-        if (U_SUCCESS(errorCode) && (options & UNORM_UNICODE_3_2)) {
-            const UnicodeSet *uni32 = uniset_getUnicode32Instance(errorCode);
-            if (U_SUCCESS(errorCode)) {
-                filtered = new FilteredNormalizer2(*n2, *uni32);
-                if (filtered == nullptr) errorCode = U_MEMORY_ALLOCATION_ERROR;
-                n2 = filtered;
-            }
-        }
-        if (U_FAILURE(errorCode)) n2 = nullptr;
-    }
-    ~ModeNormalizer() { delete filtered; }
-    const UNormalizer2 *get() const { return reinterpret_cast<const UNormalizer2 *>(n2); }
-
-private:
-    const Normalizer2 *n2 = nullptr;
-    FilteredNormalizer2 *filtered = nullptr;
-};
-
-}  // namespace
 
 U_CAPI int32_t U_EXPORT2 unorm_normalize(const UChar *src, int32_t srcLength,
                                          UNormalizationMode mode, int32_t options, UChar *dest,
