@@ -26,6 +26,8 @@ typedef enum UStringTrieResult {
 
 #ifdef __cplusplus
 
+#include "vok/bytestream.h"
+#include "vok/stringpiece.h"
 #include "vok/uobject.h"
 
 U_NAMESPACE_BEGIN
@@ -112,9 +114,8 @@ public:
                                                  uniqueValue);
     }
 
-    /* Calls fn(context, byte) for each byte that can follow the input, in order; returns their count. */
-    typedef void U_CALLCONV NextByteFn(void *context, uint8_t b);
-    int32_t getNextBytes(NextByteFn *fn, void *context) const;
+    /* Appends each byte that can follow the input, in order; returns their count. */
+    int32_t getNextBytes(ByteSink &out) const;
 
     /* Iterates (string, value) pairs from a position, in ascending byte order. */
     class U_COMMON_API Iterator : public UMemory {
@@ -133,8 +134,7 @@ public:
         UBool hasNext() const;
         /* Finds the next pair; false when there is none or on failure. */
         UBool next(UErrorCode &errorCode);
-        /* The current string (not NUL-terminated) and its length. */
-        const char *getString(int32_t &length) const;
+        StringPiece getString() const;
         int32_t getValue() const { return value_; }
 
     private:
@@ -203,7 +203,7 @@ private:
     static const uint8_t *findUniqueValueFromBranch(const uint8_t *pos, int32_t length,
                                                     UBool &haveUniqueValue, int32_t &uniqueValue);
     static UBool findUniqueValue(const uint8_t *pos, UBool &haveUniqueValue, int32_t &uniqueValue);
-    static void getNextBranchBytes(const uint8_t *pos, int32_t length, NextByteFn *fn, void *context);
+    static void getNextBranchBytes(const uint8_t *pos, int32_t length, ByteSink &out);
 
     /* Node lead bytes: 0x00..0x0F branch, 0x10..0x1F linear match, 0x20..0xFF value. */
     static const int32_t kMaxBranchLinearSubNodeLength = 5;

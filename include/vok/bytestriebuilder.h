@@ -21,14 +21,23 @@ public:
     BytesTrieBuilder(const BytesTrieBuilder &) = delete;
     BytesTrieBuilder &operator=(const BytesTrieBuilder &) = delete;
 
-    /* Adds a string (length -1: NUL-terminated) of at most 65535 bytes. Refused
-       (U_NO_WRITE_PERMISSION) once a serialized form is held. */
-    BytesTrieBuilder &add(const char *s, int32_t length, int32_t value, UErrorCode &errorCode);
+    /* Adds a string of at most 65535 bytes; refused (U_NO_WRITE_PERMISSION) once built. */
+    BytesTrieBuilder &add(const StringPiece &s, int32_t value, UErrorCode &errorCode);
+    /* The same for bytes and a length (-1: NUL-terminated). */
+    BytesTrieBuilder &add(const char *s, int32_t length, int32_t value, UErrorCode &errorCode) {
+        return add(length < 0 ? StringPiece(s) : StringPiece(s, length), value, errorCode);
+    }
 
     /* A new trie that owns the serialized form; the builder keeps its strings but no output. */
     BytesTrie *build(UStringTrieBuildOption buildOption, UErrorCode &errorCode);
     /* The serialized form, held by the builder until it changes; a second call returns it again. */
-    const char *buildBytes(UStringTrieBuildOption buildOption, int32_t &length, UErrorCode &errorCode);
+    StringPiece buildStringPiece(UStringTrieBuildOption buildOption, UErrorCode &errorCode);
+    /* The same as a pointer and a length. */
+    const char *buildBytes(UStringTrieBuildOption buildOption, int32_t &length, UErrorCode &errorCode) {
+        StringPiece bytes = buildStringPiece(buildOption, errorCode);
+        length = bytes.length();
+        return U_SUCCESS(errorCode) ? bytes.data() : nullptr;
+    }
 
     /* Removes all strings and the output. */
     BytesTrieBuilder &clear();

@@ -5,6 +5,7 @@
 #ifndef VOK_UCHARSTRIE_H
 #define VOK_UCHARSTRIE_H
 
+#include "vok/appendable.h"
 #include "vok/bytestrie.h"
 
 #ifdef __cplusplus
@@ -86,9 +87,8 @@ public:
                                                  uniqueValue);
     }
 
-    /* Calls fn(context, unit) for each unit that can follow the input, in order; returns their count. */
-    typedef void U_CALLCONV NextUnitFn(void *context, UChar unit);
-    int32_t getNextUChars(NextUnitFn *fn, void *context) const;
+    /* Appends each unit that can follow the input, in order; returns their count. */
+    int32_t getNextUChars(Appendable &out) const;
 
     class U_COMMON_API Iterator : public UMemory {
     public:
@@ -186,7 +186,7 @@ private:
     static const UChar *findUniqueValueFromBranch(const UChar *pos, int32_t length,
                                                   UBool &haveUniqueValue, int32_t &uniqueValue);
     static UBool findUniqueValue(const UChar *pos, UBool &haveUniqueValue, int32_t &uniqueValue);
-    static void getNextBranchUChars(const UChar *pos, int32_t length, NextUnitFn *fn, void *context);
+    static void getNextBranchUChars(const UChar *pos, int32_t length, Appendable &out);
 
     /* Node lead units: 0x0000..0x002F branch, 0x0030..0x003F linear match,
        0x0040..0xFFFF value (bit 15: final; else a node value on a branch or match). */

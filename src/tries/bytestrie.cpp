@@ -222,27 +222,36 @@ UBool BytesTrie::findUniqueValue(const uint8_t *pos, UBool &haveUniqueValue, int
     }
 }
 
-void BytesTrie::getNextBranchBytes(const uint8_t *pos, int32_t length, NextByteFn *fn, void *context) {
+namespace {
+
+void appendByte(ByteSink &out, uint8_t b) {
+    char c = (char)b;
+    out.Append(&c, 1);
+}
+
+}  // namespace
+
+void BytesTrie::getNextBranchBytes(const uint8_t *pos, int32_t length, ByteSink &out) {
     while (length > kMaxBranchLinearSubNodeLength) {
         ++pos;  // the split byte
-        getNextBranchBytes(jumpByDelta(pos), length >> 1, fn, context);
+        getNextBranchBytes(jumpByDelta(pos), length >> 1, out);
         length = length - (length >> 1);
         pos = skipDelta(pos);
     }
     do {
-        fn(context, *pos++);
+        appendByte(out, *pos++);
         pos = skipValue(pos);
     } while (--length > 1);
-    fn(context, *pos);
+    appendByte(out, *pos);
 }
 
-int32_t BytesTrie::getNextBytes(NextByteFn *fn, void *context) const {
+int32_t BytesTrie::getNextBytes(ByteSink &out) const {
     const uint8_t *pos = pos_;
     if (pos == nullptr) {
         return 0;
     }
     if (remainingMatchLength_ >= 0) {
-        fn(context, *pos);  // inside a linear match: only the next expected byte
+        appendByte(out, *pos);  // inside a linear match: only the next expected byte
         return 1;
     }
     int32_t node = *pos++;
@@ -257,10 +266,10 @@ int32_t BytesTrie::getNextBytes(NextByteFn *fn, void *context) const {
         if (node == 0) {
             node = *pos++;
         }
-        getNextBranchBytes(pos, ++node, fn, context);
+        getNextBranchBytes(pos, ++node, out);
         return node;
     }
-    fn(context, *pos);  // the first byte of a linear match
+    appendByte(out, *pos);  // the first byte of a linear match
     return 1;
 }
 
@@ -346,7 +355,8 @@ UBool BytesTrie::isValid(const void *trieBytes, int32_t length) {
             }
             int32_t node = bytes[p + 1];
             int32_t valueEnd = p + 2 + valueTrailLength(node);
-            if (valueEnd > length) {
+            /* A final entry's value is read as a value node later: it needs a value lead. */
+            if (node < kMinValueLead || valueEnd > length) {
                 ok = false;
                 break;
             }

@@ -53,7 +53,7 @@ int32_t U_CALLCONV BytesTrieBuilder::compareElementStrings(const void *context, 
     return builder->compareElements(*(const int32_t *)left, *(const int32_t *)right);
 }
 
-BytesTrieBuilder &BytesTrieBuilder::add(const char *s, int32_t length, int32_t value, UErrorCode &errorCode) {
+BytesTrieBuilder &BytesTrieBuilder::add(const StringPiece &s, int32_t value, UErrorCode &errorCode) {
     if (U_FAILURE(errorCode)) {
         return *this;
     }
@@ -61,9 +61,7 @@ BytesTrieBuilder &BytesTrieBuilder::add(const char *s, int32_t length, int32_t v
         errorCode = U_NO_WRITE_PERMISSION;  // already built
         return *this;
     }
-    if (length < 0) {
-        length = s == nullptr ? 0 : (int32_t)strlen(s);
-    }
+    const int32_t length = s.length();
     if (length > kMaxStringLength) {
         errorCode = U_INDEX_OUTOFBOUNDS_ERROR;
         return *this;
@@ -90,7 +88,7 @@ BytesTrieBuilder &BytesTrieBuilder::add(const char *s, int32_t length, int32_t v
         strings->append((char)(length >> 8), errorCode);
     }
     strings->append((char)length, errorCode);
-    strings->append(s, length, errorCode);
+    strings->append(s.data(), length, errorCode);
     if (U_FAILURE(errorCode)) {
         strings->truncate(oldStringsLength);  // the element is not added
         return *this;
@@ -117,15 +115,12 @@ BytesTrie *BytesTrieBuilder::build(UStringTrieBuildOption buildOption, UErrorCod
     return trie;
 }
 
-const char *BytesTrieBuilder::buildBytes(UStringTrieBuildOption buildOption, int32_t &length,
-                                         UErrorCode &errorCode) {
-    length = 0;
+StringPiece BytesTrieBuilder::buildStringPiece(UStringTrieBuildOption buildOption, UErrorCode &errorCode) {
     buildImpl(buildOption, errorCode);
     if (U_FAILURE(errorCode)) {
-        return nullptr;
+        return StringPiece();
     }
-    length = bytesLength;
-    return bytes + (bytesCapacity - bytesLength);
+    return StringPiece(bytes + (bytesCapacity - bytesLength), bytesLength);
 }
 
 void BytesTrieBuilder::buildImpl(UStringTrieBuildOption buildOption, UErrorCode &errorCode) {

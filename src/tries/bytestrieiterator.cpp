@@ -71,10 +71,7 @@ BytesTrie::Iterator &BytesTrie::Iterator::reset() {
 
 UBool BytesTrie::Iterator::hasNext() const { return pos_ != nullptr || !stack_->isEmpty(); }
 
-const char *BytesTrie::Iterator::getString(int32_t &length) const {
-    length = str_->length();
-    return str_->data();
-}
+StringPiece BytesTrie::Iterator::getString() const { return StringPiece(str_->data(), str_->length()); }
 
 UBool BytesTrie::Iterator::truncateAndStop() {
     pos_ = nullptr;

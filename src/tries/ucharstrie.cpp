@@ -188,27 +188,27 @@ UBool UCharsTrie::findUniqueValue(const UChar *pos, UBool &haveUniqueValue, int3
     }
 }
 
-void UCharsTrie::getNextBranchUChars(const UChar *pos, int32_t length, NextUnitFn *fn, void *context) {
+void UCharsTrie::getNextBranchUChars(const UChar *pos, int32_t length, Appendable &out) {
     while (length > kMaxBranchLinearSubNodeLength) {
         ++pos;  // the split unit
-        getNextBranchUChars(jumpByDelta(pos), length >> 1, fn, context);
+        getNextBranchUChars(jumpByDelta(pos), length >> 1, out);
         length = length - (length >> 1);
         pos = skipDelta(pos);
     }
     do {
-        fn(context, *pos++);
+        out.appendCodeUnit(*pos++);
         pos = skipValue(pos);
     } while (--length > 1);
-    fn(context, *pos);
+    out.appendCodeUnit(*pos);
 }
 
-int32_t UCharsTrie::getNextUChars(NextUnitFn *fn, void *context) const {
+int32_t UCharsTrie::getNextUChars(Appendable &out) const {
     const UChar *pos = pos_;
     if (pos == nullptr) {
         return 0;
     }
     if (remainingMatchLength_ >= 0) {
-        fn(context, *pos);  // inside a linear match: only the next expected unit
+        out.appendCodeUnit(*pos);  // inside a linear match: only the next expected unit
         return 1;
     }
     int32_t node = *pos++;
@@ -223,10 +223,10 @@ int32_t UCharsTrie::getNextUChars(NextUnitFn *fn, void *context) const {
         if (node == 0) {
             node = *pos++;
         }
-        getNextBranchUChars(pos, ++node, fn, context);
+        getNextBranchUChars(pos, ++node, out);
         return node;
     }
-    fn(context, *pos);  // the first unit of a linear match
+    out.appendCodeUnit(*pos);  // the first unit of a linear match
     return 1;
 }
 

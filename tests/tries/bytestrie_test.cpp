@@ -11,6 +11,7 @@
 
 using vok_48_48_qmx::BytesTrie;
 using vok_48_48_qmx::BytesTrieBuilder;
+using vok_48_48_qmx::StringPiece;
 
 namespace {
 
@@ -19,14 +20,20 @@ using StringMap = std::map<std::string, int32_t>;
 std::string serialize(const StringMap &map, UStringTrieBuildOption option, UErrorCode &errorCode) {
     BytesTrieBuilder builder(errorCode);
     for (const auto &entry : map) {
-        builder.add(entry.first.data(), (int32_t)entry.first.size(), entry.second, errorCode);
+        builder.add(StringPiece(entry.first.data(), (int32_t)entry.first.size()), entry.second, errorCode);
     }
-    int32_t length = 0;
-    const char *bytes = builder.buildBytes(option, length, errorCode);
-    return U_SUCCESS(errorCode) ? std::string(bytes, length) : std::string();
+    StringPiece bytes = builder.buildStringPiece(option, errorCode);
+    return U_SUCCESS(errorCode) ? std::string(bytes.data(), bytes.length()) : std::string();
 }
 
-void U_CALLCONV appendByte(void *context, uint8_t b) { ((std::string *)context)->push_back((char)b); }
+class StringSink : public vok_48_48_qmx::ByteSink {
+public:
+    explicit StringSink(std::string &s) : dest(s) {}
+    void Append(const char *bytes, int32_t n) override { dest.append(bytes, n); }
+
+private:
+    std::string &dest;
+};
 
 /* Every string, every proper prefix and some non-members, stepped one byte at a time. */
 void expectAgreesWithMap(const std::string &data, const StringMap &map) {
@@ -44,7 +51,8 @@ void expectAgreesWithMap(const std::string &data, const StringMap &map) {
                     expectedNext.push_back(it->first[i]);
                 }
             }
-            EXPECT_EQ(trie.getNextBytes(appendByte, &next), (int32_t)expectedNext.size());
+            StringSink sink(next);
+            EXPECT_EQ(trie.getNextBytes(sink), (int32_t)expectedNext.size());
             ASSERT_EQ(next, expectedNext) << "after " << prefix;
             result = trie.next((uint8_t)s[i]);
             bool isString = map.count(s.substr(0, i + 1)) != 0;
@@ -89,9 +97,8 @@ void expectIteration(const std::string &data, const StringMap &map, int32_t maxL
         }
     }
     while (iter.next(errorCode)) {
-        int32_t length;
-        const char *s = iter.getString(length);
-        actual.emplace_back(std::string(s, length), iter.getValue());
+        StringPiece s = iter.getString();
+        actual.emplace_back(std::string(s.data(), s.length()), iter.getValue());
     }
     ASSERT_EQ(errorCode, U_ZERO_ERROR);
     EXPECT_FALSE(iter.hasNext());
@@ -250,35 +257,33 @@ TEST(BytesTrie, StatesAndUniqueValues) {
     longTrie.next("pr", 2);
     BytesTrie::Iterator iter(longTrie, 0, errorCode);
     ASSERT_TRUE(iter.next(errorCode));
-    int32_t length;
-    EXPECT_EQ(std::string(iter.getString(length)).substr(0, 5), "efix1");
+    EXPECT_EQ(std::string(iter.getString().data(), iter.getString().length()), "efix1");
     EXPECT_EQ(iter.getValue(), 1);
 }
 
 TEST(BytesTrieBuilder, Errors) {
     UErrorCode errorCode = U_ZERO_ERROR;
     BytesTrieBuilder builder(errorCode);
-    int32_t length;
-    builder.buildBytes(USTRINGTRIE_BUILD_FAST, length, errorCode);
+    builder.buildStringPiece(USTRINGTRIE_BUILD_FAST, errorCode);
     EXPECT_EQ(errorCode, U_INDEX_OUTOFBOUNDS_ERROR);
 
     errorCode = U_ZERO_ERROR;
-    builder.add("x", -1, 1, errorCode).add("x", -1, 2, errorCode);
-    builder.buildBytes(USTRINGTRIE_BUILD_SMALL, length, errorCode);
+    builder.add("x", 1, errorCode).add("x", 2, errorCode);
+    builder.buildStringPiece(USTRINGTRIE_BUILD_SMALL, errorCode);
     EXPECT_EQ(errorCode, U_ILLEGAL_ARGUMENT_ERROR);
 
     errorCode = U_ZERO_ERROR;
     std::string tooLong(65536, 'a');
-    builder.clear().add(tooLong.data(), (int32_t)tooLong.size(), 1, errorCode);
+    builder.clear().add(StringPiece(tooLong.data(), (int32_t)tooLong.size()), 1, errorCode);
     EXPECT_EQ(errorCode, U_INDEX_OUTOFBOUNDS_ERROR);
     errorCode = U_ZERO_ERROR;
-    builder.add(tooLong.data(), 65535, 1, errorCode);
-    const char *first = builder.buildBytes(USTRINGTRIE_BUILD_FAST, length, errorCode);
+    builder.add(StringPiece(tooLong.data(), 65535), 1, errorCode);
+    StringPiece first = builder.buildStringPiece(USTRINGTRIE_BUILD_FAST, errorCode);
     ASSERT_EQ(errorCode, U_ZERO_ERROR);
-    int32_t secondLength;
-    EXPECT_EQ(builder.buildBytes(USTRINGTRIE_BUILD_FAST, secondLength, errorCode), first);
-    EXPECT_EQ(secondLength, length);
-    builder.add("y", -1, 1, errorCode);
+    StringPiece second = builder.buildStringPiece(USTRINGTRIE_BUILD_FAST, errorCode);
+    EXPECT_EQ(second.data(), first.data());
+    EXPECT_EQ(second.length(), first.length());
+    builder.add("y", 1, errorCode);
     EXPECT_EQ(errorCode, U_NO_WRITE_PERMISSION);
 
     errorCode = U_ZERO_ERROR;
@@ -302,6 +307,13 @@ TEST(BytesTrie, ValidationRejectsDataThatLeadsOutOfBounds) {
     for (size_t cut = 0; cut < data.size(); ++cut) {
         EXPECT_FALSE(BytesTrie::isValid(data.data(), (int32_t)cut)) << cut;
     }
+    // A two-entry branch: 'a' with a final value, then 'b' and its final value node.
+    const uint8_t branch[] = {0x01, 'a', 0x21, 'b', 0x23};
+    EXPECT_TRUE(BytesTrie::isValid(branch, sizeof(branch)));
+    // The same with a byte below the value leads where 'a' needs its value: a reader
+    // would take it for a branch node after matching "a".
+    const uint8_t badValueLead[] = {0x01, 'a', 0x0d, 'b', 0x23};
+    EXPECT_FALSE(BytesTrie::isValid(badValueLead, sizeof(badValueLead)));
     for (int k = 0; k < 2000; ++k) {
         std::string bad = data;
         bad[rng() % bad.size()] = (char)rng();

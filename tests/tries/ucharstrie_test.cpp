@@ -30,7 +30,17 @@ Units serialize(const StringMap &map, UStringTrieBuildOption option, UErrorCode 
     return U_SUCCESS(errorCode) ? toUnits(result) : Units();
 }
 
-void U_CALLCONV appendUnit(void *context, UChar u) { ((Units *)context)->push_back(u); }
+class UnitsAppendable : public vok_48_48_qmx::Appendable {
+public:
+    explicit UnitsAppendable(Units &s) : dest(s) {}
+    UBool appendCodeUnit(UChar c) override {
+        dest.push_back(c);
+        return true;
+    }
+
+private:
+    Units &dest;
+};
 
 void expectAgreesWithMap(const Units &data, const StringMap &map) {
     ASSERT_TRUE(UCharsTrie::isValid((const UChar *)data.data(), (int32_t)data.size()));
@@ -46,7 +56,8 @@ void expectAgreesWithMap(const Units &data, const StringMap &map) {
                     expectedNext.push_back(it->first[i]);
                 }
             }
-            EXPECT_EQ(trie.getNextUChars(appendUnit, &next), (int32_t)expectedNext.size());
+            UnitsAppendable appendable(next);
+            EXPECT_EQ(trie.getNextUChars(appendable), (int32_t)expectedNext.size());
             ASSERT_TRUE(next == expectedNext);
             result = trie.next(s[i]);
             bool isString = map.count(s.substr(0, i + 1)) != 0;

@@ -1,0 +1,44 @@
+// Fuzzes the validating check of UCharsTrie data from outside, then reads what
+// passes every way: stepping, values, unique values, next units, iteration.
+#include <cstring>
+#include <vector>
+
+#include "vok/ucharstrie.h"
+#include "vok/unistr.h"
+
+U_NAMESPACE_USE
+
+namespace {
+
+class DiscardingAppendable : public Appendable {
+public:
+    UBool appendCodeUnit(UChar) override { return true; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size < 2 || size > 0x8000) return 0;
+    std::vector<UChar> units(size / 2);
+    memcpy(units.data(), data, units.size() * 2);
+    if (!UCharsTrie::isValid(units.data(), (int32_t)units.size())) return 0;
+    UCharsTrie trie(units.data());
+    static const UChar kProbes[] = {0, 0x20, 0x41, 0x61, 0x62, 0x7a, 0xe9, 0x3000, 0xd800, 0xffff};
+    for (UChar first : kProbes) {
+        trie.reset();
+        UStringTrieResult result = trie.next(first);
+        for (int i = 0; USTRINGTRIE_MATCHES(result) && i < 64; ++i) {
+            if (USTRINGTRIE_HAS_VALUE(result)) trie.getValue();
+            int32_t unique;
+            trie.findUniqueValue(unique);
+            DiscardingAppendable appendable;
+            trie.getNextUChars(appendable);
+            result = trie.next(kProbes[i % 10]);
+        }
+    }
+    UErrorCode errorCode = U_ZERO_ERROR;
+    UCharsTrie::Iterator iter(units.data(), 0, errorCode);
+    for (int n = 0; n < 100000 && iter.next(errorCode); ++n) {
+    }
+    return 0;
+}
