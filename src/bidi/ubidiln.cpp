@@ -2,6 +2,8 @@
 // (rule L2 applied to runs rather than to single units).
 #include "bidi/ubidiimp.h"
 
+#include <algorithm>
+
 #include "foundation/cmemory.h"
 
 namespace {
@@ -190,13 +192,33 @@ U_CFUNC UBool ubidi_getRuns(UBiDi *pBiDi, UErrorCode *) {
         }
     }
 
-    for (int32_t i = 0; i < pBiDi->insertPoints.size; ++i) {
-        const Point &point = pBiDi->insertPoints.points[i];
-        pBiDi->runs[runOfLogicalIndex(pBiDi, point.pos)].insertRemove |= point.flag;
+    if (pBiDi->insertPoints.size > 0) {
+        /* Points sorted by position, then each run takes those in its
+           logical range: linear in the points, logarithmic per run. */
+        Point *points = pBiDi->insertPoints.points;
+        Point *pointsLimit = points + pBiDi->insertPoints.size;
+        std::sort(points, pointsLimit, [](const Point &a, const Point &b) { return a.pos < b.pos; });
+        int32_t visualStart = 0;
+        for (int32_t r = 0; r < pBiDi->runCount; ++r) {
+            Run &run = pBiDi->runs[r];
+            const int32_t logicalStart = GET_INDEX(run.logicalStart);
+            const int32_t logicalLimit = logicalStart + run.visualLimit - visualStart;
+            const Point *point = std::lower_bound(points, pointsLimit, logicalStart,
+                                                  [](const Point &p, int32_t pos) { return p.pos < pos; });
+            for (; point < pointsLimit && point->pos < logicalLimit; ++point) run.insertRemove |= point->flag;
+            visualStart = run.visualLimit;
+        }
     }
     if (pBiDi->controlCount > 0) {
-        for (int32_t i = 0; i < pBiDi->length; ++i) {
-            if (IS_BIDI_CONTROL_CHAR(pBiDi->text[i])) --pBiDi->runs[runOfLogicalIndex(pBiDi, i)].insertRemove;
+        int32_t visualStart = 0;
+        for (int32_t r = 0; r < pBiDi->runCount; ++r) {
+            Run &run = pBiDi->runs[r];
+            const int32_t logicalStart = GET_INDEX(run.logicalStart);
+            const int32_t logicalLimit = logicalStart + run.visualLimit - visualStart;
+            for (int32_t i = logicalStart; i < logicalLimit; ++i) {
+                if (IS_BIDI_CONTROL_CHAR(pBiDi->text[i])) --run.insertRemove;
+            }
+            visualStart = run.visualLimit;
         }
     }
     return TRUE;
