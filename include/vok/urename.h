@@ -219,6 +219,7 @@
 #define ucase_totitle                         ucase_totitle_48_48_qmx
 #define ucase_toupper                         ucase_toupper_48_48_qmx
 #define uchar_addPropertyStarts               uchar_addPropertyStarts_48_48_qmx
+#define uchar_swapNames                       uchar_swapNames_48_48_qmx
 #define ucln_cleanupOne                       ucln_cleanupOne_48_48_qmx
 #define ucln_common_registerCleanup           ucln_common_registerCleanup_48_48_qmx
 #define ucln_lib_cleanup                      ucln_lib_cleanup_48_48_qmx
@@ -392,9 +393,11 @@
 #define uprv_fmin                             uprv_fmin_48_48_qmx
 #define uprv_fmod                             uprv_fmod_48_48_qmx
 #define uprv_free                             uprv_free_48_48_qmx
+#define uprv_getCharNameCharacters            uprv_getCharNameCharacters_48_48_qmx
 #define uprv_getDefaultCodepage               uprv_getDefaultCodepage_48_48_qmx
 #define uprv_getDefaultLocaleID               uprv_getDefaultLocaleID_48_48_qmx
 #define uprv_getInfinity                      uprv_getInfinity_48_48_qmx
+#define uprv_getMaxCharNameLength             uprv_getMaxCharNameLength_48_48_qmx
 #define uprv_getMaxValues                     uprv_getMaxValues_48_48_qmx
 #define uprv_getNaN                           uprv_getNaN_48_48_qmx
 #define uprv_getRawUTCtime                    uprv_getRawUTCtime_48_48_qmx
