@@ -39,12 +39,15 @@ TEST(Exports, LibraryFollowsTheRules) {
     EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 
-TEST(Exports, DataLibraryExportsOnlyThePackage) {
-    ElfExports exports = readElfExports(VOK_DATA_LIBRARY_FILE);
-    ASSERT_TRUE(exports.ok) << exports.error;
-    EXPECT_EQ(exports.definedSymbols, std::vector<std::string>{"vokdt_48_qmx48_dat"});
-    std::vector<std::string> problems = checkExportRules(exports, sanitizerRuntimes());
-    EXPECT_TRUE(problems.empty()) << joined(problems);
+TEST(Exports, DataLibrariesExportOnlyThePackage) {
+    // The real data library and the stub the builders link against.
+    for (const char *path : {VOK_DATA_LIBRARY_FILE, VOK_DATA_STUB_LIBRARY_FILE}) {
+        ElfExports exports = readElfExports(path);
+        ASSERT_TRUE(exports.ok) << exports.error;
+        EXPECT_EQ(exports.definedSymbols, std::vector<std::string>{"vokdt_48_qmx48_dat"}) << path;
+        std::vector<std::string> problems = checkExportRules(exports, sanitizerRuntimes());
+        EXPECT_TRUE(problems.empty()) << path << "\n" << joined(problems);
+    }
 }
 
 TEST(Exports, CheckerCatchesEveryKindOfViolation) {
