@@ -54,7 +54,8 @@ UnicodeString mapString(const UCaseProps *csp, Mapping m, const UnicodeString &s
     for (int32_t i = 0; i < s.length();) {
         const UChar32 c = s.char32At(i);
         const UChar *full = nullptr;
-        appendMapping(out, c, mapCodePoint(csp, m, c, &full), full);
+        const int32_t result = mapCodePoint(csp, m, c, &full);
+        appendMapping(out, c, result, full);
         i += U16_LENGTH(c);
     }
     return out;
@@ -83,7 +84,8 @@ UnicodeSet &UnicodeSet::closeOver(int32_t attribute) {
             }
             for (Mapping m : {kLower, kTitle, kUpper, kFold}) {
                 const UChar *full = nullptr;
-                addMapping(closed, mapCodePoint(csp, m, c, &full), full);
+                const int32_t result = mapCodePoint(csp, m, c, &full);
+                addMapping(closed, result, full);
             }
         }
     }

@@ -51,13 +51,26 @@ void UnicodeSet::appendToPattern(UnicodeString &buf, const UnicodeString &s,
 
 namespace {
 
-void appendRange(UnicodeString &result, UChar32 start, UChar32 end, UBool escapeUnprintable) {
+/*
+ * Appends a range. previousEnd is the last code point written before it: a
+ * range that starts with a trail surrogate right after a lead surrogate is
+ * bracketed, because pattern text reads such a pair as one code point.
+ */
+void appendRange(UnicodeString &result, UChar32 start, UChar32 end, UChar32 previousEnd,
+                 UBool escapeUnprintable) {
+    const UBool separate = U16_IS_LEAD(previousEnd) && U16_IS_TRAIL(start);
+    if (separate) {
+        result.append((UChar)0x5b);
+    }
     UnicodeSet::appendToPattern(result, start, escapeUnprintable);
     if (end != start) {
         if (end != start + 1) {
             result.append((UChar)0x2d);
         }
         UnicodeSet::appendToPattern(result, end, escapeUnprintable);
+    }
+    if (separate) {
+        result.append((UChar)0x5d);
     }
 }
 
@@ -96,11 +109,14 @@ UnicodeString &UnicodeSet::generatePattern(UnicodeString &result, UBool escapeUn
         // Shorter as the complement: write the gaps between the ranges.
         result.append((UChar)0x5e);
         for (int32_t i = 1; i < count; ++i) {
-            appendRange(result, getRangeEnd(i - 1) + 1, getRangeStart(i) - 1, escapeUnprintable);
+            const UChar32 previousEnd = i > 1 ? getRangeStart(i - 1) - 1 : -1;
+            appendRange(result, getRangeEnd(i - 1) + 1, getRangeStart(i) - 1, previousEnd,
+                        escapeUnprintable);
         }
     } else {
         for (int32_t i = 0; i < count; ++i) {
-            appendRange(result, getRangeStart(i), getRangeEnd(i), escapeUnprintable);
+            const UChar32 previousEnd = i > 0 ? getRangeEnd(i - 1) : -1;
+            appendRange(result, getRangeStart(i), getRangeEnd(i), previousEnd, escapeUnprintable);
         }
     }
     for (int32_t i = 0; i < getStringCount(); ++i) {
