@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "vok/normalizer2.h"
+#include "vok/normlzr.h"
+#include "vok/uiter.h"
+#include "vok/unorm.h"
 #include "vok/unorm2.h"
 #include "vok/utf16.h"
 
@@ -95,13 +98,14 @@ struct Form {
     const char *name;
     const char *item;
     UNormalization2Mode mode;
+    UNormalizationMode unormMode;
     int expected[5];  // expected column index for source columns 1..5
 };
 const Form kForms[] = {
-    {"NFC", "nfc", UNORM2_COMPOSE, {1, 1, 1, 3, 3}},
-    {"NFD", "nfc", UNORM2_DECOMPOSE, {2, 2, 2, 4, 4}},
-    {"NFKC", "nfkc", UNORM2_COMPOSE, {3, 3, 3, 3, 3}},
-    {"NFKD", "nfkc", UNORM2_DECOMPOSE, {4, 4, 4, 4, 4}},
+    {"NFC", "nfc", UNORM2_COMPOSE, UNORM_NFC, {1, 1, 1, 3, 3}},
+    {"NFD", "nfc", UNORM2_DECOMPOSE, UNORM_NFD, {2, 2, 2, 4, 4}},
+    {"NFKC", "nfkc", UNORM2_COMPOSE, UNORM_NFKC, {3, 3, 3, 3, 3}},
+    {"NFKD", "nfkc", UNORM2_DECOMPOSE, UNORM_NFKD, {4, 4, 4, 4, 4}},
 };
 
 using NormalizeFn = std::function<U16(const Form &, const U16 &)>;
@@ -173,6 +177,72 @@ TEST(NormalizationConformance, PreflightAndTerminatedSource) {
         EXPECT_EQ(status, U_STRING_NOT_TERMINATED_WARNING);
         EXPECT_EQ(dest[(size_t)needed], 0xffff) << "wrote past the capacity";
         return U16(dest.data(), dest.data() + needed);
+    });
+}
+
+TEST(NormalizationConformance, OlderInterfaceWithPreflight) {
+    REQUIRE_TEST_FILE();
+    checkAllLines([](const Form &form, const U16 &s) {
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t needed = unorm_normalize(s.data(), (int32_t)s.size(), form.unormMode, 0, nullptr, 0, &status);
+        std::vector<UChar> dest((size_t)needed + 1);
+        status = U_ZERO_ERROR;
+        int32_t length = unorm_normalize(s.data(), (int32_t)s.size(), form.unormMode, 0, dest.data(),
+                                         needed + 1, &status);
+        EXPECT_EQ(status, U_ZERO_ERROR);
+        EXPECT_EQ(length, needed);
+        return U16(dest.data(), dest.data() + length);
+    });
+}
+
+void appendTo(U16 &s, UChar32 c) { appendCodePoint(s, c); }
+
+TEST(NormalizationConformance, NormalizerForward) {
+    REQUIRE_TEST_FILE();
+    checkAllLines([](const Form &form, const U16 &s) {
+        Normalizer n(s.data(), (int32_t)s.size(), form.unormMode);
+        U16 out;
+        for (UChar32 c = n.first(); c != Normalizer::DONE; c = n.next()) appendTo(out, c);
+        EXPECT_EQ(n.getIndex(), (int32_t)s.size());
+        return out;
+    });
+}
+
+TEST(NormalizationConformance, NormalizerBackward) {
+    REQUIRE_TEST_FILE();
+    checkAllLines([](const Form &form, const U16 &s) {
+        Normalizer n(UnicodeString(s.data(), (int32_t)s.size()), form.unormMode);
+        std::vector<UChar32> reversed;
+        for (UChar32 c = n.last(); c != Normalizer::DONE; c = n.previous()) reversed.push_back(c);
+        EXPECT_EQ(n.getIndex(), 0);
+        U16 out;
+        for (auto it = reversed.rbegin(); it != reversed.rend(); ++it) appendTo(out, *it);
+        return out;
+    });
+}
+
+TEST(NormalizationConformance, UnormNextAndPrevious) {
+    REQUIRE_TEST_FILE();
+    checkAllLines([](const Form &form, const U16 &s) {
+        UCharIterator iter;
+        UChar segment[64];
+        uiter_setString(&iter, s.data(), (int32_t)s.size());
+        U16 forward;
+        while (iter.hasNext(&iter)) {
+            UErrorCode status = U_ZERO_ERROR;
+            int32_t length = unorm_next(&iter, segment, 64, form.unormMode, 0, true, nullptr, &status);
+            EXPECT_TRUE(U_SUCCESS(status));
+            forward.append(segment, segment + length);
+        }
+        U16 backward;
+        while (iter.hasPrevious(&iter)) {
+            UErrorCode status = U_ZERO_ERROR;
+            int32_t length = unorm_previous(&iter, segment, 64, form.unormMode, 0, true, nullptr, &status);
+            EXPECT_TRUE(U_SUCCESS(status));
+            backward.insert(0, U16(segment, segment + length));
+        }
+        EXPECT_EQ(forward, backward);
+        return forward;
     });
 }
 
