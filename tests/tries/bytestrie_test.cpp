@@ -154,7 +154,9 @@ TEST_P(BytesTrieRandom, AgreesWithMap) {
         bool allSame = true;
         for (const auto &entry : map) allSame = allSame && entry.second == map.begin()->second;
         EXPECT_EQ((bool)trie.findUniqueValue(unique), allSame);
-        if (allSame) EXPECT_EQ(unique, map.begin()->second);
+        if (allSame) {
+            EXPECT_EQ(unique, map.begin()->second);
+        }
     }
 }
 

@@ -63,7 +63,9 @@ void expectAgreesWithMap(const Units &data, const StringMap &map) {
             bool isString = map.count(s.substr(0, i + 1)) != 0;
             if (i + 1 < s.size()) {
                 ASSERT_EQ(result, isString ? USTRINGTRIE_INTERMEDIATE_VALUE : USTRINGTRIE_NO_VALUE) << i;
-                if (isString) ASSERT_EQ(trie.getValue(), map.at(s.substr(0, i + 1)));
+                if (isString) {
+                    ASSERT_EQ(trie.getValue(), map.at(s.substr(0, i + 1)));
+                }
             }
         }
         auto after = map.upper_bound(s);
