@@ -469,10 +469,6 @@ U_CAPI UBool U_EXPORT2 ubidi_getMemory(void **pMemory, int32_t *pSize, UBool may
     return TRUE;
 }
 
-U_CFUNC DirProp ubidi_classOf(const UBiDi *pBiDi, UChar32 c) {
-    return (DirProp)ubidi_getCustomizedClass(const_cast<UBiDi *>(pBiDi), c);
-}
-
 U_CAPI UBiDi *U_EXPORT2 ubidi_open(void) {
     UErrorCode errorCode = U_ZERO_ERROR;
     return ubidi_openSized(0, 0, &errorCode);
@@ -605,12 +601,8 @@ U_CAPI void U_EXPORT2 ubidi_getClassCallback(UBiDi *pBiDi, UBiDiClassCallback **
 }
 
 U_CAPI UCharDirection U_EXPORT2 ubidi_getCustomizedClass(UBiDi *pBiDi, UChar32 c) {
-    if (pBiDi != nullptr && pBiDi->fnClassCallback != nullptr) {
-        UCharDirection dir = pBiDi->fnClassCallback(pBiDi->coClassCallback, c);
-        /* Anything outside the class range asks for the default as well. */
-        if ((uint32_t)dir < (uint32_t)U_CHAR_DIRECTION_COUNT) return dir;
-    }
-    UCharDirection dir = vok_bidi_props::directionOf(c);
+    if (pBiDi != nullptr) return (UCharDirection)ubidi_classOf(pBiDi, c);
+    const UCharDirection dir = vok_bidi_props::directionOf(c);
     return (uint32_t)dir < (uint32_t)U_CHAR_DIRECTION_COUNT ? dir : U_OTHER_NEUTRAL;
 }
 

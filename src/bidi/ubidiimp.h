@@ -5,6 +5,8 @@
 
 #include "vok/ubidi.h"
 
+#include "bidi/bidi_props.h"
+
 /* One byte per code unit: the class in bits 0..6, the paragraph's context
    direction (set: right-to-left) in bit 7. */
 typedef uint8_t DirProp;
@@ -198,7 +200,16 @@ U_CFUNC UBool ubidi_addInsertPoint(UBiDi *pBiDi, int32_t pos, int32_t flag);
    L, R (for R and AL) or ON when there is none. */
 U_CFUNC DirProp ubidi_lastStrongOfPrologue(const UBiDi *pBiDi);
 
-/* Class of c through the object's callback, else the character properties. */
-U_CFUNC DirProp ubidi_classOf(const UBiDi *pBiDi, UChar32 c);
+/* Class of c through the object's callback, else the character properties;
+   inline because it runs once per code point of every paragraph. */
+static inline DirProp ubidi_classOf(const UBiDi *pBiDi, UChar32 c) {
+    if (pBiDi->fnClassCallback != nullptr) {
+        const UCharDirection dir = pBiDi->fnClassCallback(pBiDi->coClassCallback, c);
+        /* anything outside the class range asks for the default as well */
+        if ((uint32_t)dir < (uint32_t)U_CHAR_DIRECTION_COUNT) return (DirProp)dir;
+    }
+    const UCharDirection dir = vok_bidi_props::directionOf(c);
+    return (uint32_t)dir < (uint32_t)U_CHAR_DIRECTION_COUNT ? (DirProp)dir : (DirProp)ON;
+}
 
 #endif
