@@ -1,8 +1,9 @@
 // UTF-8 <-> UTF-16 conversion speed: u_strFromUTF8 and u_strToUTF8 against
-// glibc iconv (and libunistring where its headers are installed) on the same
-// texts, plus a plain memcpy of the output size for ASCII. Prints the ratios
-// after the run.
+// glibc iconv (and libunistring when its shared library is installed, loaded
+// at run time) on the same texts, plus a plain memcpy of the output size for
+// ASCII. Prints the ratios after the run.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <iconv.h>
 
 #include <cstdio>
@@ -13,11 +14,6 @@
 
 #include "vok/utf.h"
 #include "vok/ustring.h"
-
-#if __has_include(<unistr.h>)
-#include <unistr.h>
-#define HAVE_LIBUNISTRING 1
-#endif
 
 namespace {
 
@@ -135,12 +131,30 @@ void fromUtf8Memcpy(benchmark::State &state, const Corpus *c) {
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)c->utf8.size());
 }
 
-#ifdef HAVE_LIBUNISTRING
+// libunistring's converters, when the library can be loaded.
+struct Unistring {
+    uint16_t *(*u8ToU16)(const uint8_t *, size_t, uint16_t *, size_t *) = nullptr;
+    uint8_t *(*u16ToU8)(const uint16_t *, size_t, uint8_t *, size_t *) = nullptr;
+    Unistring() {
+        void *library = dlopen("libunistring.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (library != nullptr) {
+            u8ToU16 = (decltype(u8ToU16))dlsym(library, "u8_to_u16");
+            u16ToU8 = (decltype(u16ToU8))dlsym(library, "u16_to_u8");
+        }
+    }
+    bool available() const { return u8ToU16 != nullptr && u16ToU8 != nullptr; }
+};
+
+const Unistring &unistring() {
+    static const Unistring instance;
+    return instance;
+}
+
 void fromUtf8Unistring(benchmark::State &state, const Corpus *c) {
     std::vector<uint16_t> out(c->utf16.size() + 1);
     for (auto _ : state) {
         size_t length = out.size();
-        u8_to_u16((const uint8_t *)c->utf8.data(), c->utf8.size(), out.data(), &length);
+        unistring().u8ToU16((const uint8_t *)c->utf8.data(), c->utf8.size(), out.data(), &length);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)c->utf8.size());
@@ -150,19 +164,22 @@ void toUtf8Unistring(benchmark::State &state, const Corpus *c) {
     std::vector<uint8_t> out(c->utf8.size() + 1);
     for (auto _ : state) {
         size_t length = out.size();
-        u16_to_u8((const uint16_t *)c->utf16.data(), c->utf16.size(), out.data(), &length);
+        unistring().u16ToU8((const uint16_t *)c->utf16.data(), c->utf16.size(), out.data(),
+                            &length);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)c->utf8.size());
 }
-#endif
 
 // Collects the times of every run, then prints each peer's time over ours.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
+        // With repetitions the median (reported after the single runs) wins.
         for (const Run &run : runs) {
-            fTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
+                fTimes[run.run_name.str()] = run.GetAdjustedRealTime();
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -202,10 +219,11 @@ int main(int argc, char **argv) {
         benchmark::RegisterBenchmark(("FromUTF8/iconv" + suffix).c_str(), fromUtf8Iconv, &c);
         benchmark::RegisterBenchmark(("ToUTF8/vok" + suffix).c_str(), toUtf8Vok, &c);
         benchmark::RegisterBenchmark(("ToUTF8/iconv" + suffix).c_str(), toUtf8Iconv, &c);
-#ifdef HAVE_LIBUNISTRING
-        benchmark::RegisterBenchmark(("FromUTF8/unistring" + suffix).c_str(), fromUtf8Unistring, &c);
-        benchmark::RegisterBenchmark(("ToUTF8/unistring" + suffix).c_str(), toUtf8Unistring, &c);
-#endif
+        if (unistring().available()) {
+            benchmark::RegisterBenchmark(("FromUTF8/unistring" + suffix).c_str(), fromUtf8Unistring,
+                                         &c);
+            benchmark::RegisterBenchmark(("ToUTF8/unistring" + suffix).c_str(), toUtf8Unistring, &c);
+        }
         if (std::string(c.name) == "ascii") {
             benchmark::RegisterBenchmark(("FromUTF8/memcpy" + suffix).c_str(), fromUtf8Memcpy, &c);
         }

@@ -287,10 +287,28 @@ U_CAPI UChar *U_EXPORT2 u_strFromUTF8WithSub(UChar *dest, int32_t destCapacity,
     while (s < limit && destLimit - d >= 2) {
         UChar32 c = *s;
         if (c < 0x80) {
+            // A lone ASCII byte (a space between words) is not worth a run.
+            if (limit - s < 2 || s[1] >= 0x80) {
+                *d++ = (UChar)c;
+                ++s;
+                continue;
+            }
             const int64_t room = destLimit - d < limit - s ? destLimit - d : limit - s;
             const size_t n = asciiBytesToUnits(s, (size_t)room, d);
             s += n;
             d += n;
+            continue;
+        }
+        // The common two- and three-byte forms first, inline.
+        if (c >= 0xc2 && c <= 0xdf && limit - s >= 2 && (uint8_t)(s[1] - 0x80) <= 0x3f) {
+            *d++ = (UChar)(((c & 0x1f) << 6) | (s[1] & 0x3f));
+            s += 2;
+            continue;
+        }
+        if (c >= 0xe1 && c <= 0xec && limit - s >= 3 && (uint8_t)(s[1] - 0x80) <= 0x3f &&
+            (uint8_t)(s[2] - 0x80) <= 0x3f) {
+            *d++ = (UChar)(((c & 0xf) << 12) | ((s[1] & 0x3f) << 6) | (s[2] & 0x3f));
+            s += 3;
             continue;
         }
         if ((c = decodeUtf8(s, limit)) < 0) {
@@ -388,6 +406,11 @@ U_CAPI char *U_EXPORT2 u_strToUTF8WithSub(char *dest, int32_t destCapacity, int3
     while (s < limit && destLimit - d >= 4) {
         UChar32 c = *s;
         if (c < 0x80) {
+            if (limit - s < 2 || s[1] >= 0x80) {
+                *d++ = (uint8_t)c;  // a lone ASCII unit is not worth a run
+                ++s;
+                continue;
+            }
             const int64_t room = destLimit - d < limit - s ? destLimit - d : limit - s;
             const size_t n = asciiUnitsToBytes(s, (size_t)room, d);
             s += n;
@@ -401,15 +424,28 @@ U_CAPI char *U_EXPORT2 u_strToUTF8WithSub(char *dest, int32_t destCapacity, int3
             d += 2;
             continue;
         }
-        if (U_IS_SURROGATE(c)) {
-            if (U16_IS_SURROGATE_LEAD(c) && s < limit && U16_IS_TRAIL(*s)) {
-                c = U16_GET_SUPPLEMENTARY(c, *s++);
-            } else if (substitution.fails()) {
-                *pErrorCode = U_INVALID_CHAR_FOUND;
-                return nullptr;
-            } else {
-                c = substitution.take();
-            }
+        if (!U_IS_SURROGATE(c)) {
+            d[0] = (uint8_t)(0xe0 | (c >> 12));
+            d[1] = (uint8_t)(0x80 | ((c >> 6) & 0x3f));
+            d[2] = (uint8_t)(0x80 | (c & 0x3f));
+            d += 3;
+            continue;
+        }
+        // A surrogate: a pair, or an unpaired one to substitute.
+        if (U16_IS_SURROGATE_LEAD(c) && s < limit && U16_IS_TRAIL(*s)) {
+            c = U16_GET_SUPPLEMENTARY(c, *s++);
+            d[0] = (uint8_t)(0xf0 | (c >> 18));
+            d[1] = (uint8_t)(0x80 | ((c >> 12) & 0x3f));
+            d[2] = (uint8_t)(0x80 | ((c >> 6) & 0x3f));
+            d[3] = (uint8_t)(0x80 | (c & 0x3f));
+            d += 4;
+            continue;
+        }
+        if (substitution.fails()) {
+            *pErrorCode = U_INVALID_CHAR_FOUND;
+            return nullptr;
+        } else {
+            c = substitution.take();
         }
         d = encodeUtf8(d, c);
     }
