@@ -399,29 +399,6 @@ void resolveImplicitRuns(UBiDi *pBiDi, bool callerLevels) {
     } while (limit < length);
 }
 
-bool addPoint(UBiDi *pBiDi, int32_t pos, int32_t flag);
-
-/* Inverse reordering of a right-to-left paragraph that ends in L: an RLM
-   before its end keeps the round trip. */
-void addFinalRLMs(UBiDi *pBiDi) {
-    for (int32_t i = 0; i < pBiDi->paraCount; ++i) {
-        int32_t last = pBiDi->paras[i] - 1;
-        if (!(pBiDi->dirProps[last] & CONTEXT_RTL)) continue;
-        int32_t start = i == 0 ? 0 : pBiDi->paras[i - 1];
-        for (int32_t j = last; j >= start; --j) {
-            DirProp dirProp = NO_CONTEXT_RTL(pBiDi->dirProps[j]);
-            if (dirProp == L) {
-                if (j < last) {
-                    while (last > j && NO_CONTEXT_RTL(pBiDi->dirProps[last]) == B) --last;
-                }
-                addPoint(pBiDi, last, RLM_BEFORE);
-                break;
-            }
-            if (dirProp == R || dirProp == AL) break;
-        }
-    }
-}
-
 bool addPoint(UBiDi *pBiDi, int32_t pos, int32_t flag) {
     InsertPoints *points = &pBiDi->insertPoints;
     if (points->capacity == 0) {
@@ -445,6 +422,27 @@ bool addPoint(UBiDi *pBiDi, int32_t pos, int32_t flag) {
     points->points[points->size].flag = flag;
     ++points->size;
     return true;
+}
+
+/* Inverse reordering of a right-to-left paragraph that ends in L: an RLM
+   before its end keeps the round trip. */
+void addFinalRLMs(UBiDi *pBiDi) {
+    for (int32_t i = 0; i < pBiDi->paraCount; ++i) {
+        int32_t last = pBiDi->paras[i] - 1;
+        if (!(pBiDi->dirProps[last] & CONTEXT_RTL)) continue;
+        int32_t start = i == 0 ? 0 : pBiDi->paras[i - 1];
+        for (int32_t j = last; j >= start; --j) {
+            DirProp dirProp = NO_CONTEXT_RTL(pBiDi->dirProps[j]);
+            if (dirProp == L) {
+                if (j < last) {
+                    while (last > j && NO_CONTEXT_RTL(pBiDi->dirProps[last]) == B) --last;
+                }
+                addPoint(pBiDi, last, RLM_BEFORE);
+                break;
+            }
+            if (dirProp == R || dirProp == AL) break;
+        }
+    }
 }
 
 void setParaRunsOnly(UBiDi *pBiDi, const UChar *text, int32_t length, UBiDiLevel paraLevel,
