@@ -106,11 +106,12 @@ TEST(UBiDiParagraph, EmbeddingOverflowIsAbsorbed) {
     const U16 text = U16(62, u'e') + u"a" + U16(31, u'p') + u"b" + U16(31, u'p') + u"c";
     ubidi_setPara(h.bidi, text.data(), (int32_t)text.size(), 0, nullptr, &errorCode);
     ASSERT_TRUE(U_SUCCESS(errorCode));
-    /* 30 embeddings fit (2, 4 .. 60); the 32 that overflow are undone by the
-       first 32 PDFs, so "b" is still at 60 minus one pop. */
+    /* 30 embeddings fit (2, 4 .. 60) and 32 overflow. The first 31 PDFs
+       undo overflows only, so "b" stays at 60; the next one undoes the last
+       overflow and 30 pops bring "c" back to 0. */
     EXPECT_EQ(ubidi_getLevelAt(h.bidi, 62), 60);
-    EXPECT_EQ(ubidi_getLevelAt(h.bidi, 62 + 32), 60);
-    EXPECT_EQ(ubidi_getLevelAt(h.bidi, (int32_t)text.size() - 1), 2 * (30 - 30));
+    EXPECT_EQ(ubidi_getLevelAt(h.bidi, 62 + 1 + 31), 60);
+    EXPECT_EQ(ubidi_getLevelAt(h.bidi, (int32_t)text.size() - 1), 0);
 }
 
 TEST(UBiDiParagraph, CallerLevelsAreChecked) {
