@@ -2,13 +2,24 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <stdexcept>
+
+#include "containers/propsvec.h"
+#include "tries/utrie2.h"
 
 namespace genprops {
 
 namespace {
 
 constexpr int kVectorColumns = 3;
+
+struct VectorsCloser {
+    void operator()(UPropsVectorsBuilder *pv) const { upvec_close(pv); }
+};
+struct TrieCloser {
+    void operator()(UTrie2 *trie) const { utrie2_close(trie); }
+};
 
 uint32_t maxValue(const ValueNames &names, const std::string &property) {
     return uint32_t(names.of(property).groups.back().value);
@@ -143,23 +154,35 @@ CoreTables deriveCoreTables(const UcdData &ucd, const ValueNames &names) {
     }
     t.propsTrie = buildTrie16([&](int32_t c) { return mainValues[c]; });
 
+    // The properties vectors builder merges equal rows and maps each code
+    // point to the offset of its row.
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UPropsVectorsBuilder, VectorsCloser> pv(upvec_open(kVectorColumns, &status));
     ScriptExtensionTable scx;
-    // Row 0 is all zeros: the trie's initial and error value select it, so
-    // code points outside the code space have no properties.
-    std::map<std::array<uint32_t, kVectorColumns>, uint32_t> rowIndex = {{{0, 0, 0}, 0}};
-    t.propsVectors.assign(kVectorColumns, 0);
-    std::vector<uint32_t> rowOf(kCodePointLimit);
-    for (int32_t c = 0; c < kCodePointLimit; ++c) {
-        std::array<uint32_t, kVectorColumns> row = vectorRow(ucd, c, scx);
-        auto it = rowIndex.find(row);
-        if (it == rowIndex.end()) {
-            it = rowIndex.emplace(row, uint32_t(t.propsVectors.size())).first;
-            t.propsVectors.insert(t.propsVectors.end(), row.begin(), row.end());
+    std::array<uint32_t, kVectorColumns> runRow = vectorRow(ucd, 0, scx);
+    int32_t runStart = 0;
+    for (int32_t c = 1; c <= kCodePointLimit; ++c) {
+        std::array<uint32_t, kVectorColumns> row = c < kCodePointLimit ? vectorRow(ucd, c, scx) : runRow;
+        if (c < kCodePointLimit && row == runRow) continue;
+        for (int column = 0; column < kVectorColumns; ++column) {
+            if (runRow[column] != 0) upvec_setValue(pv.get(), runStart, c - 1, column, runRow[column], ~0u, &status);
         }
-        rowOf[c] = it->second;
+        runStart = c;
+        runRow = row;
     }
-    if (t.propsVectors.size() > 0xffff) throw std::runtime_error("too many properties vectors");
-    t.propsVectorsTrie = buildTrie16([&](int32_t c) { return rowOf[c]; });
+    std::unique_ptr<UTrie2, TrieCloser> rows(upvec_compactToUTrie2WithRowIndexes(pv.get(), &status));
+    int32_t rowCount = 0, columns = 0;
+    const uint32_t *vectors = upvec_getArray(pv.get(), &rowCount, &columns);
+    if (U_FAILURE(status) || vectors == nullptr || columns != kVectorColumns) {
+        throw std::runtime_error(std::string("properties vectors: ") + u_errorName(status));
+    }
+    // Code points outside the code space read the error value: it must select an all-zero row.
+    uint32_t errorRow = utrie2_get32(rows.get(), -1);
+    for (int column = 0; column < kVectorColumns; ++column) {
+        if (vectors[errorRow + column] != 0) throw std::runtime_error("properties vectors: nonzero error row");
+    }
+    t.propsVectors.assign(vectors, vectors + rowCount * kVectorColumns);
+    t.propsVectorsTrie = buildTrie16([&](int32_t c) { return utrie2_get32(rows.get(), c); }, errorRow);
     t.scriptExtensions = scx.values();
 
     t.maxValuesWord0 = (maxValue(names, "ea") << 17) | (maxValue(names, "blk") << 8) | maxValue(names, "sc");

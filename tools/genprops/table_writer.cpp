@@ -28,15 +28,15 @@ std::string hex(uint32_t v, int digits) {
 
 }  // namespace
 
-FrozenTrie16 buildTrie16(const std::function<uint32_t(int32_t)> &value) {
+FrozenTrie16 buildTrie16(const std::function<uint32_t(int32_t)> &value, uint32_t initialAndErrorValue) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UTrie2, TrieCloser> trie(utrie2_open(0, 0, &status));
+    std::unique_ptr<UTrie2, TrieCloser> trie(utrie2_open(initialAndErrorValue, initialAndErrorValue, &status));
     check(status, "utrie2_open");
     for (int32_t start = 0; start < 0x110000;) {
         uint32_t v = value(start);
         int32_t end = start;
         while (end + 1 < 0x110000 && value(end + 1) == v) ++end;
-        if (v != 0) utrie2_setRange32(trie.get(), start, end, v, TRUE, &status);
+        if (v != initialAndErrorValue) utrie2_setRange32(trie.get(), start, end, v, TRUE, &status);
         start = end + 1;
     }
     check(status, "utrie2_setRange32");

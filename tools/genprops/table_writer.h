@@ -23,10 +23,11 @@ struct FrozenTrie16 {
     int32_t sizeInBytes() const { return 16 + 2 * int32_t(indexAndData.size()); }
 };
 
-// Builds a trie with initial and error value 0 from value(c) for every code
-// point, freezes it to 16 bits with the library's builder and checks every
-// value by reading it back. Throws on failure.
-FrozenTrie16 buildTrie16(const std::function<uint32_t(int32_t)> &value);
+// Builds a trie from value(c) for every code point, with one value for
+// code points never set and outside the code space, freezes it to 16 bits
+// with the library's builder and checks every value by reading it back.
+// Throws on failure.
+FrozenTrie16 buildTrie16(const std::function<uint32_t(int32_t)> &value, uint32_t initialAndErrorValue = 0);
 
 class GeneratedFile {
 public:
