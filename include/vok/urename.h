@@ -350,6 +350,7 @@
 #define unorm2_spanQuickCheckYes              unorm2_spanQuickCheckYes_48_48_qmx
 #define unorm_addPropertyStarts               unorm_addPropertyStarts_48_48_qmx
 #define unorm_changesWhenNFKCCasefolded       unorm_changesWhenNFKCCasefolded_48_48_qmx
+#define unorm_closeIter                       unorm_closeIter_48_48_qmx
 #define unorm_compare                         unorm_compare_48_48_qmx
 #define unorm_concatenate                     unorm_concatenate_48_48_qmx
 #define unorm_getFCD16                        unorm_getFCD16_48_48_qmx
@@ -361,9 +362,11 @@
 #define unorm_isNormalizedWithOptions         unorm_isNormalizedWithOptions_48_48_qmx
 #define unorm_next                            unorm_next_48_48_qmx
 #define unorm_normalize                       unorm_normalize_48_48_qmx
+#define unorm_openIter                        unorm_openIter_48_48_qmx
 #define unorm_previous                        unorm_previous_48_48_qmx
 #define unorm_quickCheck                      unorm_quickCheck_48_48_qmx
 #define unorm_quickCheckWithOptions           unorm_quickCheckWithOptions_48_48_qmx
+#define unorm_setIter                         unorm_setIter_48_48_qmx
 #define uprops_getSource                      uprops_getSource_48_48_qmx
 #define upropsvec_addPropertyStarts           upropsvec_addPropertyStarts_48_48_qmx
 #define uprv_aestrncpy                        uprv_aestrncpy_48_48_qmx

@@ -14,6 +14,7 @@
 #include "vok/normlzr.h"
 #include "vok/uiter.h"
 #include "vok/unorm.h"
+#include "vok/unorm_it.h"
 #include "vok/unorm2.h"
 #include "vok/utf16.h"
 
@@ -242,6 +243,25 @@ TEST(NormalizationConformance, UnormNextAndPrevious) {
             backward.insert(0, U16(segment, segment + length));
         }
         EXPECT_EQ(forward, backward);
+        return forward;
+    });
+}
+
+TEST(NormalizationConformance, NormalizingIterator) {
+    REQUIRE_TEST_FILE();
+    checkAllLines([](const Form &form, const U16 &s) {
+        UCharIterator source;
+        uiter_setString(&source, s.data(), (int32_t)s.size());
+        UErrorCode status = U_ZERO_ERROR;
+        UNormIterator *uni = unorm_openIter(nullptr, 0, &status);
+        UCharIterator *iter = unorm_setIter(uni, &source, form.unormMode, &status);
+        EXPECT_TRUE(U_SUCCESS(status));
+        U16 forward;
+        for (UChar32 c; (c = iter->next(iter)) >= 0;) forward.push_back((char16_t)c);
+        U16 backward;
+        for (UChar32 c; (c = iter->previous(iter)) >= 0;) backward.insert(backward.begin(), (char16_t)c);
+        EXPECT_EQ(forward, backward);
+        unorm_closeIter(uni);
         return forward;
     });
 }
