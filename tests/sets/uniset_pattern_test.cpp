@@ -7,6 +7,7 @@
 
 #include "containers/ruleiter.h"
 #include "vok/symtable.h"
+#include "vok/uclean.h"
 #include "vok/uniset.h"
 
 U_NAMESPACE_USE
@@ -310,6 +311,25 @@ TEST(UnicodeSetPattern, CApiAndResemblesPattern) {
     for (const Resembles &r : resembles) {
         EXPECT_EQ((bool)uset_resemblesPattern(r.text, -1, r.pos), r.expected) << r.pos;
     }
+}
+
+TEST(UnicodeSetPattern, InclusionsAreSharedAndRebuiltAfterCleanup) {
+    UErrorCode ec = U_ZERO_ERROR;
+    const UnicodeSet *first = UnicodeSet::getInclusions(1, ec);  // the core properties
+    ASSERT_EQ(ec, U_ZERO_ERROR);
+    EXPECT_EQ(UnicodeSet::getInclusions(1, ec), first);
+    EXPECT_TRUE(first->contains(0) && first->contains(0x41) && first->contains(0x5b));
+    u_cleanup();
+    const UnicodeSet *again = UnicodeSet::getInclusions(1, ec);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(*again == *UnicodeSet::getInclusions(1, ec));
+    UnicodeSet upper(UnicodeString(u"[:Lu:]"), ec);
+    EXPECT_TRUE(upper.contains(0x41));
+    EXPECT_EQ(UnicodeSet::getInclusions(3, ec), nullptr);  // names have no inclusions
+    EXPECT_EQ(ec, U_INTERNAL_PROGRAM_ERROR);
+    ec = U_ZERO_ERROR;
+    EXPECT_EQ(UnicodeSet::getInclusions(12, ec), nullptr);
+    EXPECT_EQ(ec, U_ILLEGAL_ARGUMENT_ERROR);
 }
 
 TEST(UnicodeSetPattern, CaseMappingsAreAdded) {

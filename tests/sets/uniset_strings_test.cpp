@@ -303,6 +303,8 @@ TEST(UnicodeSetStrings, SpansAgreeWithExhaustiveReference) {
         }
         UnicodeSet frozen(thawed);
         frozen.freeze();
+        const UnicodeSet frozenCopy(frozen);  // copies the string span onto its own strings
+        EXPECT_TRUE(frozenCopy.isFrozen());
 
         Reference<std::u16string> ref16{thawed, {}, true};
         Reference<std::string> ref8{thawed, {}, false};
@@ -328,8 +330,10 @@ TEST(UnicodeSetStrings, SpansAgreeWithExhaustiveReference) {
         const std::string text8 = toUTF8(text);
         const std::vector<Unit> u8 = decodeUTF8(text8);
         const int32_t n16 = (int32_t)text.size(), n8 = (int32_t)text8.size();
-        for (const UnicodeSet *set : {&thawed, &frozen}) {
-            SCOPED_TRACE(testing::Message() << "round " << round << " frozen " << set->isFrozen());
+        const UnicodeSet *const sets[] = {&thawed, &frozen, &frozenCopy};
+        for (int k = 0; k < 3; ++k) {
+            const UnicodeSet *set = sets[k];
+            SCOPED_TRACE(testing::Message() << "round " << round << " set " << k);
             EXPECT_EQ(set->span(text.data(), n16, USET_SPAN_CONTAINED), ref16.contained(text, u16));
             EXPECT_EQ(set->spanBack(text.data(), n16, USET_SPAN_CONTAINED),
                       ref16.containedBack(text, u16));
