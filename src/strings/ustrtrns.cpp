@@ -311,6 +311,18 @@ U_CAPI UChar *U_EXPORT2 u_strFromUTF8WithSub(UChar *dest, int32_t destCapacity,
             s += 3;
             continue;
         }
+        if (c >= 0xf0 && c <= 0xf4 && limit - s >= 4 && (uint8_t)(s[1] - 0x80) <= 0x3f &&
+            (uint8_t)(s[2] - 0x80) <= 0x3f && (uint8_t)(s[3] - 0x80) <= 0x3f) {
+            const UChar32 supplementary = ((c & 7) << 18) | ((s[1] & 0x3f) << 12) |
+                                          ((s[2] & 0x3f) << 6) | (s[3] & 0x3f);
+            if (supplementary >= 0x10000 && supplementary <= 0x10ffff) {
+                d[0] = U16_LEAD(supplementary);
+                d[1] = U16_TRAIL(supplementary);
+                d += 2;
+                s += 4;
+                continue;
+            }
+        }
         if ((c = decodeUtf8(s, limit)) < 0) {
             if (substitution.fails()) {
                 *pErrorCode = U_INVALID_CHAR_FOUND;
