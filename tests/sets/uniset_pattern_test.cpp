@@ -176,7 +176,9 @@ TEST(UnicodeSetPattern, VariablesAndPreparsedSets) {
         UErrorCode ec = U_ZERO_ERROR;
         UnicodeSet set(UnicodeString(c.pattern), 0, &symbols, ec);
         EXPECT_EQ(ec, c.error) << u_errorName(ec) << " #" << (&c - cases);
-        if (U_SUCCESS(ec) && c.members) EXPECT_EQ(membersOf(set), c.members);
+        if (U_SUCCESS(ec) && c.members) {
+            EXPECT_EQ(membersOf(set), c.members);
+        }
     }
 }
 
