@@ -18,9 +18,7 @@ std::u16string str(const UnicodeString &s) { return std::u16string(s.getBuffer()
 
 /* The members, written as the generated pattern (an unambiguous form). */
 std::u16string membersOf(const UnicodeSet &set) {
-    UnicodeSet copy(set);
     UnicodeString pattern;
-    copy.toPattern(pattern, true);
     UnicodeSet plain;
     plain.addAll(set);  // drops the cached pattern
     plain.toPattern(pattern, true);
