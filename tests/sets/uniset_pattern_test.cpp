@@ -332,6 +332,23 @@ TEST(UnicodeSetPattern, InclusionsAreSharedAndRebuiltAfterCleanup) {
     EXPECT_EQ(ec, U_ILLEGAL_ARGUMENT_ERROR);
 }
 
+/* Sources 7..11 come from the normalization data. */
+TEST(UnicodeSetPattern, NormalizationInclusions) {
+    UErrorCode ec = U_ZERO_ERROR;
+    if (UnicodeSet::getInclusions(8, ec) == nullptr) {
+        GTEST_SKIP() << "normalization data unavailable: " << u_errorName(ec);
+    }
+    for (int32_t src = 7; src <= 11; ++src) {
+        ec = U_ZERO_ERROR;
+        const UnicodeSet *inclusions = UnicodeSet::getInclusions(src, ec);
+        ASSERT_EQ(ec, U_ZERO_ERROR) << src;
+        EXPECT_GT(inclusions->size(), 100) << src;
+    }
+    // The combining class changes at U+0300 (0 to 230) and U+0315 (230 to 232).
+    const UnicodeSet *nfc = UnicodeSet::getInclusions(8, ec);
+    EXPECT_TRUE(nfc->contains(0x300) && nfc->contains(0x315));
+}
+
 TEST(UnicodeSetPattern, CaseMappingsAreAdded) {
     UErrorCode ec = U_ZERO_ERROR;
     UnicodeSet set(UnicodeString(u"[\u00df{ab}]"), USET_ADD_CASE_MAPPINGS, nullptr, ec);
