@@ -35,8 +35,6 @@ UBool isAsciiHexLetter(UChar32 c) {
            (c >= 0xff41 && c <= 0xff46);
 }
 
-UBool U_CALLCONV enumTypeRange(const void *context, UChar32 start, UChar32 end, uint32_t value);
-
 struct EnumTypeContext {
     UCharEnumTypeRange *enumRange;
     const void *context;
@@ -44,6 +42,7 @@ struct EnumTypeContext {
 
 uint32_t U_CALLCONV categoryOfValue(const void *, uint32_t value) { return value & kCategoryMask; }
 
+// Passes a trie range to the caller's callback with an exclusive limit.
 UBool U_CALLCONV enumTypeRange(const void *context, UChar32 start, UChar32 end, uint32_t value) {
     const EnumTypeContext *ctx = static_cast<const EnumTypeContext *>(context);
     return ctx->enumRange(ctx->context, start, end + 1, UCharCategory(value));
@@ -150,9 +149,13 @@ U_CAPI UBool U_EXPORT2 u_isISOControl(UChar32 c) {
     return uint32_t(c) <= 0x1f || (c >= 0x7f && c <= 0x9f);
 }
 
+namespace {
+
 // Tab, line feed, vertical tab, form feed, carriage return and the
 // information separators U+001C..U+001F.
-static UBool isControlSpace(UChar32 c) { return (c >= 9 && c <= 0xd) || (c >= 0x1c && c <= 0x1f); }
+UBool isControlSpace(UChar32 c) { return (c >= 9 && c <= 0xd) || (c >= 0x1c && c <= 0x1f); }
+
+}  // namespace
 
 U_CAPI UBool U_EXPORT2 u_isspace(UChar32 c) {
     return (categoryMask(c) & U_GC_Z_MASK) != 0 || (c <= 0x9f && (isControlSpace(c) || c == 0x85));
