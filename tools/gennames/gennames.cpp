@@ -183,6 +183,11 @@ public:
                 assign(candidates[next].first, {freeBytes[lead], (uint8_t)trail});
             }
         }
+        // Unused entries name the first token string: a change of charset
+        // family then numbers them like tokens instead of mapping them as letters.
+        for (uint32_t i = 1; i < tokenCount; ++i) {
+            if (tokens[i] == kLetter && (i >= 256 || !isLetter[i])) tokens[i] = 0;
+        }
     }
 
     std::string encodeLine(const std::string &line) const {
