@@ -233,7 +233,7 @@ const UChar *Normalizer2Impl::decompose(const UChar *src, const UChar *limit,
         uint16_t norm16 = 0;
         const UChar *prevSrc = src;
         src = norm2_skipRun(src, limit, minDecompNoCP, c, norm16,
-                            [this](UChar32 cp) { return getNorm16(cp); },
+                            [this](UChar32 cp) { return getNorm16InLoop(cp); },
                             [this](uint16_t v) { return isMostlyDecompYesAndZeroCC(v); });
         if (src != prevSrc) {
             if (buffer != nullptr) {

@@ -38,6 +38,12 @@ public:
     const uint8_t *getDataVersion() const { return dataVersion; }
 
     uint16_t getNorm16(UChar32 c) const { return UTRIE2_GET16(normTrie, c); }
+    // The same for a code point from the string loops (an unpaired lead surrogate
+    // reads its code unit value, which the data keeps inert).
+    uint16_t getNorm16InLoop(UChar32 c) const {
+        return c <= 0xffff ? UTRIE2_GET16_FROM_U16_SINGLE_LEAD(normTrie, c)
+                           : UTRIE2_GET16_FROM_SUPP(normTrie, c);
+    }
     uint8_t getCC(uint16_t norm16) const;
     static uint8_t getCCFromYesOrMaybe(uint16_t norm16) {
         return norm16 >= NORM2_MIN_NORMAL_MAYBE_YES ? (uint8_t)norm16 : 0;

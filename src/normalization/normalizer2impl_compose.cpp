@@ -188,7 +188,7 @@ UBool Normalizer2Impl::compose(const UChar *src, const UChar *limit, UBool onlyC
         uint16_t norm16 = 0;
         const UChar *prevSrc = src;
         src = norm2_skipRun(src, limit, minCompNoMaybeCP, c, norm16,
-                            [this](UChar32 cp) { return getNorm16(cp); },
+                            [this](UChar32 cp) { return getNorm16InLoop(cp); },
                             [this](uint16_t v) { return isCompYesAndZeroCC(v); });
         if (src != prevSrc) {
             if (doCompose) {
@@ -288,7 +288,7 @@ const UChar *Normalizer2Impl::composeQuickCheck(const UChar *src, const UChar *l
         uint16_t norm16 = 0;
         const UChar *prevSrc = src;
         src = norm2_skipRun(src, limit, minCompNoMaybeCP, c, norm16,
-                            [this](UChar32 cp) { return getNorm16(cp); },
+                            [this](UChar32 cp) { return getNorm16InLoop(cp); },
                             [this](uint16_t v) { return isCompYesAndZeroCC(v); });
         if (src == limit) return src;
         if (src != prevSrc) {

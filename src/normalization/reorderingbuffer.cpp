@@ -75,9 +75,12 @@ UBool ReorderingBuffer::append(const UChar *s, int32_t length, uint8_t leadCC, u
         } else if (leadCC <= 1) {
             reorderStart = limit + 1;  // need not be a code point boundary
         }
-        memcpy(limit, s, (size_t)length * sizeof(UChar));
-        limit += length;
+        // Mappings are short: a plain loop beats a memcpy call.
         remainingCapacity -= length;
+        const UChar *sLimit = s + length;
+        do {
+            *limit++ = *s++;
+        } while (s != sLimit);
         lastCC = trailCC;
         return true;
     }
