@@ -348,6 +348,7 @@
 #define unorm2_openFiltered                   unorm2_openFiltered_48_48_qmx
 #define unorm2_quickCheck                     unorm2_quickCheck_48_48_qmx
 #define unorm2_spanQuickCheckYes              unorm2_spanQuickCheckYes_48_48_qmx
+#define unorm2_swap                           unorm2_swap_48_48_qmx
 #define unorm_addPropertyStarts               unorm_addPropertyStarts_48_48_qmx
 #define unorm_changesWhenNFKCCasefolded       unorm_changesWhenNFKCCasefolded_48_48_qmx
 #define unorm_closeIter                       unorm_closeIter_48_48_qmx

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "data/udataswp.h"
+#include "normalization/norm2_swap.h"
 #include "normalization/norm2allmodes.h"
 #include "vok/normalizer2.h"
 #include "vok/unorm.h"
@@ -285,6 +287,25 @@ TEST_F(CorruptItem, RecordPastTheEndIsRejected) {
 TEST_F(CorruptItem, WrongIdentityIsRejected) {
     bytes()[12] = 'X';  // data format
     EXPECT_EQ(load(), U_INVALID_FORMAT_ERROR);
+}
+
+// Swapping to big-endian and back gives the item unchanged; short input is refused.
+TEST_F(CorruptItem, SwapRoundTrip) {
+    UErrorCode status = U_ZERO_ERROR;
+    UDataSwapper *toBig = udata_openSwapper(false, 0, true, 0, &status);
+    UDataSwapper *toLittle = udata_openSwapper(true, 0, false, 0, &status);
+    ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    EXPECT_EQ(unorm2_swap(toBig, item.data(), -1, nullptr, &status), length);
+    std::vector<uint64_t> big(item.size()), back(item.size());
+    EXPECT_EQ(unorm2_swap(toBig, item.data(), length, big.data(), &status), length);
+    EXPECT_NE(memcmp(big.data(), item.data(), (size_t)length), 0);
+    EXPECT_EQ(unorm2_swap(toLittle, big.data(), length, back.data(), &status), length);
+    EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    EXPECT_EQ(memcmp(back.data(), item.data(), (size_t)length), 0);
+    unorm2_swap(toBig, item.data(), length - 4, big.data(), &status);
+    EXPECT_EQ(status, U_INDEX_OUTOFBOUNDS_ERROR);
+    udata_closeSwapper(toBig);
+    udata_closeSwapper(toLittle);
 }
 
 }  // namespace
