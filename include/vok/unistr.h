@@ -149,6 +149,11 @@ public:
     int8_t compareCodePointOrder(const UChar *srcChars, int32_t srcLength) const {
         return doCompareCodePointOrder(0, length(), srcChars, 0, srcLength);
     }
+    /*
+     * Case-insensitive comparison (caseCompare, equalsIgnoreCase) and the case
+     * mapping members arrive with the case mapping functions; they compare
+     * through a private doCaseCompare beside doCompare.
+     */
     UBool operator==(const UnicodeString &text) const;
     UBool operator!=(const UnicodeString &text) const { return !operator==(text); }
     UBool operator<(const UnicodeString &text) const { return compare(text) < 0; }

@@ -137,6 +137,8 @@ U_CAPI int32_t U_EXPORT2 utext_compare(UText *s1, int32_t length1, UText *s2, in
 U_CAPI int32_t U_EXPORT2 utext_compareNativeLimit(UText *s1, int64_t limit1, UText *s2,
                                                   int64_t limit2, UErrorCode *status);
 
+/* utext_caseCompare and utext_caseCompareNativeLimit follow with the case folding functions. */
+
 /* UTF-16 of a native range under the fill-in convention; the position ends after it. */
 U_CAPI int32_t U_EXPORT2 utext_extract(UText *ut, int64_t nativeStart, int64_t nativeLimit,
                                        UChar *dest, int32_t destCapacity, UErrorCode *status);
