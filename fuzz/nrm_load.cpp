@@ -11,7 +11,7 @@
 U_NAMESPACE_USE
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (size > (1 << 20)) return 0;
+    if (size == 0 || size > (1 << 20)) return 0;
     // Items are read from aligned memory.
     std::vector<uint64_t> aligned((size + 7) / 8);
     memcpy(aligned.data(), data, size);
