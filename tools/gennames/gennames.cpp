@@ -294,7 +294,6 @@ std::vector<uint8_t> buildPayload(const Source &source) {
     set32(out, 12, (uint32_t)out.size());
     put32(out, (uint32_t)source.ranges.size());
     for (const AlgorithmicRange &range : source.ranges) putRange(out, range);
-    align(out, 16);
     return out;
 }
 
