@@ -355,6 +355,7 @@
 #define unorm_compare                         unorm_compare_48_48_qmx
 #define unorm_concatenate                     unorm_concatenate_48_48_qmx
 #define unorm_getFCD16                        unorm_getFCD16_48_48_qmx
+#define unorm_getFCDTrieIndex                 unorm_getFCDTrieIndex_48_48_qmx
 #define unorm_getQuickCheck                   unorm_getQuickCheck_48_48_qmx
 #define unorm_isCanonSegmentStarter           unorm_isCanonSegmentStarter_48_48_qmx
 #define unorm_isFullCompositionExclusion      unorm_isFullCompositionExclusion_48_48_qmx

@@ -458,6 +458,7 @@ const Normalizer2 *Normalizer2::getInstance(const char *packageName, const char 
     } else {
         modes = getCachedModes(packageName, name, errorCode);
     }
+    if (U_SUCCESS(errorCode) && mode == UNORM2_FCD && modes != nullptr) modes->impl.getFCDTrie(errorCode);
     if (U_FAILURE(errorCode)) return nullptr;
     return modeOf(modes, mode);
 }
@@ -471,7 +472,9 @@ const Normalizer2 *Normalizer2Factory::getNFDInstance(UErrorCode &errorCode) {
     return modeOf(getBuiltinModes(nfcSingleton, "nfc", errorCode), UNORM2_DECOMPOSE);
 }
 const Normalizer2 *Normalizer2Factory::getFCDInstance(UErrorCode &errorCode) {
-    return modeOf(getBuiltinModes(nfcSingleton, "nfc", errorCode), UNORM2_FCD);
+    const Norm2AllModes *modes = getBuiltinModes(nfcSingleton, "nfc", errorCode);
+    if (modes != nullptr) modes->impl.getFCDTrie(errorCode);
+    return U_SUCCESS(errorCode) ? modeOf(modes, UNORM2_FCD) : nullptr;
 }
 const Normalizer2 *Normalizer2Factory::getFCCInstance(UErrorCode &errorCode) {
     return modeOf(getBuiltinModes(nfcSingleton, "nfc", errorCode), UNORM2_COMPOSE_CONTIGUOUS);

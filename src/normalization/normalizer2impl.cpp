@@ -29,6 +29,7 @@ UBool U_CALLCONV enumRangeStart(const void *context, UChar32 start, UChar32, uin
 
 Normalizer2Impl::~Normalizer2Impl() {
     deleteCanonIterData(canonIterSingleton);
+    utrie2_close(static_cast<UTrie2 *>(fcdTrieSingleton.fInstance));
     utrie2_close(normTrie);
 }
 
@@ -370,6 +371,41 @@ uint16_t Normalizer2Impl::getFCD16FromNorm16(UChar32 c, uint16_t norm16) const {
     uint16_t fcd16 = firstUnit >> 8;
     if (firstUnit & NORM2_MAPPING_HAS_CCC_LCCC_WORD) fcd16 |= mapping[1] & 0xff00;
     return fcd16;
+}
+
+namespace {
+
+void *U_CALLCONV createFCDTrie(const void *context, UErrorCode &errorCode) {
+    const Normalizer2Impl *impl = static_cast<const Normalizer2Impl *>(context);
+    UTrie2 *trie = utrie2_open(0, 0, &errorCode);
+    for (UChar32 c = 0x300; c <= 0x10ffff && U_SUCCESS(errorCode); ++c) {
+        uint16_t fcd16 = impl->getFCD16(c);
+        if (fcd16 != 0) utrie2_set32(trie, c, fcd16, &errorCode);
+    }
+    // A lead unit tells whether any of its code points has a non-zero FCD value.
+    for (UChar lead = 0xd800; lead <= 0xdbff && U_SUCCESS(errorCode); ++lead) {
+        uint32_t value = 0;
+        UChar32 first = U16_GET_SUPPLEMENTARY(lead, 0xdc00);
+        for (UChar32 c = first; c < first + 0x400; ++c) value |= impl->getFCD16(c);
+        if (value >= 0x100) value = (value & 0xff) | 0x100;
+        if (value != 0) utrie2_set32ForLeadSurrogateCodeUnit(trie, lead, value, &errorCode);
+    }
+    utrie2_freeze(trie, UTRIE2_16_VALUE_BITS, &errorCode);
+    if (U_FAILURE(errorCode)) {
+        utrie2_close(trie);
+        return nullptr;
+    }
+    return trie;
+}
+
+}  // namespace
+
+const UTrie2 *Normalizer2Impl::getFCDTrie(UErrorCode &errorCode) const {
+    if (U_FAILURE(errorCode)) return nullptr;
+    void *duplicate = nullptr;
+    void *trie = fcdTrieSingleton.getInstance(createFCDTrie, this, duplicate, errorCode);
+    utrie2_close(static_cast<UTrie2 *>(duplicate));
+    return static_cast<const UTrie2 *>(trie);
 }
 
 uint16_t Normalizer2Impl::getFCD16(UChar32 c) const {

@@ -49,6 +49,9 @@ public:
         return norm16 >= NORM2_MIN_NORMAL_MAYBE_YES ? (uint8_t)norm16 : 0;
     }
     uint16_t getFCD16(UChar32 c) const;
+    // The FCD values as a frozen 16-bit trie, built on first use; a lead surrogate
+    // code unit holds the union of its supplementary code points' values.
+    const UTrie2 *getFCDTrie(UErrorCode &errorCode) const;
     UChar32 getMinDecompNoCP() const { return minDecompNoCP; }
     UChar32 getMinCompNoMaybeCP() const { return minCompNoMaybeCP; }
 
@@ -160,6 +163,7 @@ private:
     const uint16_t *extraData = nullptr;
     const uint16_t *extraLimit = nullptr;
     mutable SimpleSingleton canonIterSingleton = {nullptr};
+    mutable SimpleSingleton fcdTrieSingleton = {nullptr};
 };
 
 /*

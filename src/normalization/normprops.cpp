@@ -43,6 +43,16 @@ U_CAPI uint16_t U_EXPORT2 unorm_getFCD16(UChar32 c) {
     return U_SUCCESS(errorCode) ? impl->getFCD16(c) : 0;
 }
 
+U_CAPI const uint16_t *U_EXPORT2 unorm_getFCDTrieIndex(UChar32 *pFCDHighStart,
+                                                       UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) return nullptr;
+    const Normalizer2Impl *impl = Normalizer2Factory::getNFCImpl(*pErrorCode);
+    const UTrie2 *trie = impl != nullptr ? impl->getFCDTrie(*pErrorCode) : nullptr;
+    if (trie == nullptr) return nullptr;
+    if (pFCDHighStart != nullptr) *pFCDHighStart = trie->highStart;
+    return trie->index;
+}
+
 U_CAPI UBool U_EXPORT2 unorm_isInertInMode(UChar32 c, UNormalizationMode mode) {
     UErrorCode errorCode = U_ZERO_ERROR;
     const Normalizer2 *n2 = Normalizer2Factory::getInstance(mode, errorCode);

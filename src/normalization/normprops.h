@@ -12,6 +12,13 @@ U_CAPI uint8_t U_EXPORT2 u_getCombiningClass(UChar32 c);
 /* (Lead_Canonical_Combining_Class << 8) | Trail_Canonical_Combining_Class; 0 without data. */
 U_CAPI uint16_t U_EXPORT2 unorm_getFCD16(UChar32 c);
 
+/*
+ * The index array of the NFC data's FCD trie (16-bit values, indexed like any
+ * UTrie2) and its highStart; null with the status set when it cannot be had.
+ */
+U_CAPI const uint16_t *U_EXPORT2 unorm_getFCDTrieIndex(UChar32 *pFCDHighStart,
+                                                       UErrorCode *pErrorCode);
+
 /* NFD_Inert, NFKD_Inert, NFC_Inert, NFKC_Inert for mode UNORM_NFD..UNORM_NFKC. */
 U_CAPI UBool U_EXPORT2 unorm_isInertInMode(UChar32 c, UNormalizationMode mode);
 

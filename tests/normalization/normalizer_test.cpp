@@ -8,6 +8,7 @@
 #include "data/udataswp.h"
 #include "normalization/norm2_swap.h"
 #include "normalization/norm2allmodes.h"
+#include "normalization/normprops.h"
 #include "vok/normalizer2.h"
 #include "vok/unorm.h"
 #include "vok/unorm2.h"
@@ -214,6 +215,23 @@ TEST(Normalizer, CanonicalClosureData) {
     ASSERT_TRUE(impl->getCanonStartSet(0x1100, set));
     EXPECT_TRUE(set.contains(0xAC00, 0xAC00 + 587));
     EXPECT_FALSE(impl->getCanonStartSet(0x30, set));
+}
+
+TEST(Normalizer, FCDTrie) {
+    UErrorCode status = U_ZERO_ERROR;
+    const Normalizer2Impl *impl = Normalizer2Factory::getNFCImpl(status);
+    const UTrie2 *trie = impl->getFCDTrie(status);
+    ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    for (UChar32 c : {0x41, 0xC5, 0x301, 0x344, 0x1E08, 0xAC00, 0x1D15E, 0x2FA1D})
+        EXPECT_EQ(UTRIE2_GET16(trie, c), impl->getFCD16(c)) << std::hex << c;
+    EXPECT_EQ(impl->getFCD16(0x344), (230 << 8) | 230);
+    EXPECT_EQ(impl->getFCD16(0x1E08), 230);  // C cedilla acute: lccc 0, tccc 230
+    // U+1D15E..U+1D1AD carry marks: their lead unit is flagged; U+10400..U+107FF have none.
+    EXPECT_EQ(utrie2_get16FromLeadUnit(trie, 0xD834) & 0x100, 0x100);
+    EXPECT_EQ(utrie2_get16FromLeadUnit(trie, 0xD801), 0);
+    UChar32 highStart = 0;
+    EXPECT_EQ(unorm_getFCDTrieIndex(&highStart, &status), trie->index);
+    EXPECT_EQ(highStart, trie->highStart);
 }
 
 // ---- validation of the data item ---------------------------------------------
