@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "dataheader.h"
 #include "normalization/norm2_format.h"
 #include "normalization/normalizer2impl.h"
 #include "tries/utrie2.h"
@@ -46,7 +47,8 @@ public:
     void readSource(const std::string &path);
     void build();
     std::vector<uint8_t> write();
-    void verify(const std::vector<uint8_t> &item);
+    void verify(const std::vector<uint8_t> &payload);
+    voktools::DataItemIdentity identity() const;
 
 private:
     Norm &at(UChar32 c) { return norms[c]; }
@@ -374,28 +376,31 @@ std::vector<uint8_t> Builder::write() {
     indexes[NORM2_IX_LIMIT_NO_NO] = limitNoNo;
     indexes[NORM2_IX_MIN_MAYBE_YES] = minMaybeYes;
 
-    // Standard data header: 32 bytes (size words, magic, 20-byte info, padding).
-    std::vector<uint8_t> item = {32, 0, 0xda, 0x27, 20, 0, 0, 0, 0 /* little-endian */,
-                                 0 /* ASCII */, 2, 0, NORM2_DATA_FORMAT_0, NORM2_DATA_FORMAT_1,
-                                 NORM2_DATA_FORMAT_2, NORM2_DATA_FORMAT_3,
-                                 NORM2_FORMAT_VERSION_0, 0, 0, 0};
-    item.insert(item.end(), dataVersion.begin(), dataVersion.end());
-    item.resize(32, 0);
-    for (int32_t v : indexes) appendLE32(item, v);
-    item.insert(item.end(), trieBytes.begin(), trieBytes.end());
+    // The payload after the data header: indexes, trie, extra data.
+    std::vector<uint8_t> payload;
+    for (int32_t v : indexes) appendLE32(payload, v);
+    payload.insert(payload.end(), trieBytes.begin(), trieBytes.end());
     for (uint16_t u : extraData) {
-        item.push_back((uint8_t)u);
-        item.push_back((uint8_t)(u >> 8));
+        payload.push_back((uint8_t)u);
+        payload.push_back((uint8_t)(u >> 8));
     }
-    return item;
+    return payload;
+}
+
+voktools::DataItemIdentity Builder::identity() const {
+    voktools::DataItemIdentity id = {{NORM2_DATA_FORMAT_0, NORM2_DATA_FORMAT_1, NORM2_DATA_FORMAT_2,
+                                      NORM2_DATA_FORMAT_3},
+                                     {NORM2_FORMAT_VERSION_0, 0, 0, 0},
+                                     {dataVersion[0], dataVersion[1], dataVersion[2], dataVersion[3]}};
+    return id;
 }
 
 // Reads the item back through the library and compares decompositions,
 // combining classes and every composition pair with the builder's model.
-void Builder::verify(const std::vector<uint8_t> &item) {
+void Builder::verify(const std::vector<uint8_t> &payload) {
     UErrorCode status = U_ZERO_ERROR;
     vok::Normalizer2Impl impl;
-    impl.init(item.data() + 32, (int32_t)item.size() - 32, status);
+    impl.init(payload.data(), (int32_t)payload.size(), status);
     if (U_FAILURE(status)) fail(std::string("reading back: ") + u_errorName(status));
     for (const auto &entry : norms) {
         UChar32 c = entry.first;
@@ -435,11 +440,10 @@ int main(int argc, char **argv) {
         Builder builder;
         for (const std::string &s : sources) builder.readSource(s);
         builder.build();
-        std::vector<uint8_t> item = builder.write();
-        builder.verify(item);
-        std::ofstream out(output, std::ios::binary);
-        out.write((const char *)item.data(), (std::streamsize)item.size());
-        if (!out) fail("cannot write " + output);
+        std::vector<uint8_t> payload = builder.write();
+        builder.verify(payload);
+        std::string error;
+        if (!voktools::writeDataItem(output, builder.identity(), payload, error)) fail(error);
     } catch (const std::exception &e) {
         fprintf(stderr, "gennorm: %s\n", e.what());
         return 1;
