@@ -8,7 +8,7 @@
 // builder expands mappings recursively, derives the composition pairs from the
 // round-trip mappings, assigns norm16 values and writes the trie and the extra
 // data, then reads the item back with the library's reader and checks every
-// code point against what it computed.
+// code point that has data against what it computed.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
