@@ -3,8 +3,11 @@
 // BiDi data.
 #include "properties/uprops.h"
 
+#include "normalization/normprops.h"
 #include "properties/ubidi_props.h"
 #include "properties/ucase.h"
+#include "vok/normalizer2.h"
+#include "vok/unistr.h"
 
 namespace {
 
@@ -38,9 +41,45 @@ UBool bidiBinaryProperty(const BinaryProperty &, UChar32 c, UProperty which) {
     }
 }
 
-// Normalization-backed properties are not available without the
-// normalization data: they report FALSE and source UPROPS_SRC_NONE.
-UBool notAvailable(const BinaryProperty &, UChar32, UProperty) { return FALSE; }
+// The normalization-backed properties answer FALSE (or 0) when their
+// normalization data cannot be loaded.
+UBool fullCompositionExclusion(const BinaryProperty &, UChar32 c, UProperty) {
+    return unorm_isFullCompositionExclusion(c);
+}
+
+// The inert properties pass the mode as property - 35 (NFD 2 ... NFKC 5).
+UBool isNormInert(const BinaryProperty &, UChar32 c, UProperty which) {
+    return unorm_isInertInMode(c, UNormalizationMode(which - UCHAR_NFD_INERT + UNORM_NFD));
+}
+
+UBool isCanonSegmentStarter(const BinaryProperty &, UChar32 c, UProperty) {
+    return unorm_isCanonSegmentStarter(c);
+}
+
+UBool changesWhenNFKCCasefolded(const BinaryProperty &, UChar32 c, UProperty) {
+    return unorm_changesWhenNFKCCasefolded(c);
+}
+
+// Changes_When_Casefolded looks at the canonical decomposition: a character
+// changes when its decomposition changes under case folding.
+UBool changesWhenCasefolded(const BinaryProperty &, UChar32 c, UProperty) {
+    UErrorCode errorCode = U_ZERO_ERROR;
+    const vok::Normalizer2 *nfc =
+        vok::Normalizer2::getInstance(nullptr, "nfc", UNORM2_COMPOSE, errorCode);
+    if (U_FAILURE(errorCode)) {
+        return FALSE;
+    }
+    vok::UnicodeString decomposition;
+    if (!nfc->getDecomposition(c, decomposition)) {
+        decomposition.setTo(c);
+    }
+    if (decomposition.countChar32() == 1) {
+        const UChar *full;
+        return ucase_toFullFolding(ucase_getSingleton(), decomposition.char32At(0), &full,
+                                   U_FOLD_CASE_DEFAULT) >= 0;
+    }
+    return vok::ucase_foldFullDefault(decomposition).compareCodePointOrder(decomposition) != 0;
+}
 
 UBool isAlnumPosix(const BinaryProperty &, UChar32 c, UProperty) { return u_isalnumPOSIX(c); }
 UBool isBlank(const BinaryProperty &, UChar32 c, UProperty) { return u_isblank(c); }
@@ -54,7 +93,8 @@ constexpr BinaryProperty kVector(int n) { return {1, bit(n), defaultContains}; }
 
 constexpr BinaryProperty kCase = {UPROPS_SRC_CASE, 0, caseBinaryProperty};
 constexpr BinaryProperty kBidi = {UPROPS_SRC_BIDI, 0, bidiBinaryProperty};
-constexpr BinaryProperty kUnavailable = {UPROPS_SRC_NONE, 0, notAvailable};
+constexpr BinaryProperty kNfcInert = {UPROPS_SRC_NFC, 0, isNormInert};
+constexpr BinaryProperty kNfkcInert = {UPROPS_SRC_NFKC, 0, isNormInert};
 
 // One entry per binary property, in UProperty order.
 const BinaryProperty binProps[UCHAR_BINARY_LIMIT] = {
@@ -67,7 +107,7 @@ const BinaryProperty binProps[UCHAR_BINARY_LIMIT] = {
     kVector(20),  // Deprecated
     kVector(10),  // Diacritic
     kVector(11),  // Extender
-    kUnavailable, // Full_Composition_Exclusion
+    {UPROPS_SRC_NFC, 0, fullCompositionExclusion},
     kVector(26),  // Grapheme_Base
     kVector(13),  // Grapheme_Extend
     kVector(14),  // Grapheme_Link
@@ -95,11 +135,11 @@ const BinaryProperty binProps[UCHAR_BINARY_LIMIT] = {
     kCase,        // Case_Sensitive
     kVector(27),  // STerm
     kVector(28),  // Variation_Selector
-    kUnavailable, // NFD_Inert
-    kUnavailable, // NFKD_Inert
-    kUnavailable, // NFC_Inert
-    kUnavailable, // NFKC_Inert
-    kUnavailable, // Segment_Starter
+    kNfcInert,    // NFD_Inert
+    kNfkcInert,   // NFKD_Inert
+    kNfcInert,    // NFC_Inert
+    kNfkcInert,   // NFKC_Inert
+    {UPROPS_SRC_NFC_CANON_ITER, 0, isCanonSegmentStarter},
     kVector(29),  // Pattern_Syntax
     kVector(30),  // Pattern_White_Space
     {UPROPS_SRC_CHAR_AND_PROPSVEC, 0, isAlnumPosix},
@@ -112,9 +152,9 @@ const BinaryProperty binProps[UCHAR_BINARY_LIMIT] = {
     kCase,        // Changes_When_Lowercased
     kCase,        // Changes_When_Uppercased
     kCase,        // Changes_When_Titlecased
-    kUnavailable, // Changes_When_Casefolded
+    {UPROPS_SRC_CASE_AND_NORM, 0, changesWhenCasefolded},
     kCase,        // Changes_When_Casemapped
-    kUnavailable, // Changes_When_NFKC_Casefolded
+    {UPROPS_SRC_NFKC_CF, 0, changesWhenNFKCCasefolded},
 };
 
 struct IntProperty;
@@ -142,8 +182,20 @@ int32_t defaultGetMaxValue(const IntProperty &prop, UProperty) {
 
 int32_t getMaxValueFromShift(const IntProperty &prop, UProperty) { return prop.shift; }
 
-int32_t unavailableValue(const IntProperty &, UChar32, UProperty) { return 0; }
-int32_t unavailableMaxValue(const IntProperty &, UProperty) { return -1; }
+int32_t combiningClass(const IntProperty &, UChar32 c, UProperty) { return u_getCombiningClass(c); }
+
+// The quick-check properties pass the mode as property - 0x100A (NFD 2 ... NFKC 5).
+int32_t quickCheck(const IntProperty &, UChar32 c, UProperty which) {
+    return unorm_getQuickCheck(c, UNormalizationMode(which - UCHAR_NFD_QUICK_CHECK + UNORM_NFD));
+}
+
+int32_t leadCombiningClass(const IntProperty &, UChar32 c, UProperty) {
+    return unorm_getFCD16(c) >> 8;
+}
+
+int32_t trailCombiningClass(const IntProperty &, UChar32 c, UProperty) {
+    return unorm_getFCD16(c) & 0xff;
+}
 
 int32_t bidiGetValue(const IntProperty &, UChar32 c, UProperty which) {
     const UBiDiProps *bdp = ubidi_getSingleton();
@@ -188,7 +240,10 @@ int32_t hangulSyllableType(const IntProperty &, UChar32 c, UProperty) {
 }
 
 constexpr IntProperty kBidiInt = {UPROPS_SRC_BIDI, 0, 0, bidiGetValue, bidiGetMaxValue};
-constexpr IntProperty kUnavailableInt = {UPROPS_SRC_NONE, 0, 0, unavailableValue, unavailableMaxValue};
+constexpr IntProperty normalizationProperty(UPropertySource source, int32_t maxValue,
+                                            IntPropertyGetValue *getValue) {
+    return {source, 0, maxValue, getValue, getMaxValueFromShift};
+}
 
 constexpr IntProperty vectorField(int32_t column, uint32_t mask, int32_t shift) {
     return {column, mask, shift, defaultGetValue, defaultGetMaxValue};
@@ -198,7 +253,7 @@ constexpr IntProperty vectorField(int32_t column, uint32_t mask, int32_t shift) 
 const IntProperty intProps[UCHAR_INT_LIMIT - UCHAR_INT_START] = {
     kBidiInt,                                                      // Bidi_Class
     vectorField(0, UPROPS_BLOCK_MASK, UPROPS_BLOCK_SHIFT),         // Block
-    kUnavailableInt,                                               // Canonical_Combining_Class
+    normalizationProperty(UPROPS_SRC_NFC, 255, combiningClass),    // Canonical_Combining_Class
     vectorField(2, UPROPS_DT_MASK, 0),                             // Decomposition_Type
     vectorField(0, UPROPS_EA_MASK, UPROPS_EA_SHIFT),               // East_Asian_Width
     {UPROPS_SRC_CHAR, 0, U_CHAR_CATEGORY_COUNT - 1, generalCategory, getMaxValueFromShift},
@@ -208,12 +263,12 @@ const IntProperty intProps[UCHAR_INT_LIMIT - UCHAR_INT_START] = {
     {UPROPS_SRC_CHAR, 0, U_NT_COUNT - 1, numericType, getMaxValueFromShift},
     {0, UPROPS_SCRIPT_MASK, 0, script, defaultGetMaxValue},        // Script
     {UPROPS_SRC_PROPSVEC, 0, U_HST_COUNT - 1, hangulSyllableType, getMaxValueFromShift},
-    kUnavailableInt,                                               // NFD_Quick_Check
-    kUnavailableInt,                                               // NFKD_Quick_Check
-    kUnavailableInt,                                               // NFC_Quick_Check
-    kUnavailableInt,                                               // NFKC_Quick_Check
-    kUnavailableInt,                                               // Lead_Canonical_Combining_Class
-    kUnavailableInt,                                               // Trail_Canonical_Combining_Class
+    normalizationProperty(UPROPS_SRC_NFC, 1, quickCheck),          // NFD_Quick_Check
+    normalizationProperty(UPROPS_SRC_NFKC, 1, quickCheck),         // NFKD_Quick_Check
+    normalizationProperty(UPROPS_SRC_NFC, 2, quickCheck),          // NFC_Quick_Check
+    normalizationProperty(UPROPS_SRC_NFKC, 2, quickCheck),         // NFKC_Quick_Check
+    normalizationProperty(UPROPS_SRC_NFC, 255, leadCombiningClass), // Lead_Canonical_Combining_Class
+    normalizationProperty(UPROPS_SRC_NFC, 255, trailCombiningClass), // Trail_Canonical_Combining_Class
     vectorField(2, UPROPS_GCB_MASK, UPROPS_GCB_SHIFT),             // Grapheme_Cluster_Break
     vectorField(2, UPROPS_SB_MASK, UPROPS_SB_SHIFT),               // Sentence_Break
     vectorField(2, UPROPS_WB_MASK, UPROPS_WB_SHIFT),               // Word_Break
