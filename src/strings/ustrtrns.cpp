@@ -226,6 +226,17 @@ private:
     int32_t *fCount;
 };
 
+// C2..DF and a trail byte: always well formed.
+inline bool isTwoByteForm(const uint8_t *s, const uint8_t *limit) {
+    return limit - s >= 2 && (uint8_t)(s[0] - 0xc2) <= 0xdf - 0xc2 && (uint8_t)(s[1] - 0x80) <= 0x3f;
+}
+
+// E1..EC and two trail bytes: always well formed (no surrogates, no short forms).
+inline bool isCommonThreeByteForm(const uint8_t *s, const uint8_t *limit) {
+    return limit - s >= 3 && (uint8_t)(s[0] - 0xe1) <= 0xec - 0xe1 &&
+           (uint8_t)(s[1] - 0x80) <= 0x3f && (uint8_t)(s[2] - 0x80) <= 0x3f;
+}
+
 // Decodes the UTF-8 character at s (a non-ASCII lead byte) under the strict
 // rules; returns U_SENTINEL for an ill-formed sequence and advances s past
 // what it consumed. The common two- and three-byte forms are decoded inline.
@@ -299,16 +310,19 @@ U_CAPI UChar *U_EXPORT2 u_strFromUTF8WithSub(UChar *dest, int32_t destCapacity,
             d += n;
             continue;
         }
-        // The common two- and three-byte forms first, inline.
-        if (c >= 0xc2 && c <= 0xdf && limit - s >= 2 && (uint8_t)(s[1] - 0x80) <= 0x3f) {
-            *d++ = (UChar)(((c & 0x1f) << 6) | (s[1] & 0x3f));
-            s += 2;
+        // The common two- and three-byte forms first, inline, in runs.
+        if (isTwoByteForm(s, limit)) {
+            do {
+                *d++ = (UChar)(((s[0] & 0x1f) << 6) | (s[1] & 0x3f));
+                s += 2;
+            } while (destLimit - d >= 2 && isTwoByteForm(s, limit));
             continue;
         }
-        if (c >= 0xe1 && c <= 0xec && limit - s >= 3 && (uint8_t)(s[1] - 0x80) <= 0x3f &&
-            (uint8_t)(s[2] - 0x80) <= 0x3f) {
-            *d++ = (UChar)(((c & 0xf) << 12) | ((s[1] & 0x3f) << 6) | (s[2] & 0x3f));
-            s += 3;
+        if (isCommonThreeByteForm(s, limit)) {
+            do {
+                *d++ = (UChar)(((s[0] & 0xf) << 12) | ((s[1] & 0x3f) << 6) | (s[2] & 0x3f));
+                s += 3;
+            } while (destLimit - d >= 2 && isCommonThreeByteForm(s, limit));
             continue;
         }
         if (c >= 0xf0 && c <= 0xf4 && limit - s >= 4 && (uint8_t)(s[1] - 0x80) <= 0x3f &&
@@ -431,16 +445,29 @@ U_CAPI char *U_EXPORT2 u_strToUTF8WithSub(char *dest, int32_t destCapacity, int3
         }
         ++s;
         if (c < 0x800) {
-            d[0] = (uint8_t)(0xc0 | (c >> 6));
-            d[1] = (uint8_t)(0x80 | (c & 0x3f));
-            d += 2;
+            // Runs of two-byte characters (Latin, Greek, Cyrillic, ...) in a tight loop.
+            for (;;) {
+                d[0] = (uint8_t)(0xc0 | (c >> 6));
+                d[1] = (uint8_t)(0x80 | (c & 0x3f));
+                d += 2;
+                if (s == limit || destLimit - d < 4 || (c = *s) < 0x80 || c >= 0x800) {
+                    break;
+                }
+                ++s;
+            }
             continue;
         }
         if (!U_IS_SURROGATE(c)) {
-            d[0] = (uint8_t)(0xe0 | (c >> 12));
-            d[1] = (uint8_t)(0x80 | ((c >> 6) & 0x3f));
-            d[2] = (uint8_t)(0x80 | (c & 0x3f));
-            d += 3;
+            for (;;) {  // runs of three-byte characters (CJK, ...)
+                d[0] = (uint8_t)(0xe0 | (c >> 12));
+                d[1] = (uint8_t)(0x80 | ((c >> 6) & 0x3f));
+                d[2] = (uint8_t)(0x80 | (c & 0x3f));
+                d += 3;
+                if (s == limit || destLimit - d < 4 || (c = *s) < 0x800 || U_IS_SURROGATE(c)) {
+                    break;
+                }
+                ++s;
+            }
             continue;
         }
         // A surrogate: a pair, or an unpaired one to substitute.
