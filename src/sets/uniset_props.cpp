@@ -119,15 +119,19 @@ UBool parseNonNegativeInteger(const char *s, int32_t &value) {
 }
 
 /*
- * Character names are not available in this build: a name never resolves,
- * so \N{...} and the Name properties report U_ILLEGAL_ARGUMENT_ERROR like an
- * unknown name. This is where the name lookup plugs in.
+ * The code point of a Name (extended name) or Unicode_1_Name value. A name
+ * that is not found is U_ILLEGAL_ARGUMENT_ERROR, like any unknown value; a
+ * names item that cannot be loaded reports the loader's error.
  */
 UChar32 characterFromName(UProperty nameProperty, const char *name, UErrorCode &ec) {
-    (void)nameProperty;
-    (void)name;
-    ec = U_ILLEGAL_ARGUMENT_ERROR;
-    return U_SENTINEL;
+    UErrorCode lookup = U_ZERO_ERROR;
+    UChar32 c = u_charFromName(nameProperty == UCHAR_NAME ? U_NAME_EXTENDED : U_NAME_UNICODE_1,
+                               name, &lookup);
+    if (U_FAILURE(lookup)) {
+        ec = lookup == U_ILLEGAL_CHAR_FOUND ? U_ILLEGAL_ARGUMENT_ERROR : lookup;
+        return U_SENTINEL;
+    }
+    return c;
 }
 
 struct IntPropertyContext {

@@ -71,7 +71,14 @@ TEST(UnicodeSetPattern, CasesTable) {
         {u"[:NoSuchProperty:]", 0, U_ILLEGAL_ARGUMENT_ERROR, nullptr},
         {u"\\p{gc=NoSuchValue}", 0, U_ILLEGAL_ARGUMENT_ERROR, nullptr},
         {u"\\p{Lu", 0, U_ILLEGAL_ARGUMENT_ERROR, nullptr},
-        {u"\\N{LATIN SMALL LETTER A}", 0, U_ILLEGAL_ARGUMENT_ERROR, nullptr},  // no names yet
+        {u"\\N{LATIN SMALL LETTER A}", 0, U_ZERO_ERROR, u"[a]"},
+        {u"[\\N{ latin  small letter b }c]", 0, U_ZERO_ERROR, u"[bc]"},
+        {u"\\N{CHARACTER TABULATION}", 0, U_ZERO_ERROR, u"[\\u0009]"},  // the 1.0 name
+        {u"\\N{<control-0009>}", 0, U_ZERO_ERROR, u"[\\u0009]"},
+        {u"\\p{na=HANGUL SYLLABLE GAG}", 0, U_ZERO_ERROR, u"[\\uAC01]"},
+        {u"\\p{Unicode_1_Name=CHARACTER TABULATION}", 0, U_ZERO_ERROR, u"[\\u0009]"},
+        {u"\\p{Unicode_1_Name=LATIN SMALL LETTER A}", 0, U_ILLEGAL_ARGUMENT_ERROR, nullptr},
+        {u"\\N{NO SUCH CHARACTER}", 0, U_ILLEGAL_ARGUMENT_ERROR, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "pattern #" << (&c - cases));
