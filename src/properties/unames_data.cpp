@@ -127,7 +127,7 @@ void CharNames::init(const void *payload, int32_t length, UErrorCode &errorCode)
                    tokenStringsOffset <= groupTableOffset &&
                    groupTableOffset <= limit - 2 && groupTableOffset + 2 <= groupStringsOffset &&
                    groupStringsOffset <= rangesOffset && rangesOffset <= limit - 4;
-    storedFieldsSeparated = tokenCount <= kSeparator || tokenAt(kSeparator) == kLetter;
+    if (ordered) storedFieldsSeparated = tokenCount <= kSeparator || tokenAt(kSeparator) == kLetter;
     if (!ordered || !validateTokens() || !validateGroups() || !validateRanges() ||
         !computeNameSets()) {
         errorCode = U_INVALID_FORMAT_ERROR;
