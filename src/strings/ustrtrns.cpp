@@ -237,6 +237,16 @@ inline bool isCommonThreeByteForm(const uint8_t *s, const uint8_t *limit) {
            (uint8_t)(s[1] - 0x80) <= 0x3f && (uint8_t)(s[2] - 0x80) <= 0x3f;
 }
 
+// F0 90..BF, F1..F3 80..BF, F4 80..8F, then two trail bytes: U+10000..U+10FFFF.
+inline bool isFourByteForm(const uint8_t *s, const uint8_t *limit) {
+    if (limit - s < 4 || (uint8_t)(s[0] - 0xf0) > 4 || (uint8_t)(s[1] - 0x80) > 0x3f ||
+        (uint8_t)(s[2] - 0x80) > 0x3f || (uint8_t)(s[3] - 0x80) > 0x3f) {
+        return false;
+    }
+    const int32_t top = ((s[0] & 7) << 6) | (s[1] & 0x3f);  // the code point >> 12
+    return top >= 0x10 && top <= 0x10f;
+}
+
 // Decodes the UTF-8 character at s (a non-ASCII lead byte) under the strict
 // rules; returns U_SENTINEL for an ill-formed sequence and advances s past
 // what it consumed. The common two- and three-byte forms are decoded inline.
@@ -325,17 +335,16 @@ U_CAPI UChar *U_EXPORT2 u_strFromUTF8WithSub(UChar *dest, int32_t destCapacity,
             } while (destLimit - d >= 2 && isCommonThreeByteForm(s, limit));
             continue;
         }
-        if (c >= 0xf0 && c <= 0xf4 && limit - s >= 4 && (uint8_t)(s[1] - 0x80) <= 0x3f &&
-            (uint8_t)(s[2] - 0x80) <= 0x3f && (uint8_t)(s[3] - 0x80) <= 0x3f) {
-            const UChar32 supplementary = ((c & 7) << 18) | ((s[1] & 0x3f) << 12) |
-                                          ((s[2] & 0x3f) << 6) | (s[3] & 0x3f);
-            if (supplementary >= 0x10000 && supplementary <= 0x10ffff) {
+        if (isFourByteForm(s, limit)) {
+            do {
+                const UChar32 supplementary = ((s[0] & 7) << 18) | ((s[1] & 0x3f) << 12) |
+                                              ((s[2] & 0x3f) << 6) | (s[3] & 0x3f);
                 d[0] = U16_LEAD(supplementary);
                 d[1] = U16_TRAIL(supplementary);
                 d += 2;
                 s += 4;
-                continue;
-            }
+            } while (destLimit - d >= 2 && isFourByteForm(s, limit));
+            continue;
         }
         if ((c = decodeUtf8(s, limit)) < 0) {
             if (substitution.fails()) {
@@ -472,12 +481,18 @@ U_CAPI char *U_EXPORT2 u_strToUTF8WithSub(char *dest, int32_t destCapacity, int3
         }
         // A surrogate: a pair, or an unpaired one to substitute.
         if (U16_IS_SURROGATE_LEAD(c) && s < limit && U16_IS_TRAIL(*s)) {
-            c = U16_GET_SUPPLEMENTARY(c, *s++);
-            d[0] = (uint8_t)(0xf0 | (c >> 18));
-            d[1] = (uint8_t)(0x80 | ((c >> 12) & 0x3f));
-            d[2] = (uint8_t)(0x80 | ((c >> 6) & 0x3f));
-            d[3] = (uint8_t)(0x80 | (c & 0x3f));
-            d += 4;
+            for (;;) {  // runs of supplementary code points (emoji, ...)
+                c = U16_GET_SUPPLEMENTARY(c, *s++);
+                d[0] = (uint8_t)(0xf0 | (c >> 18));
+                d[1] = (uint8_t)(0x80 | ((c >> 12) & 0x3f));
+                d[2] = (uint8_t)(0x80 | ((c >> 6) & 0x3f));
+                d[3] = (uint8_t)(0x80 | (c & 0x3f));
+                d += 4;
+                if (limit - s < 2 || destLimit - d < 4 || !U16_IS_LEAD(s[0]) || !U16_IS_TRAIL(s[1])) {
+                    break;
+                }
+                c = *s++;
+            }
             continue;
         }
         if (substitution.fails()) {
