@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/udataswp.h"
@@ -169,6 +170,27 @@ TEST(CharFromName, LetterCaseAndSyntheticNames) {
     // The longest stored names are found.
     std::string arabic = nameOf(0xFDFA, U_NAME_MODERN);
     EXPECT_EQ(0xFDFA, lookUp(U_NAME_MODERN, arabic.c_str()));
+}
+
+// The first use loads the names once, whichever thread comes first.
+TEST(CharName, ConcurrentFirstUse) {
+    std::vector<std::thread> threads;
+    std::vector<std::string> names(8);
+    std::vector<UChar32> found(8);
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([i, &names, &found] {
+            char buffer[64];
+            UErrorCode status = U_ZERO_ERROR;
+            u_charName(0x3B1, U_NAME_MODERN, buffer, sizeof(buffer), &status);
+            names[i] = U_SUCCESS(status) ? buffer : "";
+            found[i] = u_charFromName(U_NAME_MODERN, "GREEK SMALL LETTER BETA", &status);
+        });
+    }
+    for (std::thread &t : threads) t.join();
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ("GREEK SMALL LETTER ALPHA", names[i]);
+        EXPECT_EQ(0x3B2, found[i]);
+    }
 }
 
 struct Calls {
