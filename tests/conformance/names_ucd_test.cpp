@@ -215,7 +215,9 @@ TEST(NamesUcd, EnumerationVisitsEachNamedCodePointOnce) {
             ++next;
         }
         EXPECT_EQ(next, visit.codePoints.size()) << "choice " << choice;
-        if (choice == U_NAME_EXTENDED) EXPECT_EQ(0x110000u, visit.codePoints.size());
+        if (choice == U_NAME_EXTENDED) {
+            EXPECT_EQ(0x110000u, visit.codePoints.size());
+        }
     }
 }
 

@@ -129,10 +129,13 @@ TEST(CharName, ChoicesOfOneCodePoint) {
         EXPECT_EQ(c.extended, nameOf(c.c, U_NAME_EXTENDED)) << std::hex << c.c;
         EXPECT_EQ(c.alias, nameOf(c.c, U_NAME_ALIAS)) << std::hex << c.c;
         // Each non-empty name leads back to its code point.
-        if (*c.extended) EXPECT_EQ(c.c, lookUp(U_NAME_EXTENDED, c.extended));
-        if (*c.modern) EXPECT_EQ(c.c, lookUp(U_NAME_MODERN, c.modern));
-        if (*c.unicode1) EXPECT_EQ(c.c, lookUp(U_NAME_UNICODE_1, c.unicode1));
-        if (*c.alias) EXPECT_EQ(c.c, lookUp(U_NAME_ALIAS, c.alias));
+        const std::pair<UCharNameSelector, const char *> names[] = {
+            {U_NAME_MODERN, c.modern}, {U_NAME_UNICODE_1, c.unicode1}, {U_NAME_EXTENDED, c.extended}, {U_NAME_ALIAS, c.alias}};
+        for (const auto &name : names) {
+            if (*name.second) {
+                EXPECT_EQ(c.c, lookUp(name.first, name.second));
+            }
+        }
     }
 }
 
