@@ -16,7 +16,6 @@ namespace {
 constexpr uint16_t kLetter = 0xFFFF;
 constexpr uint16_t kLeadByte = 0xFFFE;
 constexpr uint8_t kSeparator = 0x3B;  // ';' between the fields of a stored line
-constexpr int32_t kMaxLineLength = 75;
 constexpr UChar32 kMaxMsb = 0x10FFFF >> 5;
 
 // Compares characters with a name; stops at the first difference.
@@ -357,12 +356,18 @@ UBool CharNames::computeNameSets() {
         uint16_t offsets[33];
         const uint8_t *lines = expandGroup(g, offsets);
         for (int32_t i = 0; i < 32; ++i) {
-            for (int32_t choice : {int32_t(U_NAME_MODERN), int32_t(U_NAME_UNICODE_1), UNAMES_ISO_COMMENT, int32_t(U_NAME_ALIAS)}) {
+            const uint8_t *line = lines + offsets[i];
+            int32_t lineLength = offsets[i + 1] - offsets[i];
+            for (int32_t choice : {int32_t(U_NAME_MODERN), int32_t(U_NAME_UNICODE_1), int32_t(U_NAME_ALIAS)}) {
                 SetSink sink(nameCharacters);
-                decodeField(lines + offsets[i], offsets[i + 1] - offsets[i], choice, sink);
+                decodeField(line, lineLength, choice, sink);
                 if (sink.length >= UNAMES_NAME_BUFFER_SIZE) return false;
-                if (choice != UNAMES_ISO_COMMENT && sink.length > longest) longest = sink.length;
+                if (sink.length > longest) longest = sink.length;
             }
+            // The comment is no name, but it too must fit the buffers.
+            NameWriter comment(nullptr, 0);
+            decodeField(line, lineLength, UNAMES_ISO_COMMENT, comment);
+            if (comment.length >= UNAMES_NAME_BUFFER_SIZE) return false;
         }
     }
     UBool fits = forEachRange([&](const Range &range) {

@@ -143,7 +143,7 @@ private:
 int32_t unames_getExtendedName(UChar32 c, char *buffer, int32_t capacity);
 /* The code point of a lowercased synthetic name; -1 when it is not one. */
 UChar32 unames_parseExtendedName(const char *lowerName);
-/* Length of the longest category word. */
+/* Passes each category word to add; returns the length of the longest synthetic name. */
 int32_t unames_addExtendedNameCharacters(void (*add)(void *context, const char *s, int32_t length),
                                          void *context);
 
