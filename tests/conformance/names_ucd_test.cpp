@@ -199,7 +199,6 @@ UBool U_CALLCONV record(void *context, UChar32 code, UCharNameSelector, const ch
 
 // Enumeration reports, in order and once each, exactly the code points with a name.
 TEST(NamesUcd, EnumerationVisitsEachNamedCodePointOnce) {
-    SKIP_WITHOUT_UCD();
     for (UCharNameSelector choice : {U_NAME_MODERN, U_NAME_UNICODE_1, U_NAME_EXTENDED, U_NAME_ALIAS}) {
         Visit visit;
         UErrorCode status = U_ZERO_ERROR;
