@@ -2,6 +2,7 @@
 
 #include "foundation/charstr.h"
 
+#include "vok/unistr.h"
 #include "vok/ustring.h"
 
 U_NAMESPACE_BEGIN
@@ -100,6 +101,14 @@ CharString &CharString::appendInvariantChars(const UChar *s, int32_t sLength,
         buffer[len] = 0;
     }
     return *this;
+}
+
+CharString &CharString::appendInvariantChars(const UnicodeString &s, UErrorCode &errorCode) {
+    if (U_SUCCESS(errorCode) && s.isBogus()) {
+        errorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return *this;
+    }
+    return appendInvariantChars(s.getBuffer(), s.length(), errorCode);
 }
 
 char *CharString::getAppendBuffer(int32_t minCapacity, int32_t desiredCapacityHint,

@@ -8,6 +8,8 @@
 
 U_NAMESPACE_BEGIN
 
+class UnicodeString;
+
 class U_COMMON_API CharString : public UMemory {
 public:
     CharString() : len(0) { buffer[0] = 0; }
@@ -46,6 +48,7 @@ public:
 
     /* Converts invariant UTF-16 (other units become NUL bytes) and appends it. */
     CharString &appendInvariantChars(const UChar *s, int32_t sLength, UErrorCode &errorCode);
+    CharString &appendInvariantChars(const UnicodeString &s, UErrorCode &errorCode);
 
     /* The position after the contents with at least minCapacity bytes free
        (one more kept for the NUL); null and resultCapacity 0 on failure. */

@@ -7,6 +7,7 @@
 #include "foundation/charstr.h"
 #include "foundation/cstring.h"
 #include "foundation/invchar.h"
+#include "vok/unistr.h"
 #include "vok/ustring.h"
 
 namespace {
@@ -275,6 +276,15 @@ TEST(CharStringTest, AppendBufferCommitsInPlace) {
     t.appendInvariantChars(u"ab\u00e9!", -1, status);
     EXPECT_EQ(t.length(), 4);
     EXPECT_EQ(std::string(t.data(), 4), std::string("ab\0\0", 4));
+
+    vok::CharString u;
+    u.appendInvariantChars(vok::UnicodeString(u"key=\u00e9"), status);
+    EXPECT_EQ(std::string(u.data(), 5), std::string("key=\0", 5));
+    vok::UnicodeString bogus;
+    bogus.setToBogus();
+    u.appendInvariantChars(bogus, status);
+    EXPECT_EQ(status, U_ILLEGAL_ARGUMENT_ERROR);
+    EXPECT_EQ(u.length(), 5);
 }
 
 }  // namespace
