@@ -163,8 +163,11 @@ int32_t Normalizer2Impl::getCanonValue(UChar32 c) const {
     return data != nullptr ? (int32_t)utrie2_get32(data->trie, c) : 0;
 }
 
-void Normalizer2Impl::addComposites(const uint16_t *list, UnicodeSet &set, int32_t depth) const {
-    // Composites that combine further are few and shallow; the depth bounds corrupt data.
+void Normalizer2Impl::addComposites(const uint16_t *list, UnicodeSet &set, UnicodeSet &expanded,
+                                    int32_t depth) const {
+    // Composites that combine further are few and shallow; the depth bounds
+    // the recursion and `expanded` (composites whose own combinations are
+    // already added) keeps corrupt data from making the work exponential.
     if (list == nullptr || depth > 8) return;
     uint16_t firstUnit;
     do {
@@ -178,7 +181,10 @@ void Normalizer2Impl::addComposites(const uint16_t *list, UnicodeSet &set, int32
             list += 3;
         }
         UChar32 composite = compositeAndFwd >> 1;
-        if (compositeAndFwd & 1) addComposites(getCompositionsList(getNorm16(composite)), set, depth + 1);
+        if ((compositeAndFwd & 1) && !expanded.contains(composite)) {
+            expanded.add(composite);
+            addComposites(getCompositionsList(getNorm16(composite)), set, expanded, depth + 1);
+        }
         set.add(composite);
     } while ((firstUnit & NORM2_COMP_1_LAST_TUPLE) == 0);
 }
@@ -200,7 +206,8 @@ UBool Normalizer2Impl::getCanonStartSet(UChar32 c, UnicodeSet &set) const {
             UChar32 syllable = NORM2_HANGUL_BASE + (c - NORM2_JAMO_L_BASE) * NORM2_JAMO_VT_COUNT;
             set.add(syllable, syllable + NORM2_JAMO_VT_COUNT - 1);
         } else {
-            addComposites(getCompositionsList(norm16), set, 0);
+            UnicodeSet expanded;
+            addComposites(getCompositionsList(norm16), set, expanded, 0);
         }
     }
     return true;

@@ -152,7 +152,8 @@ private:
     uint16_t previousNorm16(const UChar *start, const UChar *&p, UChar32 &c) const;
 
     friend struct CanonIterData;
-    void addComposites(const uint16_t *list, UnicodeSet &set, int32_t depth) const;
+    void addComposites(const uint16_t *list, UnicodeSet &set, UnicodeSet &expanded,
+                       int32_t depth) const;
     const CanonIterData *getCanonIterData() const;
 
     uint8_t dataVersion[4] = {0, 0, 0, 0};
