@@ -766,6 +766,13 @@ U_CAPI const char *U_EXPORT2 u_getPropertyValueName(UProperty property, int32_t 
                                                     UPropertyNameChoice nameChoice);
 U_CAPI int32_t U_EXPORT2 u_getPropertyValueEnum(UProperty property, const char *alias);
 
+/* Canonical_Combining_Class from the normalization data; 0 if it cannot be loaded. */
+U_CAPI uint8_t U_EXPORT2 u_getCombiningClass(UChar32 c);
+
+/* FC_NFKC_Closure of c under the fill-in convention; length 0 when it is empty. */
+U_CAPI int32_t U_EXPORT2 u_getFC_NFKC_Closure(UChar32 c, UChar *dest, int32_t destCapacity,
+                                              UErrorCode *pErrorCode);
+
 /* Character names. Names are uppercase invariant-character strings. */
 typedef enum UCharNameSelector {
     U_NAME_MODERN = 0,    /* the current name; algorithmic names included */

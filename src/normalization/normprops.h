@@ -3,11 +3,9 @@
 #ifndef VOK_NORMALIZATION_NORMPROPS_H
 #define VOK_NORMALIZATION_NORMPROPS_H
 
+#include "vok/uchar.h"
 #include "vok/unorm.h"
 #include "vok/uset.h"
-
-/* Canonical_Combining_Class from the NFC data; 0 if it cannot be loaded. */
-U_CAPI uint8_t U_EXPORT2 u_getCombiningClass(UChar32 c);
 
 /* (Lead_Canonical_Combining_Class << 8) | Trail_Canonical_Combining_Class; 0 without data. */
 U_CAPI uint16_t U_EXPORT2 unorm_getFCD16(UChar32 c);
@@ -30,10 +28,6 @@ U_CAPI UBool U_EXPORT2 unorm_isCanonSegmentStarter(UChar32 c);
 
 /* Changes_When_NFKC_Casefolded. */
 U_CAPI UBool U_EXPORT2 unorm_changesWhenNFKCCasefolded(UChar32 c);
-
-/* FC_NFKC_Closure of c under the fill-in convention; length 0 when it is empty. */
-U_CAPI int32_t U_EXPORT2 u_getFC_NFKC_Closure(UChar32 c, UChar *dest, int32_t destCapacity,
-                                              UErrorCode *pErrorCode);
 
 /*
  * Adds the starts of the ranges of equal normalization data for a property
