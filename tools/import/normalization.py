@@ -20,23 +20,11 @@ Usage: normalization.py <ucd-dir> [--check]   (--check compares instead of writi
 import pathlib
 import sys
 
+from ucd import code_range, ucd_lines
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 OUT_DIR = ROOT / "datapkg" / "sources" / "normalization"
 UNICODE_VERSION = "6.0.0"
-
-
-def ucd_lines(path):
-    """Yields the ';'-separated, stripped fields of each data line."""
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            line = line.split("#", 1)[0].strip()
-            if line:
-                yield [field.strip() for field in line.split(";")]
-
-
-def code_range(text):
-    first, _, last = text.partition("..")
-    return int(first, 16), int(last or first, 16)
 
 
 def fmt(cp):
