@@ -1,7 +1,9 @@
 // CharacterIterator, UCharCharacterIterator and StringCharacterIterator.
 #include "vok/schriter.h"
+#include "vok/ustring.h"
+#include "vok/utf.h"
 
-#include "strings/unitutil.h"
+#include "containers/uhash.h"
 
 U_NAMESPACE_BEGIN
 
@@ -61,7 +63,7 @@ int32_t measuredLength(const UChar *text, int32_t length) {
     if (text == nullptr) {
         return 0;
     }
-    return length < 0 ? unitsLength(text) : length;
+    return length < 0 ? u_strlen(text) : length;
 }
 
 }  // namespace
@@ -105,7 +107,7 @@ UBool UCharCharacterIterator::operator==(const ForwardCharacterIterator &that) c
 }
 
 int32_t UCharCharacterIterator::hashCode() const {
-    return hashUnits(text, textLength) ^ pos ^ begin ^ end;
+    return uhash_hashUCharsN(text, textLength) ^ pos ^ begin ^ end;
 }
 
 UCharCharacterIterator *UCharCharacterIterator::clone() const {

@@ -6,9 +6,8 @@
 #include "vok/chariter.h"
 #include "vok/rep.h"
 #include "vok/uiter.h"
+#include "vok/ustring.h"
 #include "vok/utf.h"
-
-#include "strings/unitutil.h"
 
 U_NAMESPACE_USE
 
@@ -383,7 +382,7 @@ U_CAPI void U_EXPORT2 uiter_setString(UCharIterator *iter, const UChar *s, int32
     }
     *iter = stringIterator;
     iter->context = s;
-    iter->length = length >= 0 ? length : unitsLength(s);
+    iter->length = length >= 0 ? length : u_strlen(s);
     iter->limit = iter->length;
 }
 

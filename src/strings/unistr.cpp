@@ -1,12 +1,23 @@
 // UnicodeString storage: the four storage kinds, copy-on-write sharing of
 // heap buffers, the bogus state, buffer access and the central replace.
 #include "vok/unistr.h"
+#include "vok/ustring.h"
+#include "vok/utf.h"
 
 #include "foundation/cmemory.h"
 #include "foundation/umutex.h"
-#include "strings/unitutil.h"
 
 U_NAMESPACE_BEGIN
+
+namespace {
+
+// Units before the first NUL within capacity (capacity when there is none).
+int32_t lengthWithin(const UChar *s, int32_t capacity) {
+    const UChar *nul = u_memchr(s, 0, capacity);
+    return nul != nullptr ? (int32_t)(nul - s) : capacity;
+}
+
+}  // namespace
 
 Replaceable::~Replaceable() {}
 UBool Replaceable::hasMetaData() const { return TRUE; }
@@ -347,7 +358,7 @@ UnicodeString &UnicodeString::setTo(UBool isTerminated, const UChar *text, int32
         return *this;
     }
     if (textLength == -1) {
-        textLength = unitsLength(text);
+        textLength = u_strlen(text);
     }
     fFlags = kReadonlyAlias;
     setArray(const_cast<UChar *>(text), textLength, isTerminated ? textLength + 1 : textLength);
@@ -368,7 +379,7 @@ UnicodeString &UnicodeString::setTo(UChar *buffer, int32_t buffLength, int32_t b
         return *this;
     }
     if (buffLength == -1) {
-        buffLength = unitsLengthWithin(buffer, buffCapacity);
+        buffLength = lengthWithin(buffer, buffCapacity);
     }
     fFlags = kWritableAlias;
     setArray(buffer, buffLength, buffCapacity);
@@ -421,7 +432,7 @@ void UnicodeString::releaseBuffer(int32_t newLength) {
     if ((fFlags & kOpenGetBuffer) && newLength >= -1) {
         const int32_t capacity = getCapacity();
         if (newLength == -1) {
-            newLength = unitsLengthWithin(getArrayStart(), capacity);
+            newLength = lengthWithin(getArrayStart(), capacity);
         } else if (newLength > capacity) {
             newLength = capacity;
         }
@@ -512,7 +523,7 @@ UnicodeString &UnicodeString::doReplace(int32_t start, int32_t len, const UChar 
     } else {
         srcChars += srcStart;
         if (srcLength == -1) {
-            srcLength = unitsLength(srcChars);
+            srcLength = u_strlen(srcChars);
         }
     }
 

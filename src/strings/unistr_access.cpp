@@ -3,8 +3,10 @@
 #include <string.h>
 
 #include "vok/unistr.h"
+#include "vok/ustring.h"
+#include "vok/utf.h"
 
-#include "strings/unitutil.h"
+#include "containers/uhash.h"
 
 U_NAMESPACE_BEGIN
 
@@ -85,7 +87,7 @@ UBool UnicodeString::hasMoreChar32Than(int32_t start, int32_t len, int32_t numbe
 }
 
 int32_t UnicodeString::hashCode() const {
-    const int32_t hash = hashUnits(getArrayStart(), length());
+    const int32_t hash = uhash_hashUCharsN(getArrayStart(), length());
     return hash == 0 ? (int32_t)kEmptyHashCode : hash;
 }
 
@@ -118,30 +120,8 @@ int8_t UnicodeString::doCompare(int32_t start, int32_t len, const UnicodeString 
 
 namespace {
 
-// Shared frame of both orders: the pointer and length rules, then the first
-// differing unit decides through unitOrder.
-template <typename UnitOrder>
-int8_t compareUnits(const UChar *chars, int32_t length, const UChar *srcChars, int32_t srcLength,
-                    UnitOrder unitOrder) {
-    int8_t lengthResult = 0;
-    int32_t minLength = length;
-    if (length != srcLength) {
-        lengthResult = length < srcLength ? -1 : 1;
-        minLength = length < srcLength ? length : srcLength;
-    }
-    if (chars != srcChars) {
-        for (int32_t i = 0; i < minLength; ++i) {
-            if (chars[i] != srcChars[i]) {
-                return unitOrder(chars, length, srcChars, srcLength, i) < 0 ? -1 : 1;
-            }
-        }
-    }
-    return lengthResult;
-}
-
-int32_t unitDifference(const UChar *s1, int32_t, const UChar *s2, int32_t, int32_t i) {
-    return (int32_t)s1[i] - (int32_t)s2[i];
-}
+// The sign of a u_strCompare result.
+int8_t compareSign(int32_t result) { return result < 0 ? -1 : (result > 0 ? 1 : 0); }
 
 }  // namespace
 
@@ -156,9 +136,9 @@ int8_t UnicodeString::doCompare(int32_t start, int32_t len, const UChar *srcChar
     }
     srcChars += srcStart;
     if (srcLength < 0) {
-        srcLength = unitsLength(srcChars);
+        srcLength = u_strlen(srcChars);
     }
-    return compareUnits(getArrayStart() + start, len, srcChars, srcLength, unitDifference);
+    return compareSign(u_strCompare(getArrayStart() + start, len, srcChars, srcLength, FALSE));
 }
 
 int8_t UnicodeString::doCompareCodePointOrder(int32_t start, int32_t len,
@@ -179,9 +159,9 @@ int8_t UnicodeString::doCompareCodePointOrder(int32_t start, int32_t len, const 
     }
     srcChars += srcStart;
     if (srcLength < 0) {
-        srcLength = unitsLength(srcChars);
+        srcLength = u_strlen(srcChars);
     }
-    return compareUnits(getArrayStart() + start, len, srcChars, srcLength, codePointOrderFixup);
+    return compareSign(u_strCompare(getArrayStart() + start, len, srcChars, srcLength, TRUE));
 }
 
 // ---- searching -----------------------------------------------------------
@@ -193,29 +173,17 @@ int32_t UnicodeString::doFind(const UChar *srcChars, int32_t srcStart, int32_t s
     }
     srcChars += srcStart;
     if (srcLength == -1) {
-        srcLength = unitsLength(srcChars);
+        srcLength = u_strlen(srcChars);
     }
     pinIndices(start, len);
     if (srcLength == 0 || srcLength > len) {
         return -1;
     }
-    const UChar *text = getArrayStart();
-    const int32_t limit = start + len;
-    const int32_t positions = len - srcLength + 1;
-    for (int32_t n = 0; n < positions; ++n) {
-        const int32_t pos = last ? limit - srcLength - n : start + n;
-        if (memcmp(text + pos, srcChars, (size_t)srcLength * 2) != 0) {
-            continue;
-        }
-        // Never split a surrogate pair of the searched range.
-        const int32_t end = pos + srcLength;
-        const bool splitsAtStart = pos > start && U16_IS_TRAIL(text[pos]) && U16_IS_LEAD(text[pos - 1]);
-        const bool splitsAtEnd = end < limit && U16_IS_LEAD(text[end - 1]) && U16_IS_TRAIL(text[end]);
-        if (!splitsAtStart && !splitsAtEnd) {
-            return pos;
-        }
-    }
-    return -1;
+    // A match never splits a surrogate pair of the searched range.
+    const UChar *array = getArrayStart();
+    const UChar *match = last ? u_strFindLast(array + start, len, srcChars, srcLength)
+                              : u_strFindFirst(array + start, len, srcChars, srcLength);
+    return match != nullptr ? (int32_t)(match - array) : -1;
 }
 
 int32_t UnicodeString::indexOf(const UnicodeString &srcText, int32_t srcStart, int32_t srcLength,
@@ -246,62 +214,34 @@ int32_t UnicodeString::lastIndexOf(const UChar *srcChars, int32_t srcLength, int
     return doFind(srcChars, 0, srcLength, start, len, TRUE);
 }
 
-namespace {
-
-// A code point as a search text of one or two units; false above 0x10FFFF.
-bool codePointUnits(UChar32 c, UChar units[2], int32_t &n) {
-    n = 0;
-    UBool isError = FALSE;
-    U16_APPEND(units, n, 2, c, isError);
-    return !isError;
-}
-
-}  // namespace
+// Only an unpaired surrogate matches a surrogate unit or code point.
 
 int32_t UnicodeString::doIndexOf(UChar c, int32_t start, int32_t len) const {
-    if (U16_IS_SURROGATE(c)) {
-        return doFind(&c, 0, 1, start, len, FALSE);  // only an unpaired surrogate matches
-    }
     pinIndices(start, len);
     const UChar *array = getArrayStart();
-    for (int32_t i = start, limit = start + len; i < limit; ++i) {
-        if (array[i] == c) {
-            return i;
-        }
-    }
-    return -1;
+    const UChar *match = u_memchr(array + start, c, len);
+    return match != nullptr ? (int32_t)(match - array) : -1;
 }
 
 int32_t UnicodeString::doLastIndexOf(UChar c, int32_t start, int32_t len) const {
-    if (U16_IS_SURROGATE(c)) {
-        return doFind(&c, 0, 1, start, len, TRUE);
-    }
     pinIndices(start, len);
     const UChar *array = getArrayStart();
-    for (int32_t i = start + len - 1; i >= start; --i) {
-        if (array[i] == c) {
-            return i;
-        }
-    }
-    return -1;
+    const UChar *match = u_memrchr(array + start, c, len);
+    return match != nullptr ? (int32_t)(match - array) : -1;
 }
 
 int32_t UnicodeString::doIndexOf(UChar32 c, int32_t start, int32_t len) const {
-    UChar units[2];
-    int32_t n;
-    if (!codePointUnits(c, units, n)) {
-        return -1;
-    }
-    return n == 1 ? doIndexOf(units[0], start, len) : doFind(units, 0, 2, start, len, FALSE);
+    pinIndices(start, len);
+    const UChar *array = getArrayStart();
+    const UChar *match = u_memchr32(array + start, c, len);
+    return match != nullptr ? (int32_t)(match - array) : -1;
 }
 
 int32_t UnicodeString::doLastIndexOf(UChar32 c, int32_t start, int32_t len) const {
-    UChar units[2];
-    int32_t n;
-    if (!codePointUnits(c, units, n)) {
-        return -1;
-    }
-    return n == 1 ? doLastIndexOf(units[0], start, len) : doFind(units, 0, 2, start, len, TRUE);
+    pinIndices(start, len);
+    const UChar *array = getArrayStart();
+    const UChar *match = u_memrchr32(array + start, c, len);
+    return match != nullptr ? (int32_t)(match - array) : -1;
 }
 
 U_NAMESPACE_END

@@ -6,7 +6,6 @@
 #include "vok/utf.h"
 
 #include "foundation/cmemory.h"
-#include "strings/unitutil.h"
 #include "strings/utext_impl.h"
 
 U_NAMESPACE_USE
