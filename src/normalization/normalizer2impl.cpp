@@ -205,24 +205,43 @@ int32_t decomposeHangul(UChar32 c, UChar buffer[3]) {
 
 // ---- decomposition --------------------------------------------------------
 
-UBool Normalizer2Impl::decompose(UChar32 c, uint16_t norm16, ReorderingBuffer &buffer,
-                                 UErrorCode &errorCode) const {
-    if (isDecompNoAlgorithmic(norm16) && !isMaybeOrNonZeroCC(norm16)) {
-        c = mapAlgorithmic(c, norm16);  // validated: the target is not algorithmic
-        norm16 = getNorm16(c);
+namespace {
+
+#if defined(__GNUC__)
+#define VOK_NORM2_INLINE inline __attribute__((always_inline))
+#else
+#define VOK_NORM2_INLINE inline
+#endif
+
+// The body of Normalizer2Impl::decompose(c, ...), here so that the string loops
+// inline it instead of calling the exported member for every character.
+VOK_NORM2_INLINE UBool decomposeCodePoint(const Normalizer2Impl &impl, UChar32 c, uint16_t norm16,
+                                ReorderingBuffer &buffer, UErrorCode &errorCode) {
+    if (impl.isDecompNoAlgorithmic(norm16) && !impl.isMaybeOrNonZeroCC(norm16)) {
+        c = impl.mapAlgorithmic(c, norm16);  // validated: the target is not algorithmic
+        norm16 = impl.getNorm16(c);
     }
-    if (isDecompYes(norm16)) return buffer.append(c, getCCFromYesOrMaybe(norm16), errorCode);
-    if (isHangul(norm16)) {
+    if (impl.isDecompYes(norm16)) {
+        return buffer.append(c, Normalizer2Impl::getCCFromYesOrMaybe(norm16), errorCode);
+    }
+    if (impl.isHangul(norm16)) {
         UChar jamos[3];
         return buffer.appendZeroCC(jamos, jamos + decomposeHangul(c, jamos), errorCode);
     }
-    const uint16_t *mapping = getMapping(norm16);
+    const uint16_t *mapping = impl.getMapping(norm16);
     uint16_t firstUnit = *mapping++;
     uint8_t trailCC = (uint8_t)(firstUnit >> 8);
     uint8_t leadCC = 0;
     if (firstUnit & NORM2_MAPPING_HAS_CCC_LCCC_WORD) leadCC = (uint8_t)(*mapping++ >> 8);
     return buffer.append((const UChar *)mapping, firstUnit & NORM2_MAPPING_LENGTH_MASK, leadCC,
                          trailCC, errorCode);
+}
+
+}  // namespace
+
+UBool Normalizer2Impl::decompose(UChar32 c, uint16_t norm16, ReorderingBuffer &buffer,
+                                 UErrorCode &errorCode) const {
+    return decomposeCodePoint(*this, c, norm16, buffer, errorCode);
 }
 
 const UChar *Normalizer2Impl::decompose(const UChar *src, const UChar *limit,
@@ -247,7 +266,7 @@ const UChar *Normalizer2Impl::decompose(const UChar *src, const UChar *limit,
         if (src == limit) break;
         src += U16_LENGTH(c);
         if (buffer != nullptr) {
-            if (!decompose(c, norm16, *buffer, errorCode)) break;
+            if (!decomposeCodePoint(*this, c, norm16, *buffer, errorCode)) break;
         } else {
             if (isDecompYes(norm16)) {
                 uint8_t cc = getCCFromYesOrMaybe(norm16);
@@ -267,8 +286,9 @@ UBool Normalizer2Impl::decomposeShort(const UChar *src, const UChar *limit,
                                       ReorderingBuffer &buffer, UErrorCode &errorCode) const {
     while (src < limit) {
         UChar32 c;
-        uint16_t norm16 = nextNorm16(src, limit, c);
-        if (!decompose(c, norm16, buffer, errorCode)) return false;
+        uint16_t norm16;
+        UTRIE2_U16_NEXT16(normTrie, src, limit, c, norm16);
+        if (!decomposeCodePoint(*this, c, norm16, buffer, errorCode)) return false;
     }
     return true;
 }

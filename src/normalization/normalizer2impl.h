@@ -3,6 +3,8 @@
 #ifndef VOK_NORMALIZATION_NORMALIZER2IMPL_H
 #define VOK_NORMALIZATION_NORMALIZER2IMPL_H
 
+#include <string.h>
+
 #include "normalization/norm2_format.h"
 #include "tries/utrie2.h"
 #include "vok/uobject.h"
@@ -188,11 +190,47 @@ public:
     uint8_t getLastCC() const { return lastCC; }
     UBool equals(const UChar *s, const UChar *sLimit) const;
 
-    UBool append(UChar32 c, uint8_t cc, UErrorCode &errorCode);
+    // The append functions handle the common in-order, enough-room cases inline
+    // and leave resizing and reordering to the out-of-line versions.
+    UBool append(UChar32 c, uint8_t cc, UErrorCode &errorCode) {
+        if (c <= 0xffff && remainingCapacity != 0 && (lastCC <= cc || cc == 0)) {
+            *limit++ = (UChar)c;
+            --remainingCapacity;
+            lastCC = cc;
+            if (cc <= 1) reorderStart = limit;
+            return true;
+        }
+        return appendSlow(c, cc, errorCode);
+    }
     UBool append(const UChar *s, int32_t length, uint8_t leadCC, uint8_t trailCC,
-                 UErrorCode &errorCode);
+                 UErrorCode &errorCode) {
+        if ((lastCC <= leadCC || leadCC == 0) && length <= remainingCapacity && length != 0) {
+            appendInOrder(s, length, leadCC, trailCC);
+            return true;
+        }
+        return appendSlow(s, length, leadCC, trailCC, errorCode);
+    }
     UBool appendZeroCC(UChar32 c, UErrorCode &errorCode);
-    UBool appendZeroCC(const UChar *s, const UChar *sLimit, UErrorCode &errorCode);
+    UBool appendZeroCC(const UChar *s, const UChar *sLimit, UErrorCode &errorCode) {
+        int32_t length = (int32_t)(sLimit - s);
+        if (length > remainingCapacity) return appendZeroCCSlow(s, sLimit, errorCode);
+        if (length == 0) return true;
+        // Runs between decomposable characters are usually short: a plain loop
+        // beats a memcpy call for them.
+        if (length <= 16) {
+            UChar *p = limit;
+            do {
+                *p++ = *s++;
+            } while (s != sLimit);
+        } else {
+            memcpy(limit, s, (size_t)length * sizeof(UChar));
+        }
+        limit += length;
+        remainingCapacity -= length;
+        lastCC = 0;
+        reorderStart = limit;
+        return true;
+    }
     void remove();
     void removeSuffix(int32_t suffixLength);
     void setReorderingLimit(UChar *newLimit) {
@@ -206,6 +244,25 @@ public:
     }
 
 private:
+    UBool appendSlow(UChar32 c, uint8_t cc, UErrorCode &errorCode);
+    UBool appendSlow(const UChar *s, int32_t length, uint8_t leadCC, uint8_t trailCC,
+                     UErrorCode &errorCode);
+    UBool appendZeroCCSlow(const UChar *s, const UChar *sLimit, UErrorCode &errorCode);
+    // Appends a decomposed string whose lead cc is in order; the room is there.
+    void appendInOrder(const UChar *s, int32_t length, uint8_t leadCC, uint8_t trailCC) {
+        if (trailCC <= 1) {
+            reorderStart = limit + length;
+        } else if (leadCC <= 1) {
+            reorderStart = limit + 1;  // need not be a code point boundary
+        }
+        // Mappings are short: a plain loop beats a memcpy call.
+        remainingCapacity -= length;
+        const UChar *sLimit = s + length;
+        do {
+            *limit++ = *s++;
+        } while (s != sLimit);
+        lastCC = trailCC;
+    }
     UBool appendSupplementary(UChar32 c, uint8_t cc, UErrorCode &errorCode);
     void insert(UChar32 c, uint8_t cc);
     UBool resize(int32_t appendLength, UErrorCode &errorCode);

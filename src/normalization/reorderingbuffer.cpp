@@ -36,7 +36,7 @@ UBool ReorderingBuffer::equals(const UChar *s, const UChar *sLimit) const {
            (length == 0 || memcmp(start, s, (size_t)length * sizeof(UChar)) == 0);
 }
 
-UBool ReorderingBuffer::append(UChar32 c, uint8_t cc, UErrorCode &errorCode) {
+UBool ReorderingBuffer::appendSlow(UChar32 c, uint8_t cc, UErrorCode &errorCode) {
     if (c > 0xffff) return appendSupplementary(c, cc, errorCode);
     if (remainingCapacity == 0 && !resize(1, errorCode)) return false;
     if (lastCC <= cc || cc == 0) {
@@ -65,23 +65,12 @@ UBool ReorderingBuffer::appendSupplementary(UChar32 c, uint8_t cc, UErrorCode &e
     return true;
 }
 
-UBool ReorderingBuffer::append(const UChar *s, int32_t length, uint8_t leadCC, uint8_t trailCC,
-                               UErrorCode &errorCode) {
+UBool ReorderingBuffer::appendSlow(const UChar *s, int32_t length, uint8_t leadCC,
+                                   uint8_t trailCC, UErrorCode &errorCode) {
     if (length == 0) return true;
     if (lastCC <= leadCC || leadCC == 0) {
         if (remainingCapacity < length && !resize(length, errorCode)) return false;
-        if (trailCC <= 1) {
-            reorderStart = limit + length;
-        } else if (leadCC <= 1) {
-            reorderStart = limit + 1;  // need not be a code point boundary
-        }
-        // Mappings are short: a plain loop beats a memcpy call.
-        remainingCapacity -= length;
-        const UChar *sLimit = s + length;
-        do {
-            *limit++ = *s++;
-        } while (s != sLimit);
-        lastCC = trailCC;
+        appendInOrder(s, length, leadCC, trailCC);
         return true;
     }
     // The string is decomposed: each of its code points has its yes/maybe ccc,
@@ -109,7 +98,8 @@ UBool ReorderingBuffer::appendZeroCC(UChar32 c, UErrorCode &errorCode) {
     return true;
 }
 
-UBool ReorderingBuffer::appendZeroCC(const UChar *s, const UChar *sLimit, UErrorCode &errorCode) {
+UBool ReorderingBuffer::appendZeroCCSlow(const UChar *s, const UChar *sLimit,
+                                         UErrorCode &errorCode) {
     if (s == sLimit) return true;
     int32_t length = (int32_t)(sLimit - s);
     if (remainingCapacity < length && !resize(length, errorCode)) return false;
