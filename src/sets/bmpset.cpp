@@ -2,6 +2,7 @@
 #include "sets/bmpset.h"
 
 #include "foundation/cmemory.h"
+#include "sets/invlist.h"
 #include "vok/utf16.h"
 #include "vok/utf8.h"
 
@@ -114,18 +115,7 @@ int32_t BMPSet::findCodePoint(UChar32 c, int32_t lo, int32_t hi) const {
     if (lo >= hi || c >= list[hi - 1]) {
         return hi;
     }
-    // Invariant: list[lo] <= c < list[hi].
-    for (;;) {
-        const int32_t mid = (lo + hi) >> 1;
-        if (mid == lo) {
-            return hi;
-        }
-        if (c < list[mid]) {
-            hi = mid;
-        } else {
-            lo = mid;
-        }
-    }
+    return invlistSearch(list, lo, hi, c);
 }
 
 UBool BMPSet::containsBlock(UChar32 c) const {

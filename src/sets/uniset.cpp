@@ -3,6 +3,7 @@
 
 #include "containers/uvector.h"
 #include "foundation/cmemory.h"
+#include "sets/invlist.h"
 #include "sets/bmpset.h"
 #include "sets/unisetspan.h"
 
@@ -276,20 +277,7 @@ int32_t UnicodeSet::findCodePoint(UChar32 c) const {
     if (len <= 2 || c >= list[len - 2]) {
         return len - 1;
     }
-    int32_t lo = 0;
-    int32_t hi = len - 1;
-    // Invariant: list[lo] <= c < list[hi].
-    for (;;) {
-        const int32_t mid = (lo + hi) >> 1;
-        if (mid == lo) {
-            return hi;
-        }
-        if (c < list[mid]) {
-            hi = mid;
-        } else {
-            lo = mid;
-        }
-    }
+    return invlistSearch(list, 0, len - 1, c);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <string.h>
 
+#include "vok/ustring.h"
 #include "vok/utf.h"
 #include "vok/ustrtrns.h"
 
@@ -12,12 +13,21 @@ U_NAMESPACE_USE
 
 namespace {
 
-int32_t unitsLength(const UChar *s) {
-    const UChar *p = s;
-    while (*p != 0) {
-        ++p;
+// Copies ASCII code units from [s, limit) to [next, destLimit) while both
+// last; advances next and returns the first source unit not taken.
+template <typename Source, typename Dest>
+const Source *copyAsciiRun(const Source *s, const Source *limit, Dest *&next, Dest *destLimit) {
+    int64_t n = limit - s;
+    if (n > destLimit - next) {
+        n = destLimit - next;
     }
-    return (int32_t)(p - s);
+    const Source *stop = s + n;
+    Dest *d = next;
+    while (s < stop && *s < 0x80) {
+        *d++ = (Dest)*s++;
+    }
+    next = d;
+    return s;
 }
 
 int32_t codePointsLength(const UChar32 *s) {
@@ -108,20 +118,7 @@ public:
 
     // Copies ASCII bytes while both input and room last; returns the first byte not taken.
     const uint8_t *copyAscii(const uint8_t *s, const uint8_t *limit) {
-        if (fCounting) {
-            return s;
-        }
-        int64_t n = limit - s;
-        if (n > fLimit - fNext) {
-            n = fLimit - fNext;
-        }
-        const uint8_t *stop = s + n;
-        UChar *d = fNext;
-        while (s < stop && *s < 0x80) {
-            *d++ = *s++;
-        }
-        fNext = d;
-        return s;
+        return fCounting ? s : copyAsciiRun(s, limit, fNext, fLimit);
     }
 
     int64_t length(const UChar *dest) const { return (fNext - dest) + fCounted; }
@@ -178,20 +175,7 @@ public:
 
     // Copies ASCII units while both input and room last; returns the first unit not taken.
     const UChar *copyAscii(const UChar *s, const UChar *limit) {
-        if (fCounting) {
-            return s;
-        }
-        int64_t n = limit - s;
-        if (n > fLimit - fNext) {
-            n = fLimit - fNext;
-        }
-        const UChar *stop = s + n;
-        uint8_t *d = fNext;
-        while (s < stop && *s < 0x80) {
-            *d++ = (uint8_t)*s++;
-        }
-        fNext = d;
-        return s;
+        return fCounting ? s : copyAsciiRun(s, limit, fNext, fLimit);
     }
 
     int64_t length(const char *dest) const { return (fNext - (const uint8_t *)dest) + fCounted; }
@@ -434,7 +418,7 @@ U_CAPI char *U_EXPORT2 u_strToUTF8WithSub(char *dest, int32_t destCapacity, int3
     }
     Substitution substitution(subchar, pNumSubstitutions);
     const UChar *s = src;
-    const UChar *limit = s + (srcLength >= 0 ? srcLength : unitsLength(src));
+    const UChar *limit = s + (srcLength >= 0 ? srcLength : u_strlen(src));
     // While there is room for any character, write without further checks.
     uint8_t *d = (uint8_t *)dest;
     uint8_t *const destLimit = d + destCapacity;
@@ -542,7 +526,7 @@ U_CAPI UChar32 *U_EXPORT2 u_strToUTF32WithSub(UChar32 *dest, int32_t destCapacit
     }
     Substitution substitution(subchar, pNumSubstitutions);
     const UChar *s = src;
-    const UChar *limit = s + (srcLength >= 0 ? srcLength : unitsLength(src));
+    const UChar *limit = s + (srcLength >= 0 ? srcLength : u_strlen(src));
     int64_t length = 0;
     while (s < limit) {
         UChar32 c = *s++;
@@ -633,7 +617,7 @@ U_CAPI char *U_EXPORT2 u_strToJavaModifiedUTF8(char *dest, int32_t destCapacity,
     }
     Utf8Output out(dest, destCapacity);
     const UChar *s = src;
-    const UChar *limit = s + (srcLength >= 0 ? srcLength : unitsLength(src));
+    const UChar *limit = s + (srcLength >= 0 ? srcLength : u_strlen(src));
     while (s < limit) {
         out.putModified(*s++);
     }
