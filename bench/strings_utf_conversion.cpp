@@ -131,6 +131,15 @@ void fromUtf8Memcpy(benchmark::State &state, const Corpus *c) {
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)c->utf8.size());
 }
 
+void toUtf8Memcpy(benchmark::State &state, const Corpus *c) {
+    std::vector<char> out(c->utf8.size());
+    for (auto _ : state) {
+        memcpy(out.data(), c->utf8.data(), out.size());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)c->utf8.size());
+}
+
 // libunistring's converters, when the library can be loaded.
 struct Unistring {
     uint16_t *(*u8ToU16)(const uint8_t *, size_t, uint16_t *, size_t *) = nullptr;
@@ -226,6 +235,7 @@ int main(int argc, char **argv) {
         }
         if (std::string(c.name) == "ascii") {
             benchmark::RegisterBenchmark(("FromUTF8/memcpy" + suffix).c_str(), fromUtf8Memcpy, &c);
+            benchmark::RegisterBenchmark(("ToUTF8/memcpy" + suffix).c_str(), toUtf8Memcpy, &c);
         }
     }
     benchmark::Initialize(&argc, argv);

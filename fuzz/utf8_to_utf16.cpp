@@ -1,12 +1,15 @@
 // Fuzzes the UTF-8 to UTF-16 conversions: every variant must stay in bounds,
-// preflighting and filling must agree, and substituted output must convert
-// back and forth unchanged.
+// preflighting and filling must agree, the whole-string conversion must agree
+// with one character at a time, and substituted output must convert back and
+// forth unchanged. The input read as UTF-16 units exercises the conversion to
+// UTF-8 the same way.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "vok/utf.h"
 #include "vok/ustring.h"
 
 namespace {
@@ -15,6 +18,56 @@ void require(bool condition) {
     if (!condition) {
         abort();
     }
+}
+
+// The substituted UTF-16 form, one character at a time.
+std::vector<UChar> decodeByCharacters(const uint8_t *s, int32_t length) {
+    std::vector<UChar> out;
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        if (c < 0) {
+            c = 0xfffd;
+        }
+        UChar units[2];
+        int32_t n = 0;
+        U16_APPEND_UNSAFE(units, n, c);
+        out.insert(out.end(), units, units + n);
+    }
+    return out;
+}
+
+// The substituted UTF-8 form of UTF-16 units, one character at a time.
+std::vector<char> encodeByCharacters(const UChar *s, int32_t length) {
+    std::vector<char> out;
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U16_NEXT(s, i, length, c);
+        if (U_IS_SURROGATE(c)) {
+            c = 0xfffd;
+        }
+        char bytes[4];
+        int32_t n = 0;
+        U8_APPEND_UNSAFE(bytes, n, c);
+        out.insert(out.end(), bytes, bytes + n);
+    }
+    return out;
+}
+
+void checkToUtf8(const uint8_t *data, size_t size) {
+    const int32_t length = (int32_t)(size / 2);
+    std::unique_ptr<UChar[]> units(new UChar[(size_t)length + 1]);
+    if (length > 0) {
+        memcpy(units.get(), data, (size_t)length * sizeof(UChar));
+    }
+    const std::vector<char> expected = encodeByCharacters(units.get(), length);
+    std::vector<char> utf8(expected.size() + 1);
+    int32_t length8 = -1;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strToUTF8WithSub(utf8.data(), (int32_t)utf8.size(), &length8, units.get(), length, 0xfffd,
+                       nullptr, &status);
+    require(status == U_ZERO_ERROR && length8 == (int32_t)expected.size());
+    require(expected.empty() || memcmp(utf8.data(), expected.data(), expected.size()) == 0);
 }
 
 }  // namespace
@@ -41,6 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     u_strFromUTF8WithSub(utf16.data(), needed + 1, &length16, src.get(), length, 0xfffd,
                          &substitutions, &status);
     require(status == U_ZERO_ERROR && length16 == needed && utf16[(size_t)needed] == 0);
+    const std::vector<UChar> expected = decodeByCharacters(data, length);
+    require(expected.size() == (size_t)needed &&
+            (expected.empty() ||
+             memcmp(expected.data(), utf16.data(), expected.size() * sizeof(UChar)) == 0));
 
     // Strict conversion fails exactly when something had to be substituted.
     std::vector<UChar> strict((size_t)needed + 1);
@@ -90,5 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     u_strFromUTF8WithSub(other.data(), length + 1, &otherLength, src.get(), -1, 0xfffd, nullptr,
                          &status);
     require(U_SUCCESS(status));
+
+    checkToUtf8(data, size);
     return 0;
 }

@@ -7,7 +7,7 @@
 #include "vok/utf.h"
 #include "vok/ustrtrns.h"
 
-#include "strings/ascii_kernels.h"
+#include "strings/utf_blocks.h"
 
 U_NAMESPACE_USE
 
@@ -289,19 +289,18 @@ U_CAPI UChar *U_EXPORT2 u_strFromUTF8WithSub(UChar *dest, int32_t destCapacity,
     // While there is room for any character, write without further checks.
     UChar *d = dest;
     UChar *const destLimit = dest + destCapacity;
+    const uint8_t *blocksFrom = s;
     while (s < limit && destLimit - d >= 2) {
+        if (s >= blocksFrom) {
+            utf8BlocksToUtf16(s, limit, d, destLimit);
+            // Where whole blocks stop, go on character by character for a block's length.
+            blocksFrom = limit - s > kUtf8BlockBytes ? s + kUtf8BlockBytes : limit;
+            continue;
+        }
         UChar32 c = *s;
         if (c < 0x80) {
-            // A lone ASCII byte (a space between words) is not worth a run.
-            if (limit - s < 2 || s[1] >= 0x80) {
-                *d++ = (UChar)c;
-                ++s;
-                continue;
-            }
-            const int64_t room = destLimit - d < limit - s ? destLimit - d : limit - s;
-            const size_t n = asciiBytesToUnits(s, (size_t)room, d);
-            s += n;
-            d += n;
+            *d++ = (UChar)c;
+            ++s;
             continue;
         }
         // The common two- and three-byte forms first, inline, in runs.
@@ -422,18 +421,18 @@ U_CAPI char *U_EXPORT2 u_strToUTF8WithSub(char *dest, int32_t destCapacity, int3
     // While there is room for any character, write without further checks.
     uint8_t *d = (uint8_t *)dest;
     uint8_t *const destLimit = d + destCapacity;
+    const UChar *blocksFrom = s;
     while (s < limit && destLimit - d >= 4) {
+        if (s >= blocksFrom) {
+            utf16BlocksToUtf8(s, limit, d, destLimit);
+            // Where whole blocks stop, go on character by character for a block's length.
+            blocksFrom = limit - s > kUtf16BlockUnits ? s + kUtf16BlockUnits : limit;
+            continue;
+        }
         UChar32 c = *s;
         if (c < 0x80) {
-            if (limit - s < 2 || s[1] >= 0x80) {
-                *d++ = (uint8_t)c;  // a lone ASCII unit is not worth a run
-                ++s;
-                continue;
-            }
-            const int64_t room = destLimit - d < limit - s ? destLimit - d : limit - s;
-            const size_t n = asciiUnitsToBytes(s, (size_t)room, d);
-            s += n;
-            d += n;
+            *d++ = (uint8_t)c;
+            ++s;
             continue;
         }
         ++s;

@@ -1,6 +1,7 @@
 // Whole-string UTF conversions and the UTF-8 safe bodies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -63,14 +64,64 @@ Units fromUtf8(const Bytes &bytes, UChar32 subchar, int32_t *subs, UErrorCode &s
     if (terminated) {
         src[bytes.size()] = 0;
     }
-    UChar dest[64];
+    std::vector<UChar> dest(2 * bytes.size() + 1);  // two units per byte at most
     int32_t length = -1;
-    UChar *r = u_strFromUTF8WithSub(dest, 64, &length, src.get(),
+    UChar *r = u_strFromUTF8WithSub(dest.data(), (int32_t)dest.size(), &length, src.get(),
                                     terminated ? -1 : (int32_t)bytes.size(), subchar, subs, &status);
     if (r == nullptr) {
         return u"<null>";
     }
-    return Units(dest, (size_t)length);
+    return Units(dest.data(), (size_t)length);
+}
+
+// A repeatable mixture of ASCII runs and characters of every UTF-8 length,
+// some at the edges of their ranges, about `size` bytes of it.
+std::string mixedText(uint32_t &seed, size_t size) {
+    auto next = [&seed](uint32_t n) { return seed = seed * 1664525u + 1013904223u, (seed >> 8) % n; };
+    const uint32_t edges[] = {0x80, 0x7ff, 0x800, 0xd7ff, 0xe000, 0xfffd, 0xffff, 0x10000, 0x10ffff};
+    std::string out;
+    while (out.size() < size) {
+        switch (next(5)) {
+        case 0:
+            out.append(1 + next(20), (char)('a' + next(26)));
+            break;
+        case 1:
+            appendUtf8(out, 0x80 + next(0x780));
+            break;
+        case 2:
+            appendUtf8(out, (uint32_t)(0x800 + next(0xd000)));  // below the surrogates
+            break;
+        case 3:
+            appendUtf8(out, 0x10000 + next(0x100000));
+            break;
+        default:
+            appendUtf8(out, edges[next(sizeof(edges) / sizeof(edges[0]))]);
+            break;
+        }
+    }
+    return out;
+}
+
+// UTF-8 to UTF-16 one character at a time, substituting U+FFFD.
+Units decodeByCharacters(const std::string &bytes, int32_t *subs) {
+    Units out;
+    *subs = 0;
+    const uint8_t *s = (const uint8_t *)bytes.data();
+    for (int32_t i = 0, n = (int32_t)bytes.size(); i < n;) {
+        UChar32 c;
+        U8_NEXT(s, i, n, c);
+        if (c < 0) {
+            c = 0xfffd;
+            ++*subs;
+        }
+        if (c > 0xffff) {
+            out += (char16_t)U16_LEAD(c);
+            out += (char16_t)U16_TRAIL(c);
+        } else {
+            out += (char16_t)c;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -186,42 +237,44 @@ TEST(UtfConversion, AgreesWithPythonCodecsOnEveryPlane) {
 
 // Each ill-formed sequence is one substitution; the bytes it spans follow the
 // strict decoding (lead byte plus the immediately following trail bytes it announces).
+struct IllFormedCase {
+    Bytes bytes;
+    Units expected;  // with U+FFFD as the substitution character
+    int32_t substitutions;
+};
+
+const IllFormedCase kIllFormedCases[] = {
+    {{0xc0, 0x80}, u"\ufffd", 1},                    // non-shortest U+0000
+    {{0xc1, 0xbf}, u"\ufffd", 1},                    // non-shortest U+007F
+    {{0xe0, 0x80, 0x80}, u"\ufffd", 1},              // non-shortest three bytes
+    {{0xf0, 0x80, 0x80, 0x80}, u"\ufffd", 1},        // non-shortest four bytes
+    {{0xed, 0xa0, 0x80}, u"\ufffd", 1},              // encoded lead surrogate
+    {{0xed, 0xbf, 0xbf}, u"\ufffd", 1},              // encoded trail surrogate
+    {{0xf4, 0x90, 0x80, 0x80}, u"\ufffd", 1},        // above U+10FFFF
+    {{0xf5, 0x80, 0x80, 0x80}, u"\ufffd", 1},
+    {{0xf8, 0x88, 0x80, 0x80, 0x80}, u"\ufffd", 1},  // five-byte form
+    {{0xfc, 0x84, 0x80, 0x80, 0x80, 0x80}, u"\ufffd", 1},  // six-byte form
+    {{0xe1, 0x80, 0x41}, u"\ufffdA", 1},             // missing trail byte
+    {{0xe1, 0x80}, u"\ufffd", 1},                    // truncated at the end
+    {{0xf1, 0x80, 0x80}, u"\ufffd", 1},
+    {{0xf0, 0x90, 0x80, 0x41}, u"\ufffdA", 1},
+    {{0xc2, 0x41}, u"\ufffdA", 1},
+    {{0xc2}, u"\ufffd", 1},
+    {{0x80}, u"\ufffd", 1},                          // stray trail bytes, one each
+    {{0x80, 0xbf, 0x80}, u"\ufffd\ufffd\ufffd", 3},
+    {{0xfe}, u"\ufffd", 1},
+    {{0xff, 0x41}, u"\ufffdA", 1},
+    {{0x61, 0xff, 0x62}, u"a\ufffdb", 1},
+    {{0xe1, 0x80, 0x80, 0x80}, u"\u1000\ufffd", 1},  // one trail byte too many
+    {{0xe1, 0xc2, 0x80}, u"\ufffd\u0080", 1},
+    {{0xf4, 0x8f, 0xbf, 0xbf}, u"\U0010ffff", 0},    // the last code point is fine
+    {{0xef, 0xb7, 0x90}, u"\ufdd0", 0},              // non-characters are fine
+};
+
 TEST(UtfConversion, IllFormedUtf8GivesExactSubstitutions) {
-    struct Case {
-        Bytes bytes;
-        Units expected;  // with U+FFFD as the substitution character
-        int32_t substitutions;
-    };
-    const Case cases[] = {
-        {{0xc0, 0x80}, u"\ufffd", 1},                    // non-shortest U+0000
-        {{0xc1, 0xbf}, u"\ufffd", 1},                    // non-shortest U+007F
-        {{0xe0, 0x80, 0x80}, u"\ufffd", 1},              // non-shortest three bytes
-        {{0xf0, 0x80, 0x80, 0x80}, u"\ufffd", 1},        // non-shortest four bytes
-        {{0xed, 0xa0, 0x80}, u"\ufffd", 1},              // encoded lead surrogate
-        {{0xed, 0xbf, 0xbf}, u"\ufffd", 1},              // encoded trail surrogate
-        {{0xf4, 0x90, 0x80, 0x80}, u"\ufffd", 1},        // above U+10FFFF
-        {{0xf5, 0x80, 0x80, 0x80}, u"\ufffd", 1},
-        {{0xf8, 0x88, 0x80, 0x80, 0x80}, u"\ufffd", 1},  // five-byte form
-        {{0xfc, 0x84, 0x80, 0x80, 0x80, 0x80}, u"\ufffd", 1},  // six-byte form
-        {{0xe1, 0x80, 0x41}, u"\ufffdA", 1},             // missing trail byte
-        {{0xe1, 0x80}, u"\ufffd", 1},                    // truncated at the end
-        {{0xf1, 0x80, 0x80}, u"\ufffd", 1},
-        {{0xf0, 0x90, 0x80, 0x41}, u"\ufffdA", 1},
-        {{0xc2, 0x41}, u"\ufffdA", 1},
-        {{0xc2}, u"\ufffd", 1},
-        {{0x80}, u"\ufffd", 1},                          // stray trail bytes, one each
-        {{0x80, 0xbf, 0x80}, u"\ufffd\ufffd\ufffd", 3},
-        {{0xfe}, u"\ufffd", 1},
-        {{0xff, 0x41}, u"\ufffdA", 1},
-        {{0x61, 0xff, 0x62}, u"a\ufffdb", 1},
-        {{0xe1, 0x80, 0x80, 0x80}, u"\u1000\ufffd", 1},  // one trail byte too many
-        {{0xe1, 0xc2, 0x80}, u"\ufffd\u0080", 1},
-        {{0xf4, 0x8f, 0xbf, 0xbf}, u"\U0010ffff", 0},    // the last code point is fine
-        {{0xef, 0xb7, 0x90}, u"\ufdd0", 0},              // non-characters are fine
-    };
-    for (const Case &c : cases) {
+    for (const IllFormedCase &c : kIllFormedCases) {
         for (bool terminated : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "case " << (&c - cases) << (terminated ? " NUL" : ""));
+            SCOPED_TRACE(testing::Message() << "case " << (&c - kIllFormedCases) << (terminated ? " NUL" : ""));
             UErrorCode status = U_ZERO_ERROR;
             int32_t subs = -1;
             EXPECT_EQ(fromUtf8(c.bytes, 0xfffd, &subs, status, terminated), c.expected);
@@ -241,6 +294,113 @@ TEST(UtfConversion, IllFormedUtf8GivesExactSubstitutions) {
     int32_t subs = 0;
     EXPECT_EQ(fromUtf8({0x80, 0x41, 0xc0}, 0x10400, &subs, status), u"\U00010400A\U00010400");
     EXPECT_EQ(subs, 2);
+}
+
+// Long texts go through the block conversion: each ill-formed sequence, put
+// at every offset within a block, must give the same result as on its own.
+TEST(UtfConversion, IllFormedSequencesInsideLongText) {
+    uint32_t seed = 7;
+    for (const IllFormedCase &c : kIllFormedCases) {
+        for (size_t offset = 0; offset < 48; ++offset) {
+            SCOPED_TRACE(testing::Message() << "case " << (&c - kIllFormedCases) << " at " << offset);
+            // Text up to the offset (padded with ASCII), the sequence, then "z" and more text.
+            std::string prefix = mixedText(seed, 0);
+            while (prefix.size() < offset) {
+                const std::string more = mixedText(seed, 1);
+                prefix += prefix.size() + more.size() <= offset ? more : std::string(1, 'x');
+            }
+            const std::string suffix = "z" + mixedText(seed, 40);
+            Bytes text(prefix.begin(), prefix.end());
+            text.insert(text.end(), c.bytes.begin(), c.bytes.end());
+            text.insert(text.end(), suffix.begin(), suffix.end());
+            int32_t ignored = 0;
+            const Units expected =
+                decodeByCharacters(prefix, &ignored) + c.expected + decodeByCharacters(suffix, &ignored);
+            UErrorCode status = U_ZERO_ERROR;
+            int32_t subs = -1;
+            ASSERT_EQ(fromUtf8(text, 0xfffd, &subs, status), expected);
+            ASSERT_EQ(subs, c.substitutions);
+            status = U_ZERO_ERROR;
+            const Units strict = fromUtf8(text, -1, nullptr, status);
+            ASSERT_EQ(status, c.substitutions > 0 ? U_INVALID_CHAR_FOUND : U_ZERO_ERROR);
+            ASSERT_EQ(strict, c.substitutions > 0 ? Units(u"<null>") : expected);
+        }
+    }
+}
+
+// Random long texts, well formed or not, converted whole and into every kind
+// of too small a buffer, against a character-at-a-time conversion.
+TEST(UtfConversion, LongTextAgreesWithCharacterByCharacterConversion) {
+    uint32_t seed = 99;
+    auto next = [&seed](uint32_t n) { return seed = seed * 1664525u + 1013904223u, (seed >> 8) % n; };
+    const uint8_t junk[] = {0x80, 0xbf, 0xc0, 0xc1, 0xc2, 0xe0, 0xe1, 0xed, 0xf0, 0xf4, 0xf5, 0xff};
+    const UChar loneSurrogates[] = {0xd800, 0xdbff, 0xdc00, 0xdfff};
+    for (int round = 0; round < 3000; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const bool illFormed = round % 2 == 1;
+        std::string text = mixedText(seed, next(200));
+        Units units;
+        for (size_t i = 0; i < text.size();) {
+            UChar32 c;
+            U8_NEXT_UNSAFE(text.data(), i, c);
+            units += c > 0xffff ? Units{(char16_t)U16_LEAD(c), (char16_t)U16_TRAIL(c)}
+                                : Units(1, (char16_t)c);
+        }
+        for (int k = illFormed ? 1 + (int)next(3) : 0; k > 0; --k) {
+            text.insert(next((uint32_t)text.size() + 1), 1, (char)junk[next(sizeof(junk))]);
+            units.insert(next((uint32_t)units.size() + 1), 1,
+                         (char16_t)loneSurrogates[next(sizeof(loneSurrogates) / sizeof(UChar))]);
+        }
+
+        // UTF-8 to UTF-16: the first units of the result fill a small buffer.
+        int32_t expectedSubs = 0;
+        const Units expected16 = decodeByCharacters(text, &expectedSubs);
+        const int32_t length16 = (int32_t)expected16.size();
+        for (int32_t capacity : {length16 + 1, length16, (int32_t)next((uint32_t)length16 + 1)}) {
+            std::vector<UChar> dest((size_t)capacity + 1, 0x5555);
+            int32_t length = -1, subs = -1;
+            UErrorCode status = U_ZERO_ERROR;
+            u_strFromUTF8WithSub(dest.data(), capacity, &length, text.data(), (int32_t)text.size(),
+                                 0xfffd, &subs, &status);
+            ASSERT_EQ(length, length16);
+            ASSERT_EQ(subs, expectedSubs);
+            ASSERT_EQ(status, capacity > length16    ? U_ZERO_ERROR
+                              : capacity == length16 ? U_STRING_NOT_TERMINATED_WARNING
+                                                     : U_BUFFER_OVERFLOW_ERROR);
+            const size_t written = (size_t)std::min(capacity, length16);
+            ASSERT_EQ(Units(dest.begin(), dest.begin() + (ptrdiff_t)written), expected16.substr(0, written));
+            ASSERT_EQ(dest[(size_t)capacity], 0x5555);  // nothing past the capacity
+        }
+
+        // UTF-16 to UTF-8: only whole characters fill a small buffer.
+        std::string expected8;
+        std::vector<size_t> boundaries = {0};
+        expectedSubs = 0;
+        for (int32_t i = 0, n = (int32_t)units.size(); i < n;) {
+            UChar32 c;
+            U16_NEXT(units.data(), i, n, c);
+            if (U_IS_SURROGATE(c)) {
+                c = 0xfffd;
+                ++expectedSubs;
+            }
+            appendUtf8(expected8, (uint32_t)c);
+            boundaries.push_back(expected8.size());
+        }
+        const int32_t length8 = (int32_t)expected8.size();
+        for (int32_t capacity : {length8 + 1, length8, (int32_t)next((uint32_t)length8 + 1)}) {
+            std::vector<char> dest((size_t)capacity + 1, 0x55);
+            int32_t length = -1, subs = -1;
+            UErrorCode status = U_ZERO_ERROR;
+            u_strToUTF8WithSub(dest.data(), capacity, &length, (const UChar *)units.data(),
+                               (int32_t)units.size(), 0xfffd, &subs, &status);
+            ASSERT_EQ(length, length8);
+            ASSERT_EQ(subs, expectedSubs);
+            const size_t written =
+                *(std::upper_bound(boundaries.begin(), boundaries.end(), (size_t)capacity) - 1);
+            ASSERT_EQ(std::string(dest.data(), written), expected8.substr(0, written));
+            ASSERT_EQ(dest[(size_t)capacity], 0x55);
+        }
+    }
 }
 
 TEST(UtfConversion, SafeBodiesHonourStrictness) {
