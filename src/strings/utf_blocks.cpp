@@ -1,8 +1,9 @@
 // Block conversion between UTF-8 and UTF-16: the shuffle tables and the
 // choice, once, of the widest vectors the processor has (AVX2, else SSSE3;
-// with SSE2 alone only ASCII blocks are taken; elsewhere none are, and the
-// callers convert character by character). VOK_FORCE_UTF_BLOCKS=avx2, ssse3,
-// sse2 or none narrows the choice, so that each kind can be tested anywhere.
+// with SSE2 alone, or on other processors with 64-bit words, only ASCII
+// blocks are taken; the callers convert the rest character by character).
+// VOK_FORCE_UTF_BLOCKS=avx2, ssse3, sse2, words or none narrows the choice,
+// so that each kind can be tested on any machine that has it.
 #include "strings/utf_blocks.h"
 
 #include <stdlib.h>
@@ -83,6 +84,37 @@ void utf8BlocksNone(const uint8_t *&, const uint8_t *, UChar *&, const UChar *) 
 
 void utf16BlocksNone(const UChar *&, const UChar *, uint8_t *&, const uint8_t *) {}
 
+// Any processor: runs of 8 ASCII bytes or units, tested a 64-bit word at a time.
+void utf8BlocksWords(const uint8_t *&s, const uint8_t *limit, UChar *&d, const UChar *destLimit) {
+    while (limit - s >= 8 && destLimit - d >= 8) {
+        uint64_t bytes;
+        memcpy(&bytes, s, 8);
+        if ((bytes & 0x8080808080808080ull) != 0) {
+            break;
+        }
+        for (int i = 0; i < 8; ++i) {
+            d[i] = s[i];
+        }
+        s += 8;
+        d += 8;
+    }
+}
+
+void utf16BlocksWords(const UChar *&s, const UChar *limit, uint8_t *&d, const uint8_t *destLimit) {
+    while (limit - s >= 8 && destLimit - d >= 8) {
+        uint64_t units[2];
+        memcpy(units, s, 16);
+        if (((units[0] | units[1]) & 0xff80ff80ff80ff80ull) != 0) {
+            break;
+        }
+        for (int i = 0; i < 8; ++i) {
+            d[i] = (uint8_t)s[i];
+        }
+        s += 8;
+        d += 8;
+    }
+}
+
 #if VOK_UTF_BLOCKS_SIMD
 
 // SSE2, always there on x86-64: runs of 16 ASCII bytes or 8 ASCII units.
@@ -121,24 +153,42 @@ struct BlockConverters {
     Utf16BlocksFn toUtf8;
 };
 
-// The kinds from the widest down; each is taken only where the processor has it.
+// The kinds from the widest down: the first the processor has, at most the
+// one VOK_FORCE_UTF_BLOCKS names (an unknown name is ignored).
 BlockConverters chooseBlockConverters() {
-    const char *forced = getenv("VOK_FORCE_UTF_BLOCKS");
-    auto allowed = [forced](const char *kind) { return forced == nullptr || strcmp(forced, kind) == 0; };
+    struct Kind {
+        const char *name;
+        bool supported;
+        BlockConverters converters;
+    };
 #if VOK_UTF_BLOCKS_SIMD
     __builtin_cpu_init();
-    if (allowed("avx2") && __builtin_cpu_supports("avx2")) {
-        return {utf8BlocksAvx2, utf16BlocksAvx2};
-    }
-    if (allowed("ssse3") && __builtin_cpu_supports("ssse3")) {
-        return {utf8BlocksSsse3, utf16BlocksSsse3};
-    }
-    if (allowed("sse2")) {
-        return {utf8BlocksSse2, utf16BlocksSse2};
-    }
+    const Kind kinds[] = {
+        {"avx2", __builtin_cpu_supports("avx2") != 0, {utf8BlocksAvx2, utf16BlocksAvx2}},
+        {"ssse3", __builtin_cpu_supports("ssse3") != 0, {utf8BlocksSsse3, utf16BlocksSsse3}},
+        {"sse2", true, {utf8BlocksSse2, utf16BlocksSse2}},
+        {"words", true, {utf8BlocksWords, utf16BlocksWords}},
+        {"none", true, {utf8BlocksNone, utf16BlocksNone}},
+    };
 #else
-    (void)allowed;
+    const Kind kinds[] = {
+        {"words", true, {utf8BlocksWords, utf16BlocksWords}},
+        {"none", true, {utf8BlocksNone, utf16BlocksNone}},
+    };
 #endif
+    const size_t count = sizeof(kinds) / sizeof(kinds[0]);
+    const char *forced = getenv("VOK_FORCE_UTF_BLOCKS");
+    size_t widest = 0;
+    for (size_t i = 0; forced != nullptr && i < count; ++i) {
+        if (strcmp(forced, kinds[i].name) == 0) {
+            widest = i;
+        }
+    }
+    for (size_t i = widest; i < count; ++i) {
+        if (kinds[i].supported) {
+            return kinds[i].converters;
+        }
+    }
     return {utf8BlocksNone, utf16BlocksNone};
 }
 
