@@ -62,8 +62,8 @@ constexpr ShuffleTable makeThreeByteCompaction() {
     for (int key = 0; key < 256; ++key) {
         int out = 0;
         for (int lane = 0; lane < 4; ++lane) {
-            const int count = ((key >> (2 * lane)) & 3) + 1;  // 4 never occurs
-            for (int k = 0; k < count && k < 3; ++k) {
+            const int count = 1 + ((key >> lane) & 1) + ((key >> (lane + 4)) & 1);
+            for (int k = 0; k < count; ++k) {
                 table.shuffle[key][out++] = (uint8_t)(4 * lane + k);
             }
         }

@@ -91,20 +91,22 @@ inline T *storeLane(T *d, __m128i lane, uint32_t key, const ShuffleTable &table)
 }
 
 template <typename T>
-inline T *storeGroups(T *d, Vec low, Vec high, const uint32_t *keys, const ShuffleTable &table) {
-    const Vec lowBytes = _mm256_shuffle_epi8(low, controls(table, keys[0], keys[2]));
-    const Vec highBytes = _mm256_shuffle_epi8(high, controls(table, keys[1], keys[3]));
-    d = storeLane(d, _mm256_castsi256_si128(lowBytes), keys[0], table);
-    d = storeLane(d, _mm256_castsi256_si128(highBytes), keys[1], table);
-    d = storeLane(d, _mm256_extracti128_si256(lowBytes, 1), keys[2], table);
-    return storeLane(d, _mm256_extracti128_si256(highBytes, 1), keys[3], table);
+inline T *storeGroups(T *d, Vec low, Vec high, uint32_t keys, const ShuffleTable &table) {
+    const uint32_t k0 = keys & 0xff, k1 = (keys >> 8) & 0xff, k2 = (keys >> 16) & 0xff, k3 = keys >> 24;
+    const Vec lowBytes = _mm256_shuffle_epi8(low, controls(table, k0, k2));
+    const Vec highBytes = _mm256_shuffle_epi8(high, controls(table, k1, k3));
+    d = storeLane(d, _mm256_castsi256_si128(lowBytes), k0, table);
+    d = storeLane(d, _mm256_castsi256_si128(highBytes), k1, table);
+    d = storeLane(d, _mm256_extracti128_si256(lowBytes, 1), k2, table);
+    return storeLane(d, _mm256_extracti128_si256(highBytes, 1), k3, table);
 }
 
 template <typename T>
-inline T *storeLanes(T *d, Vec v, const uint32_t *keys, const ShuffleTable &table) {
-    const Vec bytes = _mm256_shuffle_epi8(v, controls(table, keys[0], keys[1]));
-    d = storeLane(d, _mm256_castsi256_si128(bytes), keys[0], table);
-    return storeLane(d, _mm256_extracti128_si256(bytes, 1), keys[1], table);
+inline T *storeLanes(T *d, Vec v, uint32_t keys, const ShuffleTable &table) {
+    const uint32_t k0 = keys & 0xff, k1 = (keys >> 8) & 0xff;
+    const Vec bytes = _mm256_shuffle_epi8(v, controls(table, k0, k1));
+    d = storeLane(d, _mm256_castsi256_si128(bytes), k0, table);
+    return storeLane(d, _mm256_extracti128_si256(bytes, 1), k1, table);
 }
 
 #include "strings/utf_blocks_simd.h"

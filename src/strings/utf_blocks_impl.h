@@ -21,8 +21,8 @@ struct ShuffleTable {
 extern const ShuffleTable kLaneCompaction;
 // 16-bit lanes of one or two UTF-8 bytes: lane k keeps its second byte when key bit k is set.
 extern const ShuffleTable kTwoByteCompaction;
-// 32-bit lanes of one to three UTF-8 bytes: key bits 2k, 2k+1 hold lane k's
-// byte count minus one.
+// 32-bit lanes of one to three UTF-8 bytes: key bit k is set when lane k has
+// a second byte, bit k + 4 when it has a third.
 extern const ShuffleTable kThreeByteCompaction;
 
 using Utf8BlocksFn = void (*)(const uint8_t *&s, const uint8_t *limit, UChar *&d,

@@ -12,22 +12,23 @@
 //   widenAscii: one block of ASCII bytes, or false;
 //   narrowAscii(s, limit, d, destLimit): ASCII units in steps of two blocks
 //     while they and the room last; false if it took none;
-//   storeGroups(d, low, high, keys, table): eight-byte groups, in text order,
+//   storeGroups(d, low, high, keys, table): the 16-byte groups, in text order,
 //     of low and high (the layout widenLow/widenHigh and interleaveLow16/High16
-//     produce), each compacted by its key, to d; returns the end;
+//     produce), each compacted by its key (byte g of keys for group g), to d;
+//     returns the end;
 //   storeLanes(d, v, keys, table): the same for v's 16-byte lanes in order.
 // Everything a block reads lies within the text, everything it writes within
 // the destination; the room each block needs is checked before it starts.
 
-constexpr int32_t kGroups = kBlockBytes / 8;  // eight-lane groups per block
-
-// Bit k of a 4-bit value moved to bit 2k.
-constexpr uint8_t kSpreadBits[16] = {0x00, 0x01, 0x04, 0x05, 0x10, 0x11, 0x14, 0x15,
-                                     0x40, 0x41, 0x44, 0x45, 0x50, 0x51, 0x54, 0x55};
-
 // The number of bytes a block takes past its end, from the bits of the trail
 // bytes its leads call for there (1 or 3 after validation).
 constexpr uint8_t kBytesPast[8] = {0, 1, 2, 2, 3, 3, 3, 3};
+
+// Nibble g of a 16-bit mask moved to the low half of byte g.
+inline uint32_t spreadNibbles(uint32_t m) {
+    m = (m | (m << 8)) & 0x00ff00ff;
+    return (m | (m << 4)) & 0x0f0f0f0f;
+}
 
 // Bytes (or lanes) of b where mask is set, of a elsewhere.
 inline Vec select(Vec mask, Vec b, Vec a) { return orVec(andVec(mask, b), andNotVec(mask, a)); }
@@ -138,11 +139,7 @@ void utf8Blocks(const uint8_t *&sRef, const uint8_t *limit, UChar *&dRef, const 
         }
         // One unit per character start, two for a four-byte form.
         const uint64_t keep = ((~trailMask | (lead4Mask << 1)) & kAll) | carriedPair;
-        uint32_t keys[kGroups];
-        for (int32_t g = 0; g < kGroups; ++g) {
-            keys[g] = (uint32_t)(keep >> (8 * g)) & 0xff;
-        }
-        d = storeGroups(d, lowUnits, highUnits, keys, kLaneCompaction);
+        d = storeGroups(d, lowUnits, highUnits, (uint32_t)keep, kLaneCompaction);
         carriedTrails = wanted >> kBlockBytes;
         lastLead4 = lead4;
         s += kBlockBytes;
@@ -175,6 +172,21 @@ void utf16Blocks(const UChar *&sRef, const UChar *limit, uint8_t *&dRef, const u
             continue;
         }
         const Vec units = loadVec(s);
+        const Vec oneByte = equal16(saturatingSub16(units, units16(0x7f)), zeroVec());
+        const Vec upToTwo = equal16(saturatingSub16(units, units16(0x7ff)), zeroVec());
+        const uint32_t multiMask = ~unitMask(oneByte) & kAll;
+        const uint32_t twoMask = unitMask(upToTwo);
+        const Vec lastTrail = orVec(andVec(units, units16(0x3f)), units16(0x80));
+        const Vec twoLead = orVec(shiftRight16<6>(units), units16(0xc0));
+        if (twoMask == kAll) {  // no surrogates: a carried lead stays unpaired
+            if (carriedLead != 0) {
+                break;
+            }
+            s += kBlockUnits;
+            const Vec first = select(oneByte, units, twoLead);
+            d = storeLanes(d, orVec(first, shiftLeft16<8>(lastTrail)), multiMask, kTwoByteCompaction);
+            continue;
+        }
         const Vec surrogateBits = andVec(units, units16(0xfc00));
         const Vec leadSurrogate = equal16(surrogateBits, units16(0xd800));
         const Vec trailSurrogate = equal16(surrogateBits, units16(0xdc00));
@@ -183,46 +195,36 @@ void utf16Blocks(const UChar *&sRef, const UChar *limit, uint8_t *&dRef, const u
         if ((((leadMask << 1) | carriedLead) & kAll) != trailMask) {
             break;  // an unpaired surrogate
         }
-        const Vec oneByte = equal16(saturatingSub16(units, units16(0x7f)), zeroVec());
-        const Vec upToTwo = equal16(saturatingSub16(units, units16(0x7ff)), zeroVec());
-        const uint32_t multiMask = ~unitMask(oneByte) & kAll;
-        // Three bytes, except for the units of a pair, which take two each.
-        const uint32_t threeMask = ~(unitMask(upToTwo) | leadMask | trailMask) & kAll;
-        const Vec lastTrail = orVec(andVec(units, units16(0x3f)), units16(0x80));
-        const Vec twoLead = orVec(shiftRight16<6>(units), units16(0xc0));
         s += kBlockUnits;
-        if ((threeMask | leadMask | trailMask) == 0) {
-            const Vec first = select(oneByte, units, twoLead);
-            uint32_t keys[kGroups / 2];
-            for (int32_t g = 0; g < kGroups / 2; ++g) {
-                keys[g] = (multiMask >> (8 * g)) & 0xff;
-            }
-            d = storeLanes(d, orVec(first, shiftLeft16<8>(lastTrail)), keys, kTwoByteCompaction);
-            continue;
+        // Three bytes, except for the units of a pair, which take two each.
+        const uint32_t threeMask = ~(twoMask | leadMask | trailMask) & kAll;
+        // The first two bytes of each unit in its 16-bit lane, the third in lastTrail.
+        Vec first = select(oneByte, units, twoLead);
+        Vec second = lastTrail;
+        if (threeMask != 0) {
+            const Vec threeLead = orVec(shiftRight16<12>(units), units16(0xe0));
+            const Vec middleTrail = orVec(andVec(shiftRight16<6>(units), units16(0x3f)), units16(0x80));
+            first = select(upToTwo, first, threeLead);
+            second = select(upToTwo, lastTrail, middleTrail);
         }
-        const Vec threeLead = orVec(shiftRight16<12>(units), units16(0xe0));
-        const Vec middleTrail = orVec(andVec(shiftRight16<6>(units), units16(0x3f)), units16(0x80));
-        Vec first = select(upToTwo, select(oneByte, units, twoLead), threeLead);
-        Vec second = select(upToTwo, lastTrail, middleTrail);
+        Vec firstTwo = orVec(first, shiftLeft16<8>(second));
         if ((leadMask | trailMask) != 0) {
-            // The code point's bits 20..10: the lead's ten bits plus 0x40.
+            // The code point's bits 20..10: the lead's ten bits plus 0x40. The
+            // lead writes F0 | bits 20..18 and 80 | bits 17..12, the trail
+            // 80 | bits 11..6 (two of them from the lead) and 80 | bits 5..0.
             const Vec top = add16(andVec(units, units16(0x3ff)), units16(0x40));
             const Vec topBefore = shiftInPrevious<2>(top, lastTop);  // each lane's predecessor
-            const Vec pairFirst = orVec(shiftRight16<8>(top), units16(0xf0));
-            const Vec pairSecond = orVec(andVec(shiftRight16<2>(top), units16(0x3f)), units16(0x80));
-            const Vec pairThird =
+            const Vec leadBytes = orVec(orVec(shiftRight16<8>(top), andVec(shiftLeft16<6>(top), units16(0x3f00))),
+                                        units16(0x80f0));
+            const Vec trailBytes =
                 orVec(orVec(shiftLeft16<4>(andVec(topBefore, units16(3))),
                             andVec(shiftRight16<6>(units), units16(0xf))),
-                      units16(0x80));
-            first = select(leadSurrogate, pairFirst, select(trailSurrogate, pairThird, first));
-            second = select(leadSurrogate, pairSecond, select(trailSurrogate, lastTrail, second));
+                      orVec(andVec(shiftLeft16<8>(units), units16(0x3f00)), units16(0x8080)));
+            firstTwo = select(leadSurrogate, leadBytes, select(trailSurrogate, trailBytes, firstTwo));
             lastTop = top;
         }
-        const Vec firstTwo = orVec(first, shiftLeft16<8>(second));
-        uint32_t keys[kGroups];
-        for (int32_t g = 0; g < kGroups; ++g) {
-            keys[g] = kSpreadBits[(multiMask >> (4 * g)) & 15] + kSpreadBits[(threeMask >> (4 * g)) & 15];
-        }
+        // Group g's key: its units' second-byte bits, then their third-byte bits.
+        const uint32_t keys = spreadNibbles(multiMask) | (spreadNibbles(threeMask) << 4);
         d = storeGroups(d, interleaveLow16(firstTwo, lastTrail), interleaveHigh16(firstTwo, lastTrail),
                         keys, kThreeByteCompaction);
         carriedLead = leadMask >> (kBlockUnits - 1);

@@ -80,14 +80,14 @@ inline T *storeCompacted(T *d, Vec v, uint32_t key, const ShuffleTable &table) {
 }
 
 template <typename T>
-inline T *storeGroups(T *d, Vec low, Vec high, const uint32_t *keys, const ShuffleTable &table) {
-    d = storeCompacted(d, low, keys[0], table);
-    return storeCompacted(d, high, keys[1], table);
+inline T *storeGroups(T *d, Vec low, Vec high, uint32_t keys, const ShuffleTable &table) {
+    d = storeCompacted(d, low, keys & 0xff, table);
+    return storeCompacted(d, high, (keys >> 8) & 0xff, table);
 }
 
 template <typename T>
-inline T *storeLanes(T *d, Vec v, const uint32_t *keys, const ShuffleTable &table) {
-    return storeCompacted(d, v, keys[0], table);
+inline T *storeLanes(T *d, Vec v, uint32_t keys, const ShuffleTable &table) {
+    return storeCompacted(d, v, keys & 0xff, table);
 }
 
 #include "strings/utf_blocks_simd.h"
