@@ -200,8 +200,6 @@ private:
 
     UStringTrieResult branchNext(const uint8_t *pos, int32_t length, int32_t inByte);
     UStringTrieResult nextImpl(const uint8_t *pos, int32_t inByte);
-    static const uint8_t *findUniqueValueFromBranch(const uint8_t *pos, int32_t length,
-                                                    UBool &haveUniqueValue, int32_t &uniqueValue);
     static UBool findUniqueValue(const uint8_t *pos, UBool &haveUniqueValue, int32_t &uniqueValue);
     static void getNextBranchBytes(const uint8_t *pos, int32_t length, ByteSink &out);
 

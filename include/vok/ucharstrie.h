@@ -183,8 +183,6 @@ private:
 
     UStringTrieResult branchNext(const UChar *pos, int32_t length, int32_t uchar);
     UStringTrieResult nextImpl(const UChar *pos, int32_t uchar);
-    static const UChar *findUniqueValueFromBranch(const UChar *pos, int32_t length,
-                                                  UBool &haveUniqueValue, int32_t &uniqueValue);
     static UBool findUniqueValue(const UChar *pos, UBool &haveUniqueValue, int32_t &uniqueValue);
     static void getNextBranchUChars(const UChar *pos, int32_t length, Appendable &out);
 

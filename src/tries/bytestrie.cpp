@@ -157,69 +157,47 @@ UStringTrieResult BytesTrie::next(const char *s, int32_t length) {
     return result;
 }
 
-const uint8_t *BytesTrie::findUniqueValueFromBranch(const uint8_t *pos, int32_t length,
-                                                    UBool &haveUniqueValue, int32_t &uniqueValue) {
-    while (length > kMaxBranchLinearSubNodeLength) {
-        ++pos;  // the split byte
-        if (findUniqueValueFromBranch(jumpByDelta(pos), length >> 1, haveUniqueValue, uniqueValue) ==
-            nullptr) {
-            return nullptr;
-        }
-        length = length - (length >> 1);
-        pos = skipDelta(pos);
-    }
-    do {
-        ++pos;  // the entry's byte
-        int32_t node = *pos++;
-        UBool isFinal = (UBool)(node & kValueIsFinal);
-        int32_t value = readValue(pos, node >> 1);
-        pos = skipValue(pos, node);
-        if (isFinal) {
-            if (haveUniqueValue) {
-                if (value != uniqueValue) {
-                    return nullptr;
+UBool BytesTrie::findUniqueValue(const uint8_t *start, UBool &haveUniqueValue, int32_t &uniqueValue) {
+    TrieFrontier frontier;  // nodes (count 0) and branch bodies, by offset from start
+    bool ok = frontier.push(0, 0);
+    int64_t offset;
+    int32_t count;
+    while (ok && frontier.pop(offset, count)) {
+        const uint8_t *pos = start + offset;
+        if (count == 0) {
+            int32_t node = *pos++;
+            if (node < kMinLinearMatch) {
+                if (node == 0) {
+                    node = *pos++;
                 }
+                ok = frontier.push(pos - start, node + 1);
+            } else if (node < kMinValueLead) {
+                ok = frontier.push((pos - start) + (node - kMinLinearMatch + 1), 0);
             } else {
-                uniqueValue = value;
-                haveUniqueValue = true;
-            }
-        } else if (!findUniqueValue(pos + value, haveUniqueValue, uniqueValue)) {
-            return nullptr;
-        }
-    } while (--length > 1);
-    return pos + 1;  // the last entry's byte; its node follows
-}
-
-UBool BytesTrie::findUniqueValue(const uint8_t *pos, UBool &haveUniqueValue, int32_t &uniqueValue) {
-    for (;;) {
-        int32_t node = *pos++;
-        if (node < kMinLinearMatch) {
-            if (node == 0) {
-                node = *pos++;
-            }
-            pos = findUniqueValueFromBranch(pos, node + 1, haveUniqueValue, uniqueValue);
-            if (pos == nullptr) {
-                return false;
-            }
-        } else if (node < kMinValueLead) {
-            pos += node - kMinLinearMatch + 1;
-        } else {
-            UBool isFinal = (UBool)(node & kValueIsFinal);
-            int32_t value = readValue(pos, node >> 1);
-            if (haveUniqueValue) {
-                if (value != uniqueValue) {
-                    return false;
+                ok = agreesWithUniqueValue(readValue(pos, node >> 1), haveUniqueValue, uniqueValue);
+                if (ok && !(node & kValueIsFinal)) {
+                    ok = frontier.push(skipValue(pos, node) - start, 0);
                 }
-            } else {
-                uniqueValue = value;
-                haveUniqueValue = true;
             }
-            if (isFinal) {
-                return true;
-            }
+            continue;
+        }
+        while (ok && count > kMaxBranchLinearSubNodeLength) {
+            ++pos;  // the split byte
+            ok = frontier.push(jumpByDelta(pos) - start, count >> 1);
+            count -= count >> 1;
+            pos = skipDelta(pos);
+        }
+        for (; ok && count > 1; --count) {
+            ++pos;  // the entry's byte
+            const int32_t node = *pos++;
+            const int32_t value = readValue(pos, node >> 1);
             pos = skipValue(pos, node);
+            ok = (node & kValueIsFinal) ? agreesWithUniqueValue(value, haveUniqueValue, uniqueValue)
+                                        : frontier.push((pos - start) + (int64_t)value, 0);
         }
+        ok = ok && frontier.push(pos + 1 - start, 0);  // the last entry's byte, then its node
     }
+    return ok;
 }
 
 namespace {

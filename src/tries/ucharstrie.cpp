@@ -119,73 +119,55 @@ UStringTrieResult UCharsTrie::next(const UChar *s, int32_t length) {
     return result;
 }
 
-const UChar *UCharsTrie::findUniqueValueFromBranch(const UChar *pos, int32_t length,
-                                                   UBool &haveUniqueValue, int32_t &uniqueValue) {
-    while (length > kMaxBranchLinearSubNodeLength) {
-        ++pos;  // the split unit
-        if (findUniqueValueFromBranch(jumpByDelta(pos), length >> 1, haveUniqueValue, uniqueValue) ==
-            nullptr) {
-            return nullptr;
-        }
-        length = length - (length >> 1);
-        pos = skipDelta(pos);
-    }
-    do {
-        ++pos;  // the entry's unit
-        int32_t node = *pos++;
-        UBool isFinal = (UBool)(node >> 15);
-        node &= 0x7fff;
-        int32_t value = readValue(pos, node);
-        pos = skipValue(pos, node);
-        if (isFinal) {
-            if (haveUniqueValue) {
-                if (value != uniqueValue) {
-                    return nullptr;
+UBool UCharsTrie::findUniqueValue(const UChar *start, UBool &haveUniqueValue, int32_t &uniqueValue) {
+    TrieFrontier frontier;  // nodes (count 0) and branch bodies, by offset from start
+    bool ok = frontier.push(0, 0);
+    int64_t offset;
+    int32_t count;
+    while (ok && frontier.pop(offset, count)) {
+        const UChar *pos = start + offset;
+        if (count == 0) {
+            int32_t node = *pos++;
+            if (node >= kMinValueLead) {
+                // A final value ends the path; another one shares its unit with the next node.
+                const bool isFinal = (node >> 15) != 0;
+                ok = agreesWithUniqueValue(isFinal ? readValue(pos, node & 0x7fff) : readNodeValue(pos, node),
+                                           haveUniqueValue, uniqueValue);
+                if (!ok || isFinal) {
+                    continue;
                 }
-            } else {
-                uniqueValue = value;
-                haveUniqueValue = true;
+                pos = skipNodeValue(pos, node);
+                node &= kNodeTypeMask;
             }
-        } else if (!findUniqueValue(pos + value, haveUniqueValue, uniqueValue)) {
-            return nullptr;
-        }
-    } while (--length > 1);
-    return pos + 1;  // the last entry's unit; its node follows
-}
-
-UBool UCharsTrie::findUniqueValue(const UChar *pos, UBool &haveUniqueValue, int32_t &uniqueValue) {
-    int32_t node = *pos++;
-    for (;;) {
-        if (node < kMinLinearMatch) {
-            if (node == 0) {
-                node = *pos++;
-            }
-            pos = findUniqueValueFromBranch(pos, node + 1, haveUniqueValue, uniqueValue);
-            if (pos == nullptr) {
-                return false;
-            }
-            node = *pos++;
-        } else if (node < kMinValueLead) {
-            pos += node - kMinLinearMatch + 1;
-            node = *pos++;
-        } else {
-            UBool isFinal = (UBool)(node >> 15);
-            int32_t value = isFinal ? readValue(pos, node & 0x7fff) : readNodeValue(pos, node);
-            if (haveUniqueValue) {
-                if (value != uniqueValue) {
-                    return false;
+            if (node < kMinLinearMatch) {
+                if (node == 0) {
+                    node = *pos++;
                 }
+                ok = frontier.push(pos - start, node + 1);
             } else {
-                uniqueValue = value;
-                haveUniqueValue = true;
+                ok = frontier.push((pos - start) + (node - kMinLinearMatch + 1), 0);
             }
-            if (isFinal) {
-                return true;
-            }
-            pos = skipNodeValue(pos, node);
-            node &= kNodeTypeMask;
+            continue;
         }
+        while (ok && count > kMaxBranchLinearSubNodeLength) {
+            ++pos;  // the split unit
+            ok = frontier.push(jumpByDelta(pos) - start, count >> 1);
+            count -= count >> 1;
+            pos = skipDelta(pos);
+        }
+        for (; ok && count > 1; --count) {
+            ++pos;  // the entry's unit
+            int32_t node = *pos++;
+            const bool isFinal = (node >> 15) != 0;
+            node &= 0x7fff;
+            const int32_t value = readValue(pos, node);
+            pos = skipValue(pos, node);
+            ok = isFinal ? agreesWithUniqueValue(value, haveUniqueValue, uniqueValue)
+                         : frontier.push((pos - start) + (int64_t)value, 0);
+        }
+        ok = ok && frontier.push(pos + 1 - start, 0);  // the last entry's unit, then its node
     }
+    return ok;
 }
 
 void UCharsTrie::getNextBranchUChars(const UChar *pos, int32_t length, Appendable &out) {

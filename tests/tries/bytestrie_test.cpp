@@ -336,3 +336,34 @@ TEST(BytesTrie, ValidationRejectsDataThatLeadsOutOfBounds) {
 }
 
 }  // namespace
+
+// Hand-made tries that pass validation but are deep or share subtries on
+// every level: the unique-value search must neither recurse per level nor
+// walk each of the 2^levels paths.
+TEST(BytesTrie, UniqueValueOfDeepAndSharedTries) {
+    const char finalFive = (char)(((0x10 + 5) << 1) | 1), finalSix = (char)(((0x10 + 6) << 1) | 1);
+    // Each level: a branch of two, 'a' jumping over 'x' (whose value 5 follows) to the next level.
+    std::string deep;
+    for (int level = 0; level < 300000; ++level) {
+        deep += std::string("\x01" "a") + (char)((0x10 + 2) << 1) + 'x' + finalFive;
+    }
+    // Each level: a branch of two, 'a' jumping over 'x', whose node is the next level too.
+    std::string shared;
+    for (int level = 0; level < 100; ++level) {
+        shared += std::string("\x01" "a") + (char)((0x10 + 1) << 1) + 'x';
+    }
+    // The deep trie has values 5 on every level and the last one at the end; the shared one only the last.
+    for (char last : {finalFive, finalSix}) {
+        for (const std::string *data : {&deep, &shared}) {
+            const std::string bytes = *data + last;
+            ASSERT_TRUE(BytesTrie::isValid(bytes.data(), (int32_t)bytes.size()));
+            BytesTrie trie(bytes.data());
+            int32_t unique = -1;
+            const bool isUnique = data == &shared || last == finalFive;
+            EXPECT_EQ((bool)trie.findUniqueValue(unique), isUnique);
+            if (isUnique) {
+                EXPECT_EQ(unique, last == finalFive ? 5 : 6);
+            }
+        }
+    }
+}

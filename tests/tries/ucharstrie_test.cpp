@@ -203,3 +203,34 @@ TEST(UCharsTrie, ValidationRejectsDataThatLeadsOutOfBounds) {
 }
 
 }  // namespace
+
+// Hand-made tries that pass validation but are deep or share subtries on
+// every level: the unique-value search must neither recurse per level nor
+// walk each of the 2^levels paths.
+TEST(UCharsTrie, UniqueValueOfDeepAndSharedTries) {
+    const char16_t finalFive = 0x8005, finalSix = 0x8006;
+    // Each level: a branch of two, 'a' jumping over 'x' (whose value 5 follows) to the next level.
+    Units deep;
+    for (int level = 0; level < 300000; ++level) {
+        deep += Units{1, u'a', 2, u'x', finalFive};
+    }
+    // Each level: a branch of two, 'a' jumping over 'x', whose node is the next level too.
+    Units shared;
+    for (int level = 0; level < 100; ++level) {
+        shared += Units{1, u'a', 1, u'x'};
+    }
+    // The deep trie has values 5 on every level and the last one at the end; the shared one only the last.
+    for (char16_t last : {finalFive, finalSix}) {
+        for (const Units *data : {&deep, &shared}) {
+            const Units units = *data + last;
+            ASSERT_TRUE(UCharsTrie::isValid((const UChar *)units.data(), (int32_t)units.size()));
+            UCharsTrie trie((const UChar *)units.data());
+            int32_t unique = -1;
+            const bool isUnique = data == &shared || last == finalFive;
+            EXPECT_EQ((bool)trie.findUniqueValue(unique), isUnique);
+            if (isUnique) {
+                EXPECT_EQ(unique, last == finalFive ? 5 : 6);
+            }
+        }
+    }
+}
