@@ -21,7 +21,7 @@
 // the destination; the room each block needs is checked before it starts.
 
 // The number of bytes a block takes past its end, from the bits of the trail
-// bytes its leads call for there (1 or 3 after validation).
+// bytes its leads call for there (0, 1, 3 or 7 after validation).
 constexpr uint8_t kBytesPast[8] = {0, 1, 2, 2, 3, 3, 3, 3};
 
 // Nibble g of a 16-bit mask moved to the low half of byte g.
