@@ -25,8 +25,12 @@ void readEverything(const UTrie2 *trie) {
     for (const UChar *p = text16, *limit = text16 + 9; p < limit;) {
         UChar32 c;
         uint32_t v;
-        UTRIE2_U16_NEXT32(trie, p, limit, c, v);
-        sum += trie->data32 != nullptr ? v : 0;
+        if (trie->data32 != nullptr) {
+            UTRIE2_U16_NEXT32(trie, p, limit, c, v);
+        } else {
+            UTRIE2_U16_NEXT16(trie, p, limit, c, v);
+        }
+        sum += v;
     }
     static const uint8_t text8[] = {0x41, 0xc3, 0xa9, 0xe2, 0x82, 0xac, 0xf0, 0x9f, 0x98, 0x80, 0xed, 0xa0, 0x80, 0xc0, 0x80, 0xf4, 0x90, 0x80};
     if (trie->data32 == nullptr) {

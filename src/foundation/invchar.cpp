@@ -9,7 +9,7 @@
 namespace {
 
 // Bit (c & 31) of word (c >> 5) is set for each invariant character c < 0x80.
-const uint32_t invariantChars[4] = {0xfffffbff, 0xffffffe5, 0x87fffffe, 0x87fffffe};
+constexpr uint32_t invariantChars[4] = {0xfffffbff, 0xffffffe5, 0x87fffffe, 0x87fffffe};
 
 constexpr bool isInvariant(uint32_t c) {
     return c < 0x80 && (invariantChars[c >> 5] & ((uint32_t)1 << (c & 31))) != 0;

@@ -17,8 +17,11 @@ bool isConsistent(const USerializedSet *set) {
            ((set->length - set->bmpLength) & 1) == 0;
 }
 
+/* A supplementary boundary; one past U+10FFFF at most, so that no
+   arithmetic on it overflows whatever the array holds. */
 UChar32 pairAt(const uint16_t *pairs, int32_t index) {
-    return ((UChar32)pairs[2 * index] << 16) | pairs[2 * index + 1];
+    const uint32_t boundary = ((uint32_t)pairs[2 * index] << 16) | pairs[2 * index + 1];
+    return boundary < 0x110000 ? (UChar32)boundary : 0x110000;
 }
 
 /* Smallest i with c < array[i] over n sorted boundaries (n if none); read(i)

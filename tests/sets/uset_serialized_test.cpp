@@ -149,6 +149,16 @@ TEST(USetSerialized, EmptyShortAndInconsistentArraysAreRejected) {
     UChar32 start, end;
     EXPECT_FALSE(uset_getSerializedRange(&bad, 0, &start, &end));
     EXPECT_FALSE(uset_serializedContains(nullptr, 0x41));
+
+    // Supplementary boundaries beyond U+10FFFF (here 0x80000000 and 0xFFFFFFFF)
+    // read as 0x110000: the ranges end there, no arithmetic overflows.
+    const uint16_t wild[] = {0x8004, 0, 0x8000, 0, 0xffff, 0xffff};
+    ASSERT_TRUE(uset_getSerializedSet(&view, wild, 6));
+    ASSERT_EQ(uset_getSerializedRangeCount(&view), 1);
+    ASSERT_TRUE(uset_getSerializedRange(&view, 0, &start, &end));
+    EXPECT_EQ(start, 0x110000);
+    EXPECT_EQ(end, 0x10ffff);
+    EXPECT_FALSE(uset_serializedContains(&view, 0x10ffff));
 }
 
 TEST(USetCApi, HandlesWrapTheClass) {
