@@ -2,6 +2,8 @@
 
 #include "vok/errorcode.h"
 
+#include "foundation/cenum.h"
+
 namespace {
 
 const char *const _uErrorInfoName[] = {
@@ -117,7 +119,7 @@ static_assert(U_ARRAY_LENGTH(_uPluginErrorName) == U_PLUGIN_ERROR_LIMIT - U_PLUG
 
 U_CAPI const char *U_EXPORT2 u_errorName(UErrorCode code) {
     for (const ErrorBand &band : kBands) {
-        uint32_t index = (uint32_t)code - (uint32_t)band.first;
+        uint32_t index = (uint32_t)enumArgument(code) - (uint32_t)band.first;
         if (index <= (uint32_t)(band.count - 1)) {
             return band.names[index];
         }

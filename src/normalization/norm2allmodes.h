@@ -169,6 +169,9 @@ public:
     static const Normalizer2 *getNoopInstance(UErrorCode &errorCode);
     // By older mode number: 2 NFD, 3 NFKD, 4 NFC, 5 NFKC, 6 FCD, anything else no-op.
     static const Normalizer2 *getInstance(int32_t unormMode, UErrorCode &errorCode);
+    // Normalizer2::getInstance, with the mode as the integer a C caller passes.
+    static const Normalizer2 *getNamedInstance(const char *packageName, const char *name,
+                                               int32_t mode, UErrorCode &errorCode);
     static const Normalizer2Impl *getNFCImpl(UErrorCode &errorCode);
     static const Normalizer2Impl *getNFKCImpl(UErrorCode &errorCode);
     static const Normalizer2Impl *getNFKC_CFImpl(UErrorCode &errorCode);

@@ -443,6 +443,11 @@ const Norm2AllModes *getCachedModes(const char *packageName, const char *name,
 
 const Normalizer2 *Normalizer2::getInstance(const char *packageName, const char *name,
                                             UNormalization2Mode mode, UErrorCode &errorCode) {
+    return Normalizer2Factory::getNamedInstance(packageName, name, mode, errorCode);
+}
+
+const Normalizer2 *Normalizer2Factory::getNamedInstance(const char *packageName, const char *name,
+                                                        int32_t mode, UErrorCode &errorCode) {
     if (U_FAILURE(errorCode)) return nullptr;
     if (name == nullptr || *name == 0) {
         errorCode = U_ILLEGAL_ARGUMENT_ERROR;

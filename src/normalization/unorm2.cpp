@@ -1,6 +1,7 @@
 // The C interface of the normalizer objects.
 #include <string.h>
 
+#include "foundation/cenum.h"
 #include "normalization/norm2allmodes.h"
 #include "vok/ustring.h"
 
@@ -88,7 +89,7 @@ U_CAPI const UNormalizer2 *U_EXPORT2 unorm2_getInstance(const char *packageName,
                                                        UErrorCode *pErrorCode) {
     if (pErrorCode == nullptr) return nullptr;
     return reinterpret_cast<const UNormalizer2 *>(
-        Normalizer2::getInstance(packageName, name, mode, *pErrorCode));
+        Normalizer2Factory::getNamedInstance(packageName, name, enumArgument(mode), *pErrorCode));
 }
 
 U_CAPI UNormalizer2 *U_EXPORT2 unorm2_openFiltered(const UNormalizer2 *norm2, const USet *filterSet,

@@ -1,6 +1,7 @@
 // Property and value names from the compiled-in PropNameData tables.
 #include "properties/propname.h"
 
+#include "foundation/cenum.h"
 #include "vok/bytestrie.h"
 
 U_NAMESPACE_BEGIN
@@ -147,7 +148,7 @@ U_CAPI int32_t U_EXPORT2 uprv_compareEBCDICPropertyNames(const char *name1, cons
 }
 
 U_CAPI const char *U_EXPORT2 u_getPropertyName(UProperty property, UPropertyNameChoice nameChoice) {
-    return PropNameData::getPropertyName(property, nameChoice);
+    return PropNameData::getPropertyName(enumArgument(property), enumArgument(nameChoice));
 }
 
 U_CAPI UProperty U_EXPORT2 u_getPropertyEnum(const char *alias) {
@@ -155,7 +156,7 @@ U_CAPI UProperty U_EXPORT2 u_getPropertyEnum(const char *alias) {
 }
 
 U_CAPI const char *U_EXPORT2 u_getPropertyValueName(UProperty property, int32_t value, UPropertyNameChoice nameChoice) {
-    return PropNameData::getPropertyValueName(property, value, nameChoice);
+    return PropNameData::getPropertyValueName(enumArgument(property), value, enumArgument(nameChoice));
 }
 
 U_CAPI int32_t U_EXPORT2 u_getPropertyValueEnum(UProperty property, const char *alias) {

@@ -1,8 +1,7 @@
 // The character name functions over the names item, loaded on first use.
 #include "properties/unames.h"
 
-#include <string.h>
-
+#include "foundation/cenum.h"
 #include "foundation/ucln.h"
 #include "foundation/umutex.h"
 #include "properties/unames_data.h"
@@ -67,13 +66,8 @@ const CharNames *loadCharNames(UErrorCode &errorCode) {
     return created;
 }
 
-// C callers may pass any integer as the choice; it is read as one, since an
-// enumeration value outside its enumerators' range must not be read as such.
 bool isPublicChoice(const UCharNameSelector &choice) {
-    static_assert(sizeof(UCharNameSelector) == sizeof(int32_t), "choices are int-sized");
-    int32_t value;
-    memcpy(&value, &choice, sizeof(value));
-    return static_cast<uint32_t>(value) <= U_NAME_ALIAS;
+    return static_cast<uint32_t>(enumArgument(choice)) <= U_NAME_ALIAS;
 }
 
 bool isBadBuffer(const char *buffer, int32_t capacity) {

@@ -3,6 +3,7 @@
 // u_strCompareIter.
 #include <string.h>
 
+#include "foundation/cenum.h"
 #include "vok/chariter.h"
 #include "vok/rep.h"
 #include "vok/uiter.h"
@@ -32,8 +33,8 @@ const UCharIterator noopIterator = {nullptr, 0, 0, 0, 0, 0,
 // ---- indexed kinds: UTF-16 array, UTF-16BE bytes, Replaceable ------------
 
 // The base index that an origin names, or -1 for an unknown origin.
-int32_t originIndex(const UCharIterator *iter, UCharIteratorOrigin origin) {
-    switch (origin) {
+int32_t originIndex(const UCharIterator *iter, int32_t origin) {
+    switch (enumArgument(origin)) {
     case UITER_ZERO: return 0;
     case UITER_START: return iter->start;
     case UITER_CURRENT: return iter->index;
@@ -44,11 +45,11 @@ int32_t originIndex(const UCharIterator *iter, UCharIteratorOrigin origin) {
 }
 
 int32_t U_CALLCONV indexedGetIndex(UCharIterator *iter, UCharIteratorOrigin origin) {
-    return originIndex(iter, origin);
+    return originIndex(iter, enumArgument(origin));
 }
 
 int32_t U_CALLCONV indexedMove(UCharIterator *iter, int32_t delta, UCharIteratorOrigin origin) {
-    const int32_t base = originIndex(iter, origin);
+    const int32_t base = originIndex(iter, enumArgument(origin));
     if (base < 0) {
         return -1;
     }
@@ -113,7 +114,7 @@ CharacterIterator *wrapped(UCharIterator *iter) { return (CharacterIterator *)it
 
 int32_t U_CALLCONV characterIteratorGetIndex(UCharIterator *iter, UCharIteratorOrigin origin) {
     CharacterIterator *ci = wrapped(iter);
-    switch (origin) {
+    switch (enumArgument(origin)) {
     case UITER_ZERO: return 0;
     case UITER_START: return ci->startIndex();
     case UITER_CURRENT: return ci->getIndex();
@@ -126,7 +127,7 @@ int32_t U_CALLCONV characterIteratorGetIndex(UCharIterator *iter, UCharIteratorO
 int32_t U_CALLCONV characterIteratorMove(UCharIterator *iter, int32_t delta,
                                          UCharIteratorOrigin origin) {
     CharacterIterator *ci = wrapped(iter);
-    switch (origin) {
+    switch (enumArgument(origin)) {
     case UITER_START: return ci->move(delta, CharacterIterator::kStart);
     case UITER_CURRENT: return ci->move(delta, CharacterIterator::kCurrent);
     case UITER_LIMIT: return ci->move(delta, CharacterIterator::kEnd);
@@ -211,7 +212,7 @@ int32_t utf8Length(UCharIterator *iter) {
 }
 
 int32_t U_CALLCONV utf8GetIndex(UCharIterator *iter, UCharIteratorOrigin origin) {
-    switch (origin) {
+    switch (enumArgument(origin)) {
     case UITER_ZERO:
     case UITER_START: return 0;
     case UITER_CURRENT: return utf8CurrentIndex(iter);
@@ -301,7 +302,7 @@ UChar32 U_CALLCONV utf8Previous(UCharIterator *iter) {
 
 int32_t U_CALLCONV utf8Move(UCharIterator *iter, int32_t delta, UCharIteratorOrigin origin) {
     int64_t target;
-    switch (origin) {
+    switch (enumArgument(origin)) {
     case UITER_ZERO:
     case UITER_START: target = delta; break;
     case UITER_CURRENT: target = (int64_t)utf8CurrentIndex(iter) + delta; break;
