@@ -181,6 +181,9 @@ void Normalizer2Impl::addComposites(const uint16_t *list, UnicodeSet &set, Unico
             list += 3;
         }
         UChar32 composite = compositeAndFwd >> 1;
+        if (composite > 0x10ffff) {
+            continue;  // corrupt data: no code point, and `expanded` could not remember it
+        }
         if ((compositeAndFwd & 1) && !expanded.contains(composite)) {
             expanded.add(composite);
             addComposites(getCompositionsList(getNorm16(composite)), set, expanded, depth + 1);
