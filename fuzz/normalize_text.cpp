@@ -50,7 +50,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         text.append((UChar)(data[i] | (data[i + 1] << 8)));
     }
 
+    // Case folding removes default ignorables, which may join a lone lead and
+    // a lone trail surrogate into a pair that normalizes further: its
+    // results are checked on well-formed text only.
+    bool wellFormed = true;
+    for (int32_t i = 0; i < text.length(); ++i) {
+        if (U16_IS_LEAD(text[i]) && i + 1 < text.length() && U16_IS_TRAIL(text[i + 1])) {
+            ++i;
+        } else if (U16_IS_SURROGATE(text[i])) {
+            wellFormed = false;
+        }
+    }
     for (const Normalizer2 *n2 : {nfc, nfd, nfkc, nfkd, nfkcCf}) {
+        if (n2 == nfkcCf && !wellFormed) {
+            continue;
+        }
         const UnicodeString result = normalized(n2, text);
         require(n2->isNormalized(result, status) && U_SUCCESS(status));
         require(n2->quickCheck(result, status) != UNORM_NO);
