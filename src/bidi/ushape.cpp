@@ -614,10 +614,10 @@ int32_t shapeLetters(const UChar *source, int32_t sourceLength, UChar *dest, int
         (options & U_SHAPE_TASHKEEL_MASK) == U_SHAPE_TASHKEEL_RESIZE) {
         outputSize = calculateSize(source, sourceLength, options);
     }
-    if (outputSize > destSize) {
-        *pErrorCode = U_BUFFER_OVERFLOW_ERROR;
-        return outputSize;
-    }
+    /* The size estimate only sizes the work buffer: it can be too small (a
+       presentation-form tashkeel counts as removed even where the tashkeel
+       setting keeps the length), so the result is always shaped and its
+       real length reported, also when preflighting. */
 
     /* The buffer holds the source and any growth; the tail starts zeroed. */
     const int32_t bufferSize = outputSize > sourceLength ? outputSize : sourceLength;
@@ -654,7 +654,9 @@ int32_t shapeLetters(const UChar *source, int32_t sourceLength, UChar *dest, int
     if (U_FAILURE(*pErrorCode) && *pErrorCode != U_NO_SPACE_AVAILABLE) return 0;
     if (logical) invertBuffer(buffer, destLength);
 
-    uprv_memcpy(dest, buffer, (size_t)(destLength < destSize ? destLength : destSize) * sizeof(UChar));
+    if (destSize > 0) {
+        uprv_memcpy(dest, buffer, (size_t)(destLength < destSize ? destLength : destSize) * sizeof(UChar));
+    }
     if (destLength > destSize) *pErrorCode = U_BUFFER_OVERFLOW_ERROR;
     return destLength;
 }

@@ -143,6 +143,31 @@ TEST(UShape, ArgumentsAndBuffers) {
     EXPECT_EQ(u_shapeArabic(u"", 0, buffer, 8, U_SHAPE_LETTERS_SHAPE, &errorCode), 0);
     EXPECT_EQ(errorCode, U_ZERO_ERROR);
 
+    /* Preflighting gives the length that filling gives, also where the
+       size estimate is off: a presentation-form tashkeel the settings keep,
+       tashkeel marks that resizing removes. */
+    const struct {
+        U16 source;
+        uint32_t options;
+        int32_t length;
+    } sized[] = {
+        {u"\u0628\ufe7f\u0628", U_SHAPE_LETTERS_SHAPE, 3},
+        {u"\u0628\ufe7f\u0628", U_SHAPE_LETTERS_SHAPE | U_SHAPE_TASHKEEL_BEGIN, 3},
+        {u"\u0628\u064e\u0651\u0628", U_SHAPE_LETTERS_SHAPE | U_SHAPE_TASHKEEL_RESIZE, 2},
+        {u"\u0628\u0644\u0627", U_SHAPE_LETTERS_SHAPE, 2},
+    };
+    for (const auto &c : sized) {
+        errorCode = U_ZERO_ERROR;
+        const int32_t needed = u_shapeArabic(c.source.data(), (int32_t)c.source.size(), nullptr, 0, c.options,
+                                             &errorCode);
+        EXPECT_EQ(errorCode, U_BUFFER_OVERFLOW_ERROR);
+        EXPECT_EQ(needed, c.length);
+        errorCode = U_ZERO_ERROR;
+        EXPECT_EQ(u_shapeArabic(c.source.data(), (int32_t)c.source.size(), buffer, needed, c.options, &errorCode),
+                  c.length);
+        EXPECT_EQ(errorCode, U_STRING_NOT_TERMINATED_WARNING);
+    }
+
     /* a long text goes through the heap buffer the same way */
     U16 longText;
     for (int i = 0; i < 400; ++i) longText += u"\u0644\u0627 ";
