@@ -174,7 +174,9 @@ uint8_t Normalizer2Impl::getTrailCCFromCompYesAndZeroCC(const UChar *cpStart,
     UChar32 c;
     const UChar *p = cpStart;
     uint16_t norm16 = nextNorm16(p, cpLimit, c);
-    if (norm16 <= minYesNo) return 0;
+    // Only values below limitNoNo have a (validated) mapping record; corrupt
+    // data can give the character some other value despite the test.
+    if (norm16 <= minYesNo || norm16 >= limitNoNo) return 0;
     return (uint8_t)(*getMapping(norm16) >> 8);
 }
 
