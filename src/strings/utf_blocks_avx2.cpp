@@ -1,13 +1,12 @@
 // Block conversion between UTF-8 and UTF-16 with 32-byte AVX2 vectors (this
 // file is compiled for AVX2; utf_blocks.cpp calls it only where the
-// processor has it). The shuffles work within 16-byte lanes, so a vector's
-// eight-byte groups come out as low lane of each half first, then high lane.
+// processor has it). Unpacking and shuffling work within 16-byte lanes, so
+// the low and high halves of a block hold its groups 0 and 2, and 1 and 3;
+// storeGroups writes them back in text order.
 #include "strings/utf_blocks_impl.h"
 
 #if defined(__AVX2__)
 #include <immintrin.h>
-
-#include "strings/utf_blocks.h"
 
 U_NAMESPACE_BEGIN
 

@@ -6,8 +6,6 @@
 #if defined(__SSSE3__)
 #include <tmmintrin.h>
 
-#include "strings/utf_blocks.h"
-
 U_NAMESPACE_BEGIN
 
 namespace {
