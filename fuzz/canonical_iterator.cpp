@@ -3,23 +3,13 @@
 // text (the same NFD).
 #include <stddef.h>
 #include <stdint.h>
-#include <stdlib.h>
 
+#include "fuzz_check.h"
 #include "vok/caniter.h"
 #include "vok/normalizer2.h"
 #include "vok/unistr.h"
 
 U_NAMESPACE_USE
-
-namespace {
-
-void require(bool condition) {
-    if (!condition) {
-        abort();
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size > 64) {

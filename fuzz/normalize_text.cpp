@@ -6,10 +6,10 @@
 // gives what normalizing it whole gives.
 #include <stddef.h>
 #include <stdint.h>
-#include <stdlib.h>
 
 #include <initializer_list>
 
+#include "fuzz_check.h"
 #include "vok/normalizer2.h"
 #include "vok/unistr.h"
 #include "vok/utf16.h"
@@ -17,12 +17,6 @@
 U_NAMESPACE_USE
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) {
-        abort();
-    }
-}
 
 UnicodeString normalized(const Normalizer2 *n2, const UnicodeString &s) {
     UErrorCode status = U_ZERO_ERROR;

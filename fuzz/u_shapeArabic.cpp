@@ -3,23 +3,13 @@
 // result, and a too small one must report an overflow.
 #include <stddef.h>
 #include <stdint.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include <memory>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "vok/ushape.h"
-
-namespace {
-
-void require(bool condition) {
-    if (!condition) {
-        abort();
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 4 || size > 8192) {

@@ -1,23 +1,13 @@
 // Fuzzes the UTF-8 UText: iteration forward, backward and from arbitrary
 // positions must stay in bounds and agree with plain decoding.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "vok/utext.h"
 #include "vok/utf.h"
-
-namespace {
-
-void require(bool condition) {
-    if (!condition) {
-        abort();
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size > (1 << 16)) {

@@ -4,21 +4,15 @@
 // forth unchanged. The input read as UTF-16 units exercises the conversion to
 // UTF-8 the same way.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "vok/utf.h"
 #include "vok/ustring.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) {
-        abort();
-    }
-}
 
 // The substituted UTF-16 form, one character at a time.
 std::vector<UChar> decodeByCharacters(const uint8_t *s, int32_t length) {
