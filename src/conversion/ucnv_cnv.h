@@ -1,0 +1,133 @@
+// The interface between the conversion driver and the charsets.
+//
+// How a charset plugs in:
+//  1. Its file (one per charset family, e.g. ucnv_u16.cpp) defines a constant
+//     UConverterOps with the slots it implements (the others null), one
+//     constant UConverterStaticInfo per charset name it serves, and one
+//     constant UConverterShared per charset, built with
+//     UCNV_IMMUTABLE_SHARED_DATA_INITIALIZER(&staticData, &ops). The shared
+//     data objects are declared below (extern) under their fixed names.
+//  2. A built-in charset is listed once in the algorithmic table of
+//     ucnv_bld.cpp: its shared data at its UConverterKind index of
+//     converterData. The normalized names of every built-in kind are already
+//     in the name table there; a name whose kind has no entry does not open.
+//  3. The charset converts one buffer per call: it reads args->source up to
+//     sourceLimit and writes args->target up to targetLimit (and
+//     args->offsets, when not null, with indexes relative to the start of
+//     this call's source), advancing the pointers. It never calls callbacks:
+//     on an error it sets the status (U_ILLEGAL_CHAR_FOUND,
+//     U_INVALID_CHAR_FOUND, ...) and leaves the offending bytes in
+//     cnv->toUBytes / toULength (toUnicode) or the offending code point in
+//     cnv->fromUChar32 (fromUnicode); the driver calls the callback and then
+//     the charset again. An incomplete character at the end of the input is
+//     kept in the converter (toUBytes / toULength, or fromUChar32 for a lead
+//     surrogate); the driver reports it as truncated at flushed end.
+//     Output that does not fit goes through the write services below into the
+//     overflow buffers, with U_BUFFER_OVERFLOW_ERROR.
+#ifndef VOK_CONVERSION_UCNV_CNV_H
+#define VOK_CONVERSION_UCNV_CNV_H
+
+#include "conversion/ucnv_bld.h"
+#include "vok/ucnv.h"
+#include "vok/ucnv_err.h"
+#include "vok/uset.h"
+#include "vok/utypes.h"
+
+/* getNextUChar's answer when the driver must use its general loop instead. */
+#define UCNV_GET_NEXT_UCHAR_USE_TO_U (-9)
+
+typedef void (*UConverterLoad)(UConverterShared *sharedData, UConverterLoadRequest *pArgs,
+                               const uint8_t *raw, UErrorCode *pErrorCode);
+typedef void (*UConverterUnload)(UConverterShared *sharedData);
+typedef void (*UConverterOpen)(UConverter *cnv, UConverterLoadRequest *pArgs,
+                               UErrorCode *pErrorCode);
+typedef void (*UConverterClose)(UConverter *cnv);
+typedef void (*UConverterReset)(UConverter *cnv, UConverterResetChoice choice);
+typedef void (*UConverterToUnicode)(UConverterToUArgs *args, UErrorCode *pErrorCode);
+typedef void (*UConverterFromUnicode)(UConverterFromUArgs *args, UErrorCode *pErrorCode);
+/* One code point from args->source (args->flush is set, no target is used);
+   UCNV_GET_NEXT_UCHAR_USE_TO_U asks for the general loop. */
+typedef UChar32 (*UConverterGetNextUChar)(UConverterToUArgs *args, UErrorCode *pErrorCode);
+typedef void (*UConverterGetStarters)(const UConverter *cnv, UBool starters[256],
+                                      UErrorCode *pErrorCode);
+/* A name with options, or null for the static name. */
+typedef const char *(*UConverterGetName)(const UConverter *cnv);
+/* Writes the substitution in a stateful way. */
+typedef void (*UConverterWriteSub)(UConverterFromUArgs *pArgs, int32_t offsetIndex,
+                                   UErrorCode *pErrorCode);
+/* Charset part of a clone: with a null stackBuffer reports in *pBufferSize
+   the bytes it needs (the whole clone); otherwise copies cnv's charset state
+   into the clone (in the buffer after the object when it fits). */
+typedef UConverter *(*UConverterSafeClone)(const UConverter *cnv, void *stackBuffer,
+                                           int32_t *pBufferSize, UErrorCode *status);
+typedef void (*UConverterGetUnicodeSet)(const UConverter *cnv, const USetAdder *sa,
+                                        UConverterUnicodeSet which, UErrorCode *pErrorCode);
+/* Direct conversion between this charset and UTF-8 for ucnv_convertEx:
+   pToUArgs reads the source converter's bytes, pFromUArgs writes the target's.
+   U_USING_DEFAULT_WARNING asks the driver to take the next part through the
+   pivot. */
+typedef void (*UConverterConvert)(UConverterFromUArgs *pFromUArgs, UConverterToUArgs *pToUArgs,
+                                  UErrorCode *pErrorCode);
+
+/* The operations of one charset family; every slot but type may be null. */
+struct UConverterOps {
+    UConverterKind type;
+    UConverterLoad load;
+    UConverterUnload unload;
+    UConverterOpen open;
+    UConverterClose close;
+    UConverterReset reset;
+    UConverterToUnicode toUnicode;
+    UConverterToUnicode toUnicodeWithOffsets;
+    UConverterFromUnicode fromUnicode;
+    UConverterFromUnicode fromUnicodeWithOffsets;
+    UConverterGetNextUChar getNextUChar;
+    UConverterGetStarters getStarters;
+    UConverterGetName getName;
+    UConverterWriteSub writeSub;
+    UConverterSafeClone safeClone;
+    UConverterGetUnicodeSet getUnicodeSet;
+    UConverterConvert toUTF8;
+    UConverterConvert fromUTF8;
+};
+
+/*
+ * Write services for charsets and callbacks. Each copies to *target up to
+ * targetLimit, writing sourceIndex into *offsets for each unit when offsets
+ * (and *offsets) are not null, and advances the pointers. What does not fit
+ * goes to the converter's overflow buffer with U_BUFFER_OVERFLOW_ERROR; if it
+ * does not fit there either, nothing more is written and the status is
+ * U_INTERNAL_PROGRAM_ERROR. A null cnv drops the excess (overflow error).
+ */
+U_CAPI void U_EXPORT2 ucnv_fromUWriteBytes(UConverter *cnv, const char *bytes, int32_t length,
+                                           char **target, const char *targetLimit,
+                                           int32_t **offsets, int32_t sourceIndex,
+                                           UErrorCode *pErrorCode);
+U_CAPI void U_EXPORT2 ucnv_toUWriteUChars(UConverter *cnv, const UChar *uchars, int32_t length,
+                                          UChar **target, const UChar *targetLimit,
+                                          int32_t **offsets, int32_t sourceIndex,
+                                          UErrorCode *pErrorCode);
+/* One code point as one or two units; a trail surrogate or the whole code
+   point that does not fit goes to toUOverflow. */
+U_CAPI void U_EXPORT2 ucnv_toUWriteCodePoint(UConverter *cnv, UChar32 c, UChar **target,
+                                             const UChar *targetLimit, int32_t **offsets,
+                                             int32_t sourceIndex, UErrorCode *pErrorCode);
+
+/* getUnicodeSet implementations of the Unicode charsets: 0..0x10FFFF, and the
+   same without the surrogates. */
+U_CAPI void U_EXPORT2 ucnv_getCompleteUnicodeSet(const UConverter *cnv, const USetAdder *sa,
+                                                 UConverterUnicodeSet which,
+                                                 UErrorCode *pErrorCode);
+U_CAPI void U_EXPORT2 ucnv_getNonSurrogateUnicodeSet(const UConverter *cnv, const USetAdder *sa,
+                                                     UConverterUnicodeSet which,
+                                                     UErrorCode *pErrorCode);
+
+/* The built-in charsets' shared data, by their fixed names. */
+U_CDECL_BEGIN
+extern const UConverterShared _Latin1Data, _ASCIIData, _UTF8Data, _CESU8Data;
+extern const UConverterShared _UTF16BEData, _UTF16LEData, _UTF16Data, _UTF16v2Data;
+extern const UConverterShared _UTF32BEData, _UTF32LEData, _UTF32Data;
+extern const UConverterShared _UTF7Data, _IMAPData, _SCSUData, _Bocu1Data;
+U_CDECL_END
+
+#endif

@@ -1,0 +1,16 @@
+// Charset name lookup: where opening a converter asks the alias table for
+// the canonical name of a charset name.
+#ifndef VOK_CONVERSION_UCNV_IO_H
+#define VOK_CONVERSION_UCNV_IO_H
+
+#include "vok/utypes.h"
+
+/*
+ * The canonical name of alias, or null when the alias table does not know
+ * it. *containsOption tells whether that name carries options (such as
+ * ",locale=ko"); it is TRUE when the table does not record this.
+ */
+U_CAPI const char *U_EXPORT2 ucnv_io_getConverterName(const char *alias, UBool *containsOption,
+                                                      UErrorCode *pErrorCode);
+
+#endif
