@@ -534,10 +534,10 @@ U_CAPI UBool U_EXPORT2 ubidi_isInverse(UBiDi *pBiDi) {
 }
 
 U_CAPI void U_EXPORT2 ubidi_setReorderingMode(UBiDi *pBiDi, UBiDiReorderingMode reorderingMode) {
-    if (pBiDi != nullptr && (int32_t)reorderingMode >= UBIDI_REORDER_DEFAULT &&
-        reorderingMode < UBIDI_REORDER_COUNT) {
-        pBiDi->reorderingMode = reorderingMode;
-        pBiDi->isInverse = reorderingMode == UBIDI_REORDER_INVERSE_NUMBERS_AS_L;
+    const int32_t mode = enumArgument(reorderingMode);
+    if (pBiDi != nullptr && mode >= UBIDI_REORDER_DEFAULT && mode < UBIDI_REORDER_COUNT) {
+        pBiDi->reorderingMode = (UBiDiReorderingMode)mode;
+        pBiDi->isInverse = mode == UBIDI_REORDER_INVERSE_NUMBERS_AS_L;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "vok/ubidi.h"
 
 #include "bidi/bidi_props.h"
+#include "foundation/cenum.h"
 
 /* One byte per code unit: the class in bits 0..6, the paragraph's context
    direction (set: right-to-left) in bit 7. */
@@ -204,8 +205,9 @@ U_CFUNC DirProp ubidi_lastStrongOfPrologue(const UBiDi *pBiDi);
    inline because it runs once per code point of every paragraph. */
 static inline DirProp ubidi_classOf(const UBiDi *pBiDi, UChar32 c) {
     if (pBiDi->fnClassCallback != nullptr) {
-        const UCharDirection dir = pBiDi->fnClassCallback(pBiDi->coClassCallback, c);
-        /* anything outside the class range asks for the default as well */
+        /* a C callback may return any int: anything outside the class range
+           asks for the default as well */
+        const int32_t dir = enumArgument(pBiDi->fnClassCallback(pBiDi->coClassCallback, c));
         if ((uint32_t)dir < (uint32_t)U_CHAR_DIRECTION_COUNT) return (DirProp)dir;
     }
     const UCharDirection dir = vok_bidi_props::directionOf(c);

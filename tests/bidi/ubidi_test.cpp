@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,43 @@ TEST(UBiDiParagraph, BadArguments) {
     errorCode = U_ZERO_ERROR;
     EXPECT_EQ(ubidi_openSized(-1, 0, &errorCode), nullptr);
     EXPECT_EQ(errorCode, U_ILLEGAL_ARGUMENT_ERROR);
+}
+
+// What a C caller may pass where an enumeration is declared: any int. The
+// value is made as C would make it, without C++'s enumeration-range checks.
+template <typename Enum>
+__attribute__((no_sanitize("undefined"))) Enum enumFromC(int32_t value) {
+    Enum e;
+    memcpy(&e, &value, sizeof(e));
+    return e;
+}
+
+__attribute__((no_sanitize("undefined"))) void setModeFromC(UBiDi *bidi, int32_t mode) {
+    ubidi_setReorderingMode(bidi, enumFromC<UBiDiReorderingMode>(mode));
+}
+
+TEST(UBiDiParagraph, OutOfRangeEnumerationsFromC) {
+    BiDiHolder h;
+    ubidi_setReorderingMode(h.bidi, UBIDI_REORDER_RUNS_ONLY);
+    for (int32_t mode : {-1, (int32_t)UBIDI_REORDER_COUNT, 1000, INT32_MIN}) {
+        setModeFromC(h.bidi, mode);
+        EXPECT_EQ(ubidi_getReorderingMode(h.bidi), UBIDI_REORDER_RUNS_ONLY) << mode;
+    }
+    /* A class callback answering out of range falls back to the character's own class. */
+    UErrorCode errorCode = U_ZERO_ERROR;
+    ubidi_setClassCallback(
+        h.bidi,
+        [](const void *, UChar32 c) __attribute__((no_sanitize("undefined"))) {
+            return enumFromC<UCharDirection>(c == 'a' ? 1000 : -5);
+        },
+        nullptr, nullptr, nullptr, &errorCode);
+    ASSERT_TRUE(U_SUCCESS(errorCode));
+    EXPECT_EQ(ubidi_getCustomizedClass(h.bidi, 'a'), U_LEFT_TO_RIGHT);
+    EXPECT_EQ(ubidi_getCustomizedClass(h.bidi, 0x5d0), U_RIGHT_TO_LEFT);
+    ubidi_setReorderingMode(h.bidi, UBIDI_REORDER_DEFAULT);
+    ubidi_setPara(h.bidi, u"a\u05d0", 2, 0, nullptr, &errorCode);
+    ASSERT_TRUE(U_SUCCESS(errorCode));
+    EXPECT_EQ(levelsOf(h.bidi), (std::vector<int>{0, 1}));
 }
 
 TEST(UBiDiParagraph, StreamingStopsAtTheLastSeparator) {
