@@ -32,3 +32,9 @@ elseif(VOK_SANITIZER STREQUAL "tsan")
 else()
   set(VOK_SANITIZER_RUNTIMES "")
 endif()
+
+# The library's calls to its own functions bind within it: no interposition
+# through the PLT for the exported C functions it calls itself, and inlining
+# across them where the compiler sees both. The exported interface is the same.
+add_compile_options(-fno-semantic-interposition)
+add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:LINKER:-Bsymbolic-functions>")

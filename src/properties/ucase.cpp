@@ -48,7 +48,7 @@ const UChar iDotGrave[] = {0x69, 0x307, 0x300, 0};
 const UChar iDotAcute[] = {0x69, 0x307, 0x301, 0};
 const UChar iDotTilde[] = {0x69, 0x307, 0x303, 0};
 
-uint16_t trieWord(const UCaseProps *csp, UChar32 c) { return UTRIE2_GET16(&csp->trie, c); }
+inline uint16_t trieWord(const UCaseProps *csp, UChar32 c) { return UTRIE2_GET16(&csp->trie, c); }
 
 int32_t typeOf(uint16_t props) { return props & kTypeMask; }
 bool isException(uint16_t props) { return (props & kException) != 0; }

@@ -24,7 +24,7 @@ enum {
     NTV_RESERVED_START = 0x300
 };
 
-uint32_t mainProps(UChar32 c) { return UTRIE2_GET16(&propsTrie, c); }
+inline uint32_t mainProps(UChar32 c) { return UTRIE2_GET16(&propsTrie, c); }
 
 uint32_t categoryMask(UChar32 c) { return U_MASK(mainProps(c) & kCategoryMask); }
 
