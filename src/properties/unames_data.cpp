@@ -278,7 +278,14 @@ int32_t CharNames::getStoredName(UChar32 c, int32_t choice, char *buffer, int32_
     return sink.length;
 }
 
-UChar32 CharNames::findStoredName(int32_t choice, const char *upperName) const {
+int32_t CharNames::decodeName(const uint8_t *line, int32_t length, int32_t choice, char *buffer,
+                              int32_t capacity) const {
+    NameWriter sink(buffer, capacity);
+    decodeField(line, length, choice, sink);
+    return sink.length;
+}
+
+UChar32 CharNames::scanStoredNames(int32_t choice, const char *upperName) const {
     int32_t count = groupCount();
     for (int32_t g = 0; g < count; ++g) {
         uint16_t offsets[33];

@@ -43,6 +43,9 @@ private:
 class U_COMMON_API CharNames : public UMemory {
 public:
     CharNames() = default;
+    ~CharNames();
+    CharNames(const CharNames &) = delete;
+    CharNames &operator=(const CharNames &) = delete;
 
     /* The acceptance test of udata_openChoice for a names item. */
     static UBool U_CALLCONV isAcceptable(void *context, const char *type, const char *name,
@@ -101,6 +104,17 @@ private:
     void decodeField(const uint8_t *line, int32_t length, int32_t choice, Sink &sink) const;
     int32_t getStoredName(UChar32 c, int32_t choice, char *buffer, int32_t capacity) const;
     UChar32 findStoredName(int32_t choice, const char *upperName) const;
+    /* The stored name of a line for a choice, as getStoredName writes it. */
+    int32_t decodeName(const uint8_t *line, int32_t length, int32_t choice, char *buffer,
+                       int32_t capacity) const;
+    /* The first code point whose stored name is upperName, by scanning every group; -1 if none. */
+    UChar32 scanStoredNames(int32_t choice, const char *upperName) const;
+
+    /* Hash tables of the stored names, one per lookup choice, each built on
+       its first lookup (unames_index.cpp); null until then. */
+    class NameIndex;
+    const NameIndex *nameIndex(int32_t choice) const;
+    mutable const NameIndex *nameIndexes[4] = {};
     UBool enumStoredNames(UChar32 start, UChar32 limit, UCharNameEnumFn *fn, void *context,
                           int32_t choice) const;
 
