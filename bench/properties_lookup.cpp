@@ -1,85 +1,196 @@
-// Character property lookups per second on the same code points: the
-// library's general category, enumerated properties and case mapping
-// against the C library's wide-character classification (C.UTF-8 locale).
+// Character property lookups per second: u_charType, u_isalpha, u_tolower,
+// u_foldCase and u_getIntPropertyValue over code points in order, in the
+// text order of the mixed corpus and at random, against libunistring (loaded
+// at run time when it is installed) and the C library's wide-character
+// functions (C.UTF-8 locale) on the same code points. Prints each peer's
+// time over ours after the run.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cwctype>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "bench_corpus.h"
 #include "vok/uchar.h"
+#include "vok/utf8.h"
 
 namespace {
 
-// A mix of ASCII, other BMP and supplementary code points.
-const std::vector<UChar32> &codePoints() {
-    static const std::vector<UChar32> cps = [] {
-        std::mt19937 random(7);
-        std::vector<UChar32> v(1 << 16);
-        for (UChar32 &c : v) {
-            uint32_t r = random();
-            c = (r & 3) == 0 ? UChar32(r >> 8) % 0x80 : (r & 3) == 3 ? UChar32(r >> 8) % 0x110000 : UChar32(r >> 8) % 0x10000;
+struct Sequence {
+    const char *name;
+    std::vector<UChar32> codePoints;
+};
+
+std::vector<Sequence> &sequences() {
+    static std::vector<Sequence> all = [] {
+        std::vector<Sequence> list;
+        Sequence inOrder{"in_order", {}};
+        for (UChar32 c = 0; c < 0x30000; ++c) inOrder.codePoints.push_back(c);
+        list.push_back(std::move(inOrder));
+        const std::string text = vokbench::readCorpusFile("mixed");
+        if (!text.empty()) {
+            Sequence textOrder{"text_order", {}};
+            int32_t i = 0;
+            const int32_t length = (int32_t)text.size();
+            while (i < length && textOrder.codePoints.size() < (1u << 18)) {
+                UChar32 c;
+                U8_NEXT(text.data(), i, length, c);
+                if (c >= 0) textOrder.codePoints.push_back(c);
+            }
+            list.push_back(std::move(textOrder));
         }
-        return v;
+        // A mix of ASCII, other BMP and supplementary code points.
+        Sequence random{"random", std::vector<UChar32>(1 << 16)};
+        std::mt19937 generator(7);
+        for (UChar32 &c : random.codePoints) {
+            const uint32_t r = generator();
+            c = (r & 3) == 0   ? UChar32(r >> 8) % 0x80
+                : (r & 3) == 3 ? UChar32(r >> 8) % 0x110000
+                               : UChar32(r >> 8) % 0x10000;
+        }
+        list.push_back(std::move(random));
+        return list;
     }();
-    return cps;
+    return all;
 }
 
-void BM_CharType(benchmark::State &state) {
-    for (auto _ : state) {
-        int32_t sum = 0;
-        for (UChar32 c : codePoints()) sum += u_charType(c);
-        benchmark::DoNotOptimize(sum);
+// libunistring's per-code-point functions, when the library can be loaded.
+struct UcGeneralCategory {
+    uint32_t bitmask : 31;
+    unsigned int generic : 1;
+    const void *lookup;
+};
+
+struct Unistring {
+    UcGeneralCategory (*generalCategory)(uint32_t) = nullptr;
+    bool (*isAlpha)(uint32_t) = nullptr;
+    uint32_t (*toLower)(uint32_t) = nullptr;
+    Unistring() {
+        void *library = dlopen("libunistring.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (library != nullptr) {
+            generalCategory = (decltype(generalCategory))dlsym(library, "uc_general_category");
+            isAlpha = (decltype(isAlpha))dlsym(library, "uc_is_alpha");
+            toLower = (decltype(toLower))dlsym(library, "uc_tolower");
+        }
     }
-    state.SetItemsProcessed(state.iterations() * int64_t(codePoints().size()));
+    bool available() const { return generalCategory != nullptr && isAlpha != nullptr && toLower != nullptr; }
+};
+
+const Unistring &unistring() {
+    static const Unistring instance;
+    return instance;
 }
 
-void BM_IntPropertyValue(benchmark::State &state) {
-    UProperty which = UProperty(state.range(0));
+template <typename Fn>
+void run(benchmark::State &state, const Sequence *sequence, Fn fn) {
     for (auto _ : state) {
-        int32_t sum = 0;
-        for (UChar32 c : codePoints()) sum += u_getIntPropertyValue(c, which);
+        uint32_t sum = 0;
+        for (UChar32 c : sequence->codePoints) sum += (uint32_t)fn(c);
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * int64_t(codePoints().size()));
+    state.SetItemsProcessed(state.iterations() * int64_t(sequence->codePoints.size()));
 }
 
-void BM_ToLower(benchmark::State &state) {
-    for (auto _ : state) {
-        int32_t sum = 0;
-        for (UChar32 c : codePoints()) sum += u_tolower(c);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t(codePoints().size()));
+struct Lookup {
+    const char *function;
+    const char *peer;
+    void (*body)(benchmark::State &, const Sequence *);
+};
+
+const std::vector<Lookup> &lookups() {
+    static const std::vector<Lookup> all = {
+        {"charType", "vok", [](benchmark::State &s, const Sequence *q) { run(s, q, u_charType); }},
+        {"charType", "unistring",
+         [](benchmark::State &s, const Sequence *q) {
+             run(s, q, [](UChar32 c) { return unistring().generalCategory((uint32_t)c).bitmask; });
+         }},
+        {"isalpha", "vok", [](benchmark::State &s, const Sequence *q) { run(s, q, u_isalpha); }},
+        {"isalpha", "unistring",
+         [](benchmark::State &s, const Sequence *q) {
+             run(s, q, [](UChar32 c) { return unistring().isAlpha((uint32_t)c); });
+         }},
+        {"isalpha", "libc",
+         [](benchmark::State &s, const Sequence *q) {
+             run(s, q, [](UChar32 c) { return std::iswalpha(wint_t(c)) != 0; });
+         }},
+        {"tolower", "vok", [](benchmark::State &s, const Sequence *q) { run(s, q, u_tolower); }},
+        {"tolower", "unistring",
+         [](benchmark::State &s, const Sequence *q) {
+             run(s, q, [](UChar32 c) { return unistring().toLower((uint32_t)c); });
+         }},
+        {"tolower", "libc",
+         [](benchmark::State &s, const Sequence *q) {
+             run(s, q, [](UChar32 c) { return std::towlower(wint_t(c)); });
+         }},
+        {"foldCase", "vok",
+         [](benchmark::State &s, const Sequence *q) {
+             run(s, q, [](UChar32 c) { return u_foldCase(c, U_FOLD_CASE_DEFAULT); });
+         }},
+        {"script", "vok",
+         [](benchmark::State &s, const Sequence *q) {
+             run(s, q, [](UChar32 c) { return u_getIntPropertyValue(c, UCHAR_SCRIPT); });
+         }},
+        {"lineBreak", "vok",
+         [](benchmark::State &s, const Sequence *q) {
+             run(s, q, [](UChar32 c) { return u_getIntPropertyValue(c, UCHAR_LINE_BREAK); });
+         }},
+    };
+    return all;
 }
 
-void BM_LibcIswalpha(benchmark::State &state) {
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    for (auto _ : state) {
-        int32_t sum = 0;
-        for (UChar32 c : codePoints()) sum += std::iswalpha(wint_t(c)) != 0;
-        benchmark::DoNotOptimize(sum);
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
+                fTimes[run.run_name.str()] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
     }
-    state.SetItemsProcessed(state.iterations() * int64_t(codePoints().size()));
-}
 
-void BM_LibcTowlower(benchmark::State &state) {
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    for (auto _ : state) {
-        int32_t sum = 0;
-        for (UChar32 c : codePoints()) sum += int32_t(std::towlower(wint_t(c)));
-        benchmark::DoNotOptimize(sum);
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\nratios (peer time / vok time; above 1 means vok is faster):\n");
+        if (!unistring().available()) std::printf("libunistring is not installed: no unistring peer\n");
+        for (const Lookup &lookup : lookups()) {
+            if (std::string(lookup.peer) == "vok") continue;
+            for (const Sequence &sequence : sequences()) {
+                const std::string tail = std::string("/") + sequence.name;
+                const auto ours = fTimes.find(std::string(lookup.function) + "/vok" + tail);
+                const auto theirs = fTimes.find(std::string(lookup.function) + "/" + lookup.peer + tail);
+                if (ours != fTimes.end() && theirs != fTimes.end()) {
+                    std::printf("%-9s %-10s %-9s %.2f\n", lookup.function, sequence.name, lookup.peer,
+                                theirs->second / ours->second);
+                }
+            }
+        }
     }
-    state.SetItemsProcessed(state.iterations() * int64_t(codePoints().size()));
-}
+
+private:
+    std::map<std::string, double> fTimes;
+};
 
 }  // namespace
 
-BENCHMARK(BM_CharType);
-BENCHMARK(BM_IntPropertyValue)->Arg(UCHAR_LINE_BREAK)->Arg(UCHAR_SCRIPT)->Arg(UCHAR_BIDI_CLASS)->Arg(UCHAR_ALPHABETIC);
-BENCHMARK(BM_ToLower);
-BENCHMARK(BM_LibcIswalpha);
-BENCHMARK(BM_LibcTowlower);
-
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    for (const Lookup &lookup : lookups()) {
+        if (std::string(lookup.peer) == "unistring" && !unistring().available()) continue;
+        for (const Sequence &sequence : sequences()) {
+            const std::string name =
+                std::string(lookup.function) + "/" + lookup.peer + "/" + sequence.name;
+            benchmark::RegisterBenchmark(name.c_str(), lookup.body, &sequence);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
