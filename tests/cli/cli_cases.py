@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""Runs the vok tool on a table of command lines and compares what it writes.
+
+Each case: the arguments, the bytes on standard input, the expected standard
+output (bytes: all of it; a list of str: lines that must appear), a text that
+standard error must contain, and the exit status.
+"""
+import subprocess
+import sys
+
+OK, BAD_INPUT, USAGE = 0, 1, 2
+
+CASES = [
+    # Normalization forms, line by line, the final newline kept or not.
+    (["normalize"], "A\u030a\ne\u0301".encode(), "\u00c5\n\u00e9".encode(), "", OK),
+    (["normalize", "--form", "nfd"], "\u00c5\n".encode(), "A\u030a\n".encode(), "", OK),
+    (["normalize", "--form=nfd"], "\u212b".encode(), "A\u030a".encode(), "", OK),
+    (["normalize", "--form", "nfkc"], "\ufb01\u2460".encode(), b"fi1", "", OK),
+    (["normalize", "--form", "nfkd"], "\u00bd\u1e9b\u0323".encode(),
+     "1\u20442\u0073\u0323\u0307".encode(), "", OK),
+    (["normalize", "--form", "nfkc_cf"], "\u1e9e A\u00ad\u2163".encode(), b"ss aiv", "", OK),
+    (["normalize"], b"a\r\n\r\n", b"a\r\n\r\n", "", OK),
+    (["normalize"], b"", b"", "", OK),
+    # Supplementary characters pass through; a composition across a line
+    # break does not happen.
+    (["normalize"], "\U0001d15e\ne\n\u0301".encode(),
+     "\U0001d157\U0001d165\ne\n\u0301".encode(), "", OK),
+    # Ill-formed UTF-8: the byte offset within the input, counted across lines.
+    (["normalize"], b"ab\xffcd", b"", "invalid UTF-8 in standard input at byte offset 2",
+     BAD_INPUT),
+    (["normalize"], b"ok\nx\xc3(\n", b"ok\n", "at byte offset 4", BAD_INPUT),
+    (["normalize"], b"\xed\xa0\x80", b"", "at byte offset 0", BAD_INPUT),  # a surrogate
+    (["normalize"], b"abc\xe2\x82", b"", "at byte offset 3", BAD_INPUT),  # truncated
+    (["normalize"], b"\xc0\xaf", b"", "at byte offset 0", BAD_INPUT),  # overlong
+    (["normalize", "--form", "nfx"], b"", b"", "unknown form 'nfx'", USAGE),
+    (["normalize", "--form"], b"", b"", "needs a value", USAGE),
+    (["normalize", "/nonexistent/input.txt"], b"", b"", "cannot open '/nonexistent/input.txt'",
+     BAD_INPUT),
+    # BiDi: visual order for each paragraph direction, mirroring on request.
+    (["bidi"], "abc \u05d0\u05d1\u05d2\n".encode(), "abc \u05d2\u05d1\u05d0\n".encode(), "", OK),
+    (["bidi", "--base", "ltr"], "\u05d0 abc".encode(), "\u05d0 abc".encode(), "", OK),
+    (["bidi", "--base", "rtl"], "abc \u05d0".encode(), "\u05d0 abc".encode(), "", OK),
+    (["bidi", "--base", "auto"], "abc \u05d0".encode(), "abc \u05d0".encode(), "", OK),
+    (["bidi"], "\u05d0(\u05d1)".encode(), ")\u05d1(\u05d0".encode(), "", OK),
+    (["bidi", "--mirror"], "\u05d0(\u05d1)".encode(), "(\u05d1)\u05d0".encode(), "", OK),
+    (["bidi", "--base", "up"], b"", b"", "unknown base 'up'", USAGE),
+    (["bidi"], b"\xf8\x88\x80\x80\x80", b"", "at byte offset 0", BAD_INPUT),
+    # Arabic shaping and unshaping.
+    (["shape"], "\u0628\u0628 \u0628".encode(), "\ufe91\ufe90 \ufe8f".encode(), "", OK),
+    (["shape"], "\u0644\u0627".encode(), "\ufefb".encode(), "", OK),
+    (["shape", "--unshape"], "\ufe91\ufe90".encode(), "\u0628\u0628".encode(), "", OK),
+    (["shape", "--unshaped"], b"", b"", "unknown option '--unshaped'", USAGE),
+    # Sets: ranges (the default), members, count; strings in braces.
+    (["set", "[a-cx{xy}]"], b"", b"U+0061..U+0063\nU+0078\n{xy}\n", "", OK),
+    (["set", "--members", "[a-c]"], b"", b"U+0061\nU+0062\nU+0063\n", "", OK),
+    (["set", "--count", "[:Lu:]"], b"", b"1436\n", "", OK),
+    (["set", "--count", "[a-c{xy}]"], b"", b"4\n", "", OK),
+    (["set", "[[:Lu:]&[a-z]]"], b"", b"", "", OK),
+    (["set", "[\\U0001D400-\\U0001D402]"], b"", b"U+1D400..U+1D402\n", "", OK),
+    (["set", "[a-"], b"", b"", "invalid pattern '[a-'", BAD_INPUT),
+    (["set", "[:NoSuchProperty:]"], b"", b"", "invalid pattern", BAD_INPUT),
+    (["set"], b"", b"", "no pattern given", USAGE),
+    (["set", "--count", "--ranges", "[a]"], b"", b"", "choose one", USAGE),
+    # Properties by character, by code point and by name.
+    (["props", "\u00c5"], b"", [
+        "U+00C5 LATIN CAPITAL LETTER A WITH RING ABOVE",
+        "  character:        \u00c5",
+        "  general category: Lu (Uppercase_Letter)",
+        "  script:           Latn (Latin)",
+        "  block:            Latin_1_Supplement",
+        "  age:              1.1",
+        "  bidi class:       L (Left_To_Right)",
+        "  combining class:  0",
+        "  numeric value:    none",
+        "  decomposition:    Canonical, U+0041 U+030A",
+        "  lowercase:        U+00E5",
+        "  uppercase:        U+00C5",
+        "  case folding:     U+00E5",
+    ], "", OK),
+    (["props", "latin small letter sharp s"], b"", [
+        "U+00DF LATIN SMALL LETTER SHARP S", "  uppercase:        U+00DF"], "", OK),
+    (["props", "U+2075", "u+0663", "\u00bd"], b"", [
+        "U+2075 SUPERSCRIPT FIVE", "  decomposition:    Super, U+0035",
+        "  numeric value:    5 (Digit)",
+        "U+0663 ARABIC-INDIC DIGIT THREE", "  bidi class:       AN (Arabic_Number)",
+        "  numeric value:    3 (Decimal)",
+        "  numeric value:    0.5 (Numeric)", "  decomposition:    Fraction, U+0031 U+2044 U+0032",
+    ], "", OK),
+    (["props", "\U0001d11e"], b"", [
+        "U+1D11E MUSICAL SYMBOL G CLEF", "  block:            Musical_Symbols",
+        "  script:           Zyyy (Common)", "  age:              3.1"], "", OK),
+    (["props", "U+0009"], b"", [
+        "U+0009 CHARACTER TABULATION", "  Unicode 1.0 name: CHARACTER TABULATION",
+        "  general category: Cc (Control)"], "", OK),
+    (["props", "U+0028"], b"", ["  bidi mirror:      U+0029"], "", OK),
+    (["props", "U+0378"], b"", [
+        "U+0378 <unassigned-0378>", "  age:              unassigned",
+        "  general category: Cn (Unassigned)"], "", OK),
+    (["props", "U+110000"], b"", b"", "is not a code point", BAD_INPUT),
+    (["props", "U+12G4"], b"", b"", "is not a code point", BAD_INPUT),
+    (["props", "NO SUCH CHARACTER NAME"], b"", b"",
+     "no character is named 'NO SUCH CHARACTER NAME'", BAD_INPUT),
+    (["props", b"\xe2\x82".decode("utf-8", "surrogateescape")], b"", b"",
+     "invalid UTF-8 in argument", BAD_INPUT),
+    (["props"], b"", b"", "no character given", USAGE),
+    # The tool itself.
+    (["--version"], b"", b"vok 4.8 (Unicode 6.0)\n", "", OK),
+    (["--help"], b"", ["Usage: vok COMMAND [OPTIONS] [ARGUMENTS]",
+                      "  normalize  Normalize text to a Unicode normalization form"], "", OK),
+    (["normalize", "--help"], b"",
+     ["Usage: vok normalize [--form nfc|nfd|nfkc|nfkd|nfkc_cf] [FILE...]"], "", OK),
+    (["props", "--help"], b"", ["Usage: vok props CHAR|U+XXXX|NAME..."], "", OK),
+    ([], b"", b"", "Usage: vok COMMAND", USAGE),
+    (["frobnicate"], b"", b"", "unknown command 'frobnicate'", USAGE),
+    (["bidi", "-x"], b"", b"", "unknown option '-x'", USAGE),
+    (["bidi", "--mirror=yes"], b"", b"", "takes no value", USAGE),
+]
+
+
+def main():
+    tool = sys.argv[1]
+    failures = 0
+    for args, stdin, expected_out, expected_err, expected_code in CASES:
+        argv = [tool] + [a.encode("utf-8", "surrogateescape") for a in args]
+        result = subprocess.run(argv, input=stdin, capture_output=True, timeout=60)
+        problems = []
+        if result.returncode != expected_code:
+            problems.append(f"exit status {result.returncode}, expected {expected_code}")
+        if isinstance(expected_out, bytes):
+            if result.stdout != expected_out:
+                problems.append(f"stdout {result.stdout!r}, expected {expected_out!r}")
+        else:
+            lines = result.stdout.decode("utf-8", "replace").split("\n")
+            for line in expected_out:
+                if line not in lines:
+                    problems.append(f"stdout lacks the line {line!r}")
+        stderr = result.stderr.decode("utf-8", "replace")
+        if expected_err and expected_err not in stderr:
+            problems.append(f"stderr {stderr!r} lacks {expected_err!r}")
+        if not expected_err and stderr:
+            problems.append(f"unexpected stderr {stderr!r}")
+        if problems:
+            failures += 1
+            print(f"FAIL: vok {' '.join(args)!r} < {stdin!r}")
+            for problem in problems:
+                print(f"    {problem}")
+            if not isinstance(expected_out, bytes):
+                print("    stdout was:\n" + result.stdout.decode("utf-8", "replace"))
+    print(f"{len(CASES) - failures} of {len(CASES)} command lines behaved as expected")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
