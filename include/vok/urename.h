@@ -250,6 +250,7 @@
 #define ucnv_fromUCountPending                ucnv_fromUCountPending_48_48_qmx
 #define ucnv_fromUWriteBytes                  ucnv_fromUWriteBytes_48_48_qmx
 #define ucnv_fromUnicode                      ucnv_fromUnicode_48_48_qmx
+#define ucnv_fromUnicodeWithCallback          ucnv_fromUnicodeWithCallback_48_48_qmx
 #define ucnv_getCCSID                         ucnv_getCCSID_48_48_qmx
 #define ucnv_getCompleteUnicodeSet            ucnv_getCompleteUnicodeSet_48_48_qmx
 #define ucnv_getDefaultName                   ucnv_getDefaultName_48_48_qmx
@@ -269,12 +270,15 @@
 #define ucnv_getUnicodeSet                    ucnv_getUnicodeSet_48_48_qmx
 #define ucnv_incrementRefCount                ucnv_incrementRefCount_48_48_qmx
 #define ucnv_io_getConverterName              ucnv_io_getConverterName_48_48_qmx
+#define ucnv_io_stripASCIIForCompare          ucnv_io_stripASCIIForCompare_48_48_qmx
 #define ucnv_isAmbiguous                      ucnv_isAmbiguous_48_48_qmx
 #define ucnv_isFixedWidth                     ucnv_isFixedWidth_48_48_qmx
 #define ucnv_loadSharedData                   ucnv_loadSharedData_48_48_qmx
 #define ucnv_open                             ucnv_open_48_48_qmx
 #define ucnv_openCCSID                        ucnv_openCCSID_48_48_qmx
 #define ucnv_openU                            ucnv_openU_48_48_qmx
+#define ucnv_outputOverflowFromUnicode        ucnv_outputOverflowFromUnicode_48_48_qmx
+#define ucnv_outputOverflowToUnicode          ucnv_outputOverflowToUnicode_48_48_qmx
 #define ucnv_reset                            ucnv_reset_48_48_qmx
 #define ucnv_resetFromUnicode                 ucnv_resetFromUnicode_48_48_qmx
 #define ucnv_resetInternal                    ucnv_resetInternal_48_48_qmx
@@ -292,6 +296,7 @@
 #define ucnv_toUWriteCodePoint                ucnv_toUWriteCodePoint_48_48_qmx
 #define ucnv_toUWriteUChars                   ucnv_toUWriteUChars_48_48_qmx
 #define ucnv_toUnicode                        ucnv_toUnicode_48_48_qmx
+#define ucnv_toUnicodeWithCallback            ucnv_toUnicodeWithCallback_48_48_qmx
 #define ucnv_unloadSharedDataIfReady          ucnv_unloadSharedDataIfReady_48_48_qmx
 #define ucnv_usesFallback                     ucnv_usesFallback_48_48_qmx
 #define ucol_looksLikeCollationBinary         ucol_looksLikeCollationBinary_48_48_qmx

@@ -55,9 +55,12 @@ typedef const char *(*UConverterGetName)(const UConverter *cnv);
 /* Writes the substitution in a stateful way. */
 typedef void (*UConverterWriteSub)(UConverterFromUArgs *pArgs, int32_t offsetIndex,
                                    UErrorCode *pErrorCode);
-/* Charset part of a clone: with a null stackBuffer reports in *pBufferSize
-   the bytes it needs (the whole clone); otherwise copies cnv's charset state
-   into the clone (in the buffer after the object when it fits). */
+/* Charset part of a clone. With a null stackBuffer it stores in *pBufferSize
+   the bytes the whole clone needs (the UConverter and the charset state).
+   Otherwise stackBuffer is the clone, already a copy of cnv's UConverter,
+   with *pBufferSize bytes of room from its start: the charset copies its
+   state (into that room after the UConverter when it fits, then setting
+   extraInCallerBuffer) and returns the clone, or null on failure. */
 typedef UConverter *(*UConverterSafeClone)(const UConverter *cnv, void *stackBuffer,
                                            int32_t *pBufferSize, UErrorCode *status);
 typedef void (*UConverterGetUnicodeSet)(const UConverter *cnv, const USetAdder *sa,

@@ -13,4 +13,11 @@
 U_CAPI const char *U_EXPORT2 ucnv_io_getConverterName(const char *alias, UBool *containsOption,
                                                       UErrorCode *pErrorCode);
 
+/*
+ * Writes the comparison form of name to dst (at most strlen(name) + 1 bytes):
+ * letters in lowercase, digits kept except leading zeros of a number,
+ * everything else dropped. Returns dst.
+ */
+U_CAPI char *U_EXPORT2 ucnv_io_stripASCIIForCompare(char *dst, const char *name);
+
 #endif
