@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: Appendable, an output abstraction for UTF-16 text.
  */
 #ifndef VOK_APPENDABLE_H
@@ -13,18 +14,18 @@ U_NAMESPACE_BEGIN
 class U_COMMON_API Appendable : public UObject {
 public:
     virtual ~Appendable();
-    /* Appendable has no class identity of its own: null. */
+    /** Appendable has no class identity of its own: null. */
     UClassID getDynamicClassID() const override;
 
-    /* Each returns false as soon as a unit cannot be appended. */
+    /** Each returns false as soon as a unit cannot be appended. */
     virtual UBool appendCodeUnit(UChar c) = 0;
-    /* One unit, or the two surrogates of a supplementary code point. */
+    /** One unit, or the two surrogates of a supplementary code point. */
     virtual UBool appendCodePoint(UChar32 c);
-    /* length < 0: NUL-terminated. */
+    /** length < 0: NUL-terminated. */
     virtual UBool appendString(const UChar *s, int32_t length);
-    /* A hint about how many units are coming; true by default. */
+    /** A hint about how many units are coming; true by default. */
     virtual UBool reserveAppendCapacity(int32_t appendCapacity);
-    /* As ByteSink::GetAppendBuffer, with units. */
+    /** As ByteSink::GetAppendBuffer, with units. */
     virtual UChar *getAppendBuffer(int32_t minCapacity, int32_t desiredCapacityHint,
                                    UChar *scratch, int32_t scratchCapacity,
                                    int32_t *resultCapacity);
@@ -32,6 +33,6 @@ public:
 
 U_NAMESPACE_END
 
-#endif /* __cplusplus */
+#endif /**< __cplusplus */
 
 #endif

@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: ByteSink, an output abstraction for bytes, and CheckedArrayByteSink,
  * which writes into a fixed array and records overflow.
  */
@@ -18,10 +19,10 @@ public:
     ByteSink(const ByteSink &) = delete;
     ByteSink &operator=(const ByteSink &) = delete;
 
-    /* Appends n bytes; they may be the bytes of a buffer from GetAppendBuffer. */
+    /** Appends n bytes; they may be the bytes of a buffer from GetAppendBuffer. */
     virtual void Append(const char *bytes, int32_t n) = 0;
 
-    /*
+    /**
      * A buffer of at least minCapacity bytes to write into before the
      * matching Append, and its capacity in *resultCapacity. By default the
      * scratch buffer when it is large enough, else null (capacity 0).
@@ -30,27 +31,27 @@ public:
                                   char *scratch, int32_t scratchCapacity,
                                   int32_t *resultCapacity);
 
-    /* Writes out anything buffered; does nothing by default. */
+    /** Writes out anything buffered; does nothing by default. */
     virtual void Flush();
 };
 
 class U_COMMON_API CheckedArrayByteSink : public ByteSink {
 public:
-    /* A negative capacity counts as 0. */
+    /** A negative capacity counts as 0. */
     CheckedArrayByteSink(char *outbuf, int32_t capacity);
     virtual ~CheckedArrayByteSink();
 
-    /* Forgets what was written and the overflow. */
+    /** Forgets what was written and the overflow. */
     virtual CheckedArrayByteSink &Reset();
-    /* Copies what fits and sets the overflow flag when something does not. */
+    /** Copies what fits and sets the overflow flag when something does not. */
     void Append(const char *bytes, int32_t n) override;
-    /* The free rest of the array when it is large enough, else the scratch buffer. */
+    /** The free rest of the array when it is large enough, else the scratch buffer. */
     char *GetAppendBuffer(int32_t minCapacity, int32_t desiredCapacityHint, char *scratch,
                           int32_t scratchCapacity, int32_t *resultCapacity) override;
 
     int32_t NumberOfBytesWritten() const { return size_; }
     UBool Overflowed() const { return overflowed_; }
-    /* All bytes offered, written or not (saturating at INT32_MAX). */
+    /** All bytes offered, written or not (saturating at INT32_MAX). */
     int32_t NumberOfBytesAppended() const { return appended_; }
 
 private:
@@ -63,6 +64,6 @@ private:
 
 U_NAMESPACE_END
 
-#endif /* __cplusplus */
+#endif /**< __cplusplus */
 
 #endif

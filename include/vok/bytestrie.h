@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: BytesTrie, a read-only serialized map from byte strings to 32-bit
  * integer values, read one byte at a time.
  */
@@ -7,21 +8,21 @@
 
 #include "vok/utypes.h"
 
-/* Result of one matching step; shared by BytesTrie and UCharsTrie. */
+/** Result of one matching step; shared by BytesTrie and UCharsTrie. */
 typedef enum UStringTrieResult {
-    /* The input cannot continue any string of the trie. */
+    /** The input cannot continue any string of the trie. */
     USTRINGTRIE_NO_MATCH,
-    /* The input is a prefix of some string, but not itself a string. */
+    /** The input is a prefix of some string, but not itself a string. */
     USTRINGTRIE_NO_VALUE,
-    /* The input is a string and no longer string continues it. */
+    /** The input is a string and no longer string continues it. */
     USTRINGTRIE_FINAL_VALUE,
-    /* The input is a string and longer strings continue it. */
+    /** The input is a string and longer strings continue it. */
     USTRINGTRIE_INTERMEDIATE_VALUE
 } UStringTrieResult;
 
-/* Whether the input so far is a string or a prefix of one. */
+/** Whether the input so far is a string or a prefix of one. */
 #define USTRINGTRIE_MATCHES(result) ((result) != USTRINGTRIE_NO_MATCH)
-/* Whether the input so far is a string (getValue() is valid). */
+/** Whether the input so far is a string (getValue() is valid). */
 #define USTRINGTRIE_HAS_VALUE(result) ((result) >= USTRINGTRIE_FINAL_VALUE)
 
 #ifdef __cplusplus
@@ -38,7 +39,7 @@ class UVector32;
 
 class U_COMMON_API BytesTrie : public UMemory {
 public:
-    /* Reads caller memory, which must outlive the trie; the data is trusted. */
+    /** Reads caller memory, which must outlive the trie; the data is trusted. */
     BytesTrie(const void *trieBytes)
         : ownedArray_(nullptr), bytes_((const uint8_t *)trieBytes), pos_(bytes_),
           remainingMatchLength_(-1) {}
@@ -48,7 +49,7 @@ public:
           remainingMatchLength_(other.remainingMatchLength_) {}
     BytesTrie &operator=(const BytesTrie &) = delete;
 
-    /*
+    /**
      * Checks that serialized data from outside (a file) is a well-formed trie
      * within its length: every node, value and jump lies inside [0, length).
      * Data that passes can be read by a BytesTrie without any out-of-bounds read.
@@ -61,7 +62,7 @@ public:
         return *this;
     }
 
-    /* A saved position; restoring it into a trie on other data is undefined. */
+    /** A saved position; restoring it into a trie on other data is undefined. */
     class State : public UMemory {
     public:
         State() : bytes(nullptr), pos(nullptr), remainingMatchLength(-1) {}
@@ -87,26 +88,26 @@ public:
         return *this;
     }
 
-    /* The result for the input so far, without consuming anything. */
+    /** The result for the input so far, without consuming anything. */
     UStringTrieResult current() const;
-    /* reset() then next(inByte). */
+    /** reset() then next(inByte). */
     UStringTrieResult first(int32_t inByte) {
         remainingMatchLength_ = -1;
         return nextImpl(bytes_, inByte);
     }
-    /* One step; a negative byte is taken as inByte + 256. */
+    /** One step; a negative byte is taken as inByte + 256. */
     UStringTrieResult next(int32_t inByte);
-    /* Several steps; length -1 means NUL-terminated. */
+    /** Several steps; length -1 means NUL-terminated. */
     UStringTrieResult next(const char *s, int32_t length);
 
-    /* The value of the string matched so far; valid only after a result with a value. */
+    /** The value of the string matched so far; valid only after a result with a value. */
     int32_t getValue() const {
         const uint8_t *pos = pos_;
         int32_t leadByte = *pos++;
         return readValue(pos, leadByte >> 1);
     }
 
-    /* True with the value if every string that continues the input has that one value. */
+    /** True with the value if every string that continues the input has that one value. */
     UBool findUniqueValue(int32_t &uniqueValue) const {
         const uint8_t *pos = pos_;
         UBool haveUniqueValue = false;
@@ -114,13 +115,13 @@ public:
                                                  uniqueValue);
     }
 
-    /* Appends each byte that can follow the input, in order; returns their count. */
+    /** Appends each byte that can follow the input, in order; returns their count. */
     int32_t getNextBytes(ByteSink &out) const;
 
-    /* Iterates (string, value) pairs from a position, in ascending byte order. */
+    /** Iterates (string, value) pairs from a position, in ascending byte order. */
     class U_COMMON_API Iterator : public UMemory {
     public:
-        /*
+        /**
          * From the start of the data, or from the trie's current position. With
          * maxStringLength > 0 longer strings are cut to that length (value -1).
          */
@@ -132,7 +133,7 @@ public:
 
         Iterator &reset();
         UBool hasNext() const;
-        /* Finds the next pair; false when there is none or on failure. */
+        /** Finds the next pair; false when there is none or on failure. */
         UBool next(UErrorCode &errorCode);
         StringPiece getString() const;
         int32_t getValue() const { return value_; }
@@ -149,14 +150,14 @@ public:
         CharString *str_;
         int32_t maxLength_;
         int32_t value_;
-        /* Pairs of (branch position, (remaining entries << 16) | string length). */
+        /** Pairs of (branch position, (remaining entries << 16) | string length). */
         UVector32 *stack_;
     };
 
 private:
     friend class BytesTrieBuilder;
 
-    /* Adopts an array made by the builder. */
+    /** Adopts an array made by the builder. */
     BytesTrie(void *adoptBytes, const void *trieBytes)
         : ownedArray_((uint8_t *)adoptBytes), bytes_((const uint8_t *)trieBytes), pos_(bytes_),
           remainingMatchLength_(-1) {}
@@ -203,14 +204,14 @@ private:
     static UBool findUniqueValue(const uint8_t *pos, UBool &haveUniqueValue, int32_t &uniqueValue);
     static void getNextBranchBytes(const uint8_t *pos, int32_t length, ByteSink &out);
 
-    /* Node lead bytes: 0x00..0x0F branch, 0x10..0x1F linear match, 0x20..0xFF value. */
+    /** Node lead bytes: 0x00..0x0F branch, 0x10..0x1F linear match, 0x20..0xFF value. */
     static const int32_t kMaxBranchLinearSubNodeLength = 5;
     static const int32_t kMinLinearMatch = 0x10;
     static const int32_t kMaxLinearMatchLength = 0x10;
     static const int32_t kMinValueLead = kMinLinearMatch + kMaxLinearMatchLength;  // 0x20
     static const int32_t kValueIsFinal = 1;
 
-    /* Values, decoded from leadByte >> 1. */
+    /** Values, decoded from leadByte >> 1. */
     static const int32_t kMinOneByteValueLead = kMinValueLead / 2;  // 0x10
     static const int32_t kMaxOneByteValue = 0x40;
     static const int32_t kMinTwoByteValueLead = kMinOneByteValueLead + kMaxOneByteValue + 1;  // 0x51
@@ -220,7 +221,7 @@ private:
     static const int32_t kMaxThreeByteValue = ((kFourByteValueLead - kMinThreeByteValueLead) << 16) - 1;
     static const int32_t kFiveByteValueLead = 0x7f;
 
-    /* Jump deltas. */
+    /** Jump deltas. */
     static const int32_t kMaxOneByteDelta = 0xbf;
     static const int32_t kMinTwoByteDeltaLead = kMaxOneByteDelta + 1;  // 0xc0
     static const int32_t kMinThreeByteDeltaLead = 0xf0;
@@ -237,6 +238,6 @@ private:
 
 U_NAMESPACE_END
 
-#endif /* __cplusplus */
+#endif /**< __cplusplus */
 
 #endif

@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: BytesTrieBuilder, which serializes a set of (byte string, value)
  * pairs into the BytesTrie form.
  */
@@ -21,25 +22,25 @@ public:
     BytesTrieBuilder(const BytesTrieBuilder &) = delete;
     BytesTrieBuilder &operator=(const BytesTrieBuilder &) = delete;
 
-    /* Adds a string of at most 65535 bytes; refused (U_NO_WRITE_PERMISSION) once built. */
+    /** Adds a string of at most 65535 bytes; refused (U_NO_WRITE_PERMISSION) once built. */
     BytesTrieBuilder &add(const StringPiece &s, int32_t value, UErrorCode &errorCode);
-    /* The same for bytes and a length (-1: NUL-terminated). */
+    /** The same for bytes and a length (-1: NUL-terminated). */
     BytesTrieBuilder &add(const char *s, int32_t length, int32_t value, UErrorCode &errorCode) {
         return add(length < 0 ? StringPiece(s) : StringPiece(s, length), value, errorCode);
     }
 
-    /* A new trie that owns the serialized form; the builder keeps its strings but no output. */
+    /** A new trie that owns the serialized form; the builder keeps its strings but no output. */
     BytesTrie *build(UStringTrieBuildOption buildOption, UErrorCode &errorCode);
-    /* The serialized form, held by the builder until it changes; a second call returns it again. */
+    /** The serialized form, held by the builder until it changes; a second call returns it again. */
     StringPiece buildStringPiece(UStringTrieBuildOption buildOption, UErrorCode &errorCode);
-    /* The same as a pointer and a length. */
+    /** The same as a pointer and a length. */
     const char *buildBytes(UStringTrieBuildOption buildOption, int32_t &length, UErrorCode &errorCode) {
         StringPiece bytes = buildStringPiece(buildOption, errorCode);
         length = bytes.length();
         return U_SUCCESS(errorCode) ? bytes.data() : nullptr;
     }
 
-    /* Removes all strings and the output. */
+    /** Removes all strings and the output. */
     BytesTrieBuilder &clear();
 
     UOBJECT_DECLARE_RTTI()
@@ -50,7 +51,7 @@ private:
         int32_t value;
     };
 
-    /* Byte-wise (unsigned) order of two elements' strings. */
+    /** Byte-wise (unsigned) order of two elements' strings. */
     int32_t compareElements(int32_t left, int32_t right) const;
     static int32_t U_CALLCONV compareElementStrings(const void *context, const void *left,
                                                     const void *right);
@@ -80,7 +81,7 @@ private:
     Element *elements;
     int32_t elementsCapacity;
     int32_t elementsLength;
-    /* The output fills this buffer from its end. */
+    /** The output fills this buffer from its end. */
     char *bytes;
     int32_t bytesCapacity;
     int32_t bytesLength;
@@ -88,6 +89,6 @@ private:
 
 U_NAMESPACE_END
 
-#endif /* __cplusplus */
+#endif /**< __cplusplus */
 
 #endif

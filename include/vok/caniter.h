@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: CanonicalIterator, which produces every string canonically equivalent
  * to a given string.
  */
@@ -26,18 +27,18 @@ public:
     CanonicalIterator &operator=(const CanonicalIterator &) = delete;
     UOBJECT_DECLARE_RTTI()
 
-    /* The NFD form of the source. */
+    /** The NFD form of the source. */
     UnicodeString getSource();
     void reset();
-    /* The next equivalent string; a bogus string after the last one. */
+    /** The next equivalent string; a bogus string after the last one. */
     UnicodeString next();
-    /*
+    /**
      * Sets a new source. A source whose equivalents would take too much work
      * (long runs of reorderable marks) fails with U_UNSUPPORTED_ERROR.
      */
     void setSource(const UnicodeString &newSource, UErrorCode &status);
 
-    /*
+    /**
      * Adds every permutation of the code points of source to result (keyed by
      * UnicodeString*, owned by the table); with skipZeros, code points of
      * combining class 0 after the first stay in place.
@@ -70,6 +71,6 @@ private:
 
 U_NAMESPACE_END
 
-#endif /* __cplusplus */
+#endif /**< __cplusplus */
 
 #endif

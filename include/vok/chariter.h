@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: ForwardCharacterIterator and CharacterIterator, the abstract
  * iterators over UTF-16 text by code unit and by code point, within a
  * begin/end range. Reading beyond either end gives DONE (0xFFFF).
@@ -22,9 +23,9 @@ public:
     virtual UBool operator==(const ForwardCharacterIterator &that) const = 0;
     UBool operator!=(const ForwardCharacterIterator &that) const { return !operator==(that); }
     virtual int32_t hashCode() const = 0;
-    /* Returns the unit at the position, then moves past it. */
+    /** Returns the unit at the position, then moves past it. */
     virtual UChar nextPostInc() = 0;
-    /* Returns the code point at the position, then moves past it. */
+    /** Returns the code point at the position, then moves past it. */
     virtual UChar32 next32PostInc() = 0;
     virtual UBool hasNext() = 0;
 
@@ -44,25 +45,25 @@ public:
     virtual UChar firstPostInc() = 0;
     virtual UChar32 first32() = 0;
     virtual UChar32 first32PostInc() = 0;
-    /* Moves to end - 1 and returns that unit. */
+    /** Moves to end - 1 and returns that unit. */
     virtual UChar last() = 0;
     virtual UChar32 last32() = 0;
     virtual UChar setIndex(int32_t position) = 0;
-    /* Pins the position, moves back onto the start of a pair, returns the code point. */
+    /** Pins the position, moves back onto the start of a pair, returns the code point. */
     virtual UChar32 setIndex32(int32_t position) = 0;
     virtual UChar current() const = 0;
     virtual UChar32 current32() const = 0;
-    /* Moves forward, then returns the unit there. */
+    /** Moves forward, then returns the unit there. */
     virtual UChar next() = 0;
     virtual UChar32 next32() = 0;
-    /* Moves back, then returns the unit there. */
+    /** Moves back, then returns the unit there. */
     virtual UChar previous() = 0;
     virtual UChar32 previous32() = 0;
     virtual UBool hasPrevious() = 0;
-    /* New position = origin + delta (in units or code points), pinned to [begin, end]. */
+    /** New position = origin + delta (in units or code points), pinned to [begin, end]. */
     virtual int32_t move(int32_t delta, EOrigin origin) = 0;
     virtual int32_t move32(int32_t delta, EOrigin origin) = 0;
-    /* Copies the whole text (not only the range) into result. */
+    /** Copies the whole text (not only the range) into result. */
     virtual void getText(UnicodeString &result) = 0;
 
     int32_t setToStart() { return move(0, kStart); }
@@ -74,7 +75,7 @@ public:
 
 protected:
     CharacterIterator();
-    /* The arguments are pinned: length >= 0, 0 <= begin <= end <= length, begin <= position <= end. */
+    /** The arguments are pinned: length >= 0, 0 <= begin <= end <= length, begin <= position <= end. */
     CharacterIterator(int32_t length);
     CharacterIterator(int32_t length, int32_t position);
     CharacterIterator(int32_t length, int32_t textBegin, int32_t textEnd, int32_t position);
@@ -89,6 +90,6 @@ protected:
 
 U_NAMESPACE_END
 
-#endif /* __cplusplus */
+#endif /**< __cplusplus */
 
 #endif

@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: DateInterval, a pair of dates (milliseconds since 1970-01-01 UTC).
  */
 #ifndef VOK_DTINTRV_H
@@ -20,10 +21,10 @@ public:
     UDate getFromDate() const { return fromDate; }
     UDate getToDate() const { return toDate; }
 
-    /* Same class and both dates equal. */
+    /** Same class and both dates equal. */
     virtual UBool operator==(const DateInterval &other) const;
     UBool operator!=(const DateInterval &other) const { return !operator==(other); }
-    /* A heap copy; null when allocation fails. */
+    /** A heap copy; null when allocation fails. */
     virtual DateInterval *clone() const;
 
     UOBJECT_DECLARE_RTTI()
@@ -35,6 +36,6 @@ private:
 
 U_NAMESPACE_END
 
-#endif /* __cplusplus */
+#endif /**< __cplusplus */
 
 #endif

@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: a small holder of one status code for C++ callers.
  */
 #ifndef VOK_ERRORCODE_H
@@ -22,21 +23,21 @@ public:
     UErrorCode get() const { return errorCode; }
     void set(UErrorCode value) { errorCode = value; }
 
-    /* Stores U_ZERO_ERROR and returns the code held before. */
+    /** Stores U_ZERO_ERROR and returns the code held before. */
     UErrorCode reset();
-    /* Calls reportFailure() when the held code is a failure. */
+    /** Calls reportFailure() when the held code is a failure. */
     void assertSuccess() const;
-    /* u_errorName() of the held code. */
+    /** u_errorName() of the held code. */
     const char *errorName() const;
 
 protected:
     UErrorCode errorCode;
-    /* Subclasses react to a failure here; the base does nothing. */
+    /** Subclasses react to a failure here; the base does nothing. */
     virtual void reportFailure() const;
 };
 
 U_NAMESPACE_END
 
-#endif /* __cplusplus */
+#endif /**< __cplusplus */
 
 #endif

@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: the Normalizer2 class (normalizer objects for C++) and FilteredNormalizer2.
  */
 #ifndef VOK_NORMALIZER2_H
@@ -19,35 +20,35 @@ public:
     ~Normalizer2() override;
     UClassID getDynamicClassID() const override;
 
-    /* The shared normalizer of a data item and mode (see unorm2_getInstance). */
+    /** The shared normalizer of a data item and mode (see unorm2_getInstance). */
     static const Normalizer2 *getInstance(const char *packageName, const char *name,
                                           UNormalization2Mode mode, UErrorCode &errorCode);
 
-    /* dest = the normalized form of src; on failure dest is bogus. */
+    /** dest = the normalized form of src; on failure dest is bogus. */
     virtual UnicodeString &normalize(const UnicodeString &src, UnicodeString &dest,
                                      UErrorCode &errorCode) const = 0;
-    /* Appends normalize(second) to the normalized first, processing their junction. */
+    /** Appends normalize(second) to the normalized first, processing their junction. */
     virtual UnicodeString &normalizeSecondAndAppend(UnicodeString &first,
                                                     const UnicodeString &second,
                                                     UErrorCode &errorCode) const = 0;
-    /* Appends the normalized second to the normalized first. */
+    /** Appends the normalized second to the normalized first. */
     virtual UnicodeString &append(UnicodeString &first, const UnicodeString &second,
                                   UErrorCode &errorCode) const = 0;
-    /* The decomposition mapping of c; false if it has none. */
+    /** The decomposition mapping of c; false if it has none. */
     virtual UBool getDecomposition(UChar32 c, UnicodeString &decomposition) const = 0;
     virtual UBool isNormalized(const UnicodeString &s, UErrorCode &errorCode) const = 0;
     virtual UNormalizationCheckResult quickCheck(const UnicodeString &s,
                                                  UErrorCode &errorCode) const = 0;
-    /* Length of the prefix of s that is certainly normalized. */
+    /** Length of the prefix of s that is certainly normalized. */
     virtual int32_t spanQuickCheckYes(const UnicodeString &s, UErrorCode &errorCode) const = 0;
-    /* Whether text before c never interacts with c and what follows. */
+    /** Whether text before c never interacts with c and what follows. */
     virtual UBool hasBoundaryBefore(UChar32 c) const = 0;
     virtual UBool hasBoundaryAfter(UChar32 c) const = 0;
-    /* Whether c is unchanged by normalization and never interacts with neighbours. */
+    /** Whether c is unchanged by normalization and never interacts with neighbours. */
     virtual UBool isInert(UChar32 c) const = 0;
 };
 
-/* Applies a normalizer only to the characters of a set; neither is owned. */
+/** Applies a normalizer only to the characters of a set; neither is owned. */
 class U_COMMON_API FilteredNormalizer2 : public Normalizer2 {
 public:
     FilteredNormalizer2(const Normalizer2 &n2, const UnicodeSet &filterSet)
@@ -81,6 +82,6 @@ private:
 
 U_NAMESPACE_END
 
-#endif /* __cplusplus */
+#endif /**< __cplusplus */
 
 #endif

@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: the Normalizer class: iteration over the normalized form of a text,
  * one normalization segment at a time, and static functions by older mode.
  */
@@ -28,7 +29,7 @@ public:
     Normalizer *clone() const;
     UOBJECT_DECLARE_RTTI()
 
-    // Static functions; option UNORM_UNICODE_3_2 normalizes as Unicode 3.2 did.
+    /// Static functions; option UNORM_UNICODE_3_2 normalizes as Unicode 3.2 did.
     static void normalize(const UnicodeString &source, UNormalizationMode mode, int32_t options,
                           UnicodeString &result, UErrorCode &status);
     static void compose(const UnicodeString &source, UBool compat, int32_t options,
@@ -43,7 +44,7 @@ public:
                                       UnicodeString &result, UNormalizationMode mode,
                                       int32_t options, UErrorCode &errorCode);
 
-    // Iteration over the normalized text; each returns a code point or DONE.
+    /// Iteration over the normalized text; each returns a code point or DONE.
     UChar32 current();
     UChar32 first();
     UChar32 last();
@@ -86,6 +87,6 @@ private:
 
 U_NAMESPACE_END
 
-#endif /* __cplusplus */
+#endif /**< __cplusplus */
 
 #endif

@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: ParsePosition, the current index of a parse and the index where it
  * failed (-1 while there is no error).
  */
@@ -24,7 +25,7 @@ public:
     }
     UBool operator!=(const ParsePosition &that) const { return !operator==(that); }
 
-    /* A heap copy; null when allocation fails. */
+    /** A heap copy; null when allocation fails. */
     ParsePosition *clone() const;
 
     int32_t getIndex() const { return index; }
@@ -41,6 +42,6 @@ private:
 
 U_NAMESPACE_END
 
-#endif /* __cplusplus */
+#endif /**< __cplusplus */
 
 #endif

@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: StringCharacterIterator, a CharacterIterator over its own copy of a
  * UnicodeString.
  */
@@ -22,11 +23,11 @@ public:
     virtual ~StringCharacterIterator();
     StringCharacterIterator &operator=(const StringCharacterIterator &that);
 
-    /* Equal when the texts are equal (not necessarily the same buffer) and the positions agree. */
+    /** Equal when the texts are equal (not necessarily the same buffer) and the positions agree. */
     UBool operator==(const ForwardCharacterIterator &that) const override;
     StringCharacterIterator *clone() const override;
     void getText(UnicodeString &result) override;
-    /* Iterates a copy of newText from its start, over its whole range. */
+    /** Iterates a copy of newText from its start, over its whole range. */
     void setText(const UnicodeString &newText);
 
     UOBJECT_DECLARE_RTTI()
@@ -37,6 +38,6 @@ protected:
 
 U_NAMESPACE_END
 
-#endif /* __cplusplus */
+#endif /**< __cplusplus */
 
 #endif

@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: StringEnumeration, the class form of the enumeration protocol, and
  * UStringEnumeration, which presents a UEnumeration through it.
  */
@@ -16,30 +17,30 @@ class U_COMMON_API StringEnumeration : public UObject {
 public:
     virtual ~StringEnumeration();
 
-    /* A copy of this enumeration at the same position; null unless overridden. */
+    /** A copy of this enumeration at the same position; null unless overridden. */
     virtual StringEnumeration *clone() const;
     virtual int32_t count(UErrorCode &status) const = 0;
-    /* The next item as invariant characters (NUL-terminated); null at the end. */
+    /** The next item as invariant characters (NUL-terminated); null at the end. */
     virtual const char *next(int32_t *resultLength, UErrorCode &status);
-    /* The next item as NUL-terminated UTF-16; null at the end. */
+    /** The next item as NUL-terminated UTF-16; null at the end. */
     virtual const UChar *unext(int32_t *resultLength, UErrorCode &status);
-    /* The next item; null at the end. */
+    /** The next item; null at the end. */
     virtual const UnicodeString *snext(UErrorCode &status) = 0;
     virtual void reset(UErrorCode &status) = 0;
-    /* True for objects of the same class. */
+    /** True for objects of the same class. */
     virtual UBool operator==(const StringEnumeration &that) const;
     virtual UBool operator!=(const StringEnumeration &that) const;
 
 protected:
     StringEnumeration();
 
-    /* Makes the byte buffer hold at least capacity bytes. */
+    /** Makes the byte buffer hold at least capacity bytes. */
     void ensureCharsCapacity(int32_t capacity, UErrorCode &status);
-    /* For items that are byte strings (length < 0: NUL-terminated): sets the
+    /** For items that are byte strings (length < 0: NUL-terminated): sets the
        current item from invariant characters and returns it. */
     UnicodeString *setChars(const char *s, int32_t length, UErrorCode &status);
 
-    UnicodeString unistr; /* the current item */
+    UnicodeString unistr; /**< the current item */
     char charsBuffer[32];
     char *chars;
     int32_t charsCapacity;
@@ -49,7 +50,7 @@ private:
     StringEnumeration &operator=(const StringEnumeration &) = delete;
 };
 
-/* Adopts a UEnumeration and closes it on destruction. */
+/** Adopts a UEnumeration and closes it on destruction. */
 class U_COMMON_API UStringEnumeration : public StringEnumeration {
 public:
     explicit UStringEnumeration(UEnumeration *uenum);
@@ -65,6 +66,6 @@ private:
 
 U_NAMESPACE_END
 
-#endif /* __cplusplus */
+#endif /**< __cplusplus */
 
 #endif

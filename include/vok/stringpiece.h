@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: StringPiece, a view of a byte string (pointer and length) that does
  * not own the bytes.
  */
@@ -14,12 +15,12 @@ U_NAMESPACE_BEGIN
 class U_COMMON_API StringPiece : public UMemory {
 public:
     StringPiece() : ptr_(""), length_(0) {}
-    /* A NUL-terminated string; null gives an empty piece. */
+    /** A NUL-terminated string; null gives an empty piece. */
     StringPiece(const char *str);
     StringPiece(const char *offset, int32_t len) : ptr_(offset), length_(len) {}
-    /* The suffix from pos, clamped to [0, length]. */
+    /** The suffix from pos, clamped to [0, length]. */
     StringPiece(const StringPiece &x, int32_t pos);
-    /* len bytes from pos, both clamped to the piece. */
+    /** len bytes from pos, both clamped to the piece. */
     StringPiece(const StringPiece &x, int32_t pos, int32_t len);
 
     const char *data() const { return ptr_; }
@@ -37,7 +38,7 @@ public:
     }
     void set(const char *str);
 
-    /* Drop n bytes (clamped) from the front or the back. */
+    /** Drop n bytes (clamped) from the front or the back. */
     void remove_prefix(int32_t n);
     void remove_suffix(int32_t n);
 
@@ -51,12 +52,12 @@ private:
     int32_t length_;
 };
 
-/* Same length and same bytes. */
+/** Same length and same bytes. */
 U_EXPORT UBool U_EXPORT2 operator==(const StringPiece &x, const StringPiece &y);
 inline UBool operator!=(const StringPiece &x, const StringPiece &y) { return !(x == y); }
 
 U_NAMESPACE_END
 
-#endif /* __cplusplus */
+#endif /**< __cplusplus */
 
 #endif

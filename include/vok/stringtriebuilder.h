@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: the shared part of the BytesTrie and UCharsTrie builders: the
  * recursive layout of branch, linear-match and value nodes, written from the
  * end of the output towards its start so that every jump goes forward.
@@ -8,11 +9,11 @@
 
 #include "vok/utypes.h"
 
-/* How a builder trades build time against size. */
+/** How a builder trades build time against size. */
 typedef enum UStringTrieBuildOption {
-    /* Writes every subtrie where it is reached: fast to build. */
+    /** Writes every subtrie where it is reached: fast to build. */
     USTRINGTRIE_BUILD_FAST,
-    /* Writes identical subtries once and reaches them by jumps: smaller. */
+    /** Writes identical subtries once and reaches them by jumps: smaller. */
     USTRINGTRIE_BUILD_SMALL
 } UStringTrieBuildOption;
 
@@ -33,23 +34,23 @@ protected:
 
     StringTrieBuilder() {}
 
-    /* Lays out elements [0, elementsLength), which are sorted and distinct. */
+    /** Lays out elements [0, elementsLength), which are sorted and distinct. */
     void build(UStringTrieBuildOption buildOption, int32_t elementsLength, UErrorCode &errorCode);
 
-    /* The sorted elements, as the generic layout sees them. */
+    /** The sorted elements, as the generic layout sees them. */
     virtual int32_t getElementStringLength(int32_t i) const = 0;
     virtual UChar getElementUnit(int32_t i, int32_t unitIndex) const = 0;
     virtual int32_t getElementValue(int32_t i) const = 0;
-    /* The unit index after the units that elements first..last all share from unitIndex. */
+    /** The unit index after the units that elements first..last all share from unitIndex. */
     virtual int32_t getLimitOfLinearMatch(int32_t first, int32_t last, int32_t unitIndex) const = 0;
-    /* Number of distinct units at unitIndex in [start, limit). */
+    /** Number of distinct units at unitIndex in [start, limit). */
     virtual int32_t countElementUnits(int32_t start, int32_t limit, int32_t unitIndex) const = 0;
-    /* The first element after count distinct units at unitIndex, from i. */
+    /** The first element after count distinct units at unitIndex, from i. */
     virtual int32_t skipElementsBySomeUnits(int32_t i, int32_t unitIndex, int32_t count) const = 0;
-    /* The first element from i whose unit at unitIndex differs from unit. */
+    /** The first element from i whose unit at unitIndex differs from unit. */
     virtual int32_t indexOfElementWithNextUnit(int32_t i, int32_t unitIndex, UChar unit) const = 0;
 
-    /* Shared forms of the three element-range queries above, built on getElementUnit. */
+    /** Shared forms of the three element-range queries above, built on getElementUnit. */
     int32_t countDistinctUnits(int32_t start, int32_t limit, int32_t unitIndex) const;
     int32_t skipDistinctUnits(int32_t i, int32_t unitIndex, int32_t count) const;
     int32_t skipUnit(int32_t i, int32_t unitIndex, UChar unit) const;
@@ -59,14 +60,14 @@ protected:
     virtual int32_t getMinLinearMatch() const = 0;
     virtual int32_t getMaxLinearMatchLength() const = 0;
 
-    /* Each writer prepends to the output and returns its new length. */
+    /** Each writer prepends to the output and returns its new length. */
     virtual int32_t write(int32_t unit) = 0;
-    /* Units [unitIndex, unitIndex + length) of element i. */
+    /** Units [unitIndex, unitIndex + length) of element i. */
     virtual int32_t writeElementUnits(int32_t i, int32_t unitIndex, int32_t length) = 0;
     virtual int32_t writeValueAndFinal(int32_t value, UBool isFinal) = 0;
-    /* The lead of a branch or linear-match node (node), with an intermediate value where allowed. */
+    /** The lead of a branch or linear-match node (node), with an intermediate value where allowed. */
     virtual int32_t writeValueAndType(UBool hasValue, int32_t value, int32_t node) = 0;
-    /* A jump delta to the node that starts jumpTarget units before the end. */
+    /** A jump delta to the node that starts jumpTarget units before the end. */
     virtual int32_t writeDeltaTo(int32_t jumpTarget) = 0;
 
 private:
@@ -77,6 +78,6 @@ private:
 
 U_NAMESPACE_END
 
-#endif /* __cplusplus */
+#endif /**< __cplusplus */
 
 #endif

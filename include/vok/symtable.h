@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: SymbolTable, the source of variables ($name) for set patterns and
  * rule languages. The syntax of names is the table's own.
  */
@@ -18,15 +19,15 @@ class UnicodeFunctor;
 
 class U_COMMON_API SymbolTable {
 public:
-    /* The character that introduces a variable reference. */
+    /** The character that introduces a variable reference. */
     enum { SYMBOL_REF = 0x0024 /*$*/ };
 
     virtual ~SymbolTable();
-    /* The value of a variable, or null when it is undefined. */
+    /** The value of a variable, or null when it is undefined. */
     virtual const UnicodeString *lookup(const UnicodeString &s) const = 0;
-    /* The functor a stand-in character maps to, or null. */
+    /** The functor a stand-in character maps to, or null. */
     virtual const UnicodeFunctor *lookupMatcher(UChar32 ch) const = 0;
-    /* Parses a variable name at pos.getIndex() in text (before limit) and
+    /** Parses a variable name at pos.getIndex() in text (before limit) and
        advances pos past it; an empty result means there is no name. */
     virtual UnicodeString parseReference(const UnicodeString &text, ParsePosition &pos,
                                          int32_t limit) const = 0;
@@ -34,6 +35,6 @@ public:
 
 U_NAMESPACE_END
 
-#endif /* __cplusplus */
+#endif /**< __cplusplus */
 
 #endif

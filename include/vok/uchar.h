@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: character properties of Unicode 6.0.0.
  *
  * Per-code-point queries (general category, numeric values, classification
@@ -14,13 +15,13 @@
 #include "vok/uscript.h"
 #include "vok/uversion.h"
 
-/* Version of the Unicode Character Database that the property tables hold. */
+/** Version of the Unicode Character Database that the property tables hold. */
 #define U_UNICODE_VERSION "6.0"
 
-/* Result of u_getNumericValue for a code point without a numeric value. */
+/** Result of u_getNumericValue for a code point without a numeric value. */
 #define U_NO_NUMERIC_VALUE ((double)-123456789.)
 
-/* Properties: binary 0..56, enumerated 0x1000..0x1014, then the mask,
+/** Properties: binary 0..56, enumerated 0x1000..0x1014, then the mask,
  * double, string and list properties. */
 typedef enum UProperty {
     UCHAR_ALPHABETIC = 0,
@@ -138,7 +139,7 @@ typedef enum UProperty {
     UCHAR_INVALID_CODE = -1
 } UProperty;
 
-/* General_Category values; 1 << value is the category's mask. */
+/** General_Category values; 1 << value is the category's mask. */
 typedef enum UCharCategory {
     U_UNASSIGNED = 0,
     U_GENERAL_OTHER_TYPES = 0,
@@ -217,7 +218,7 @@ typedef enum UCharCategory {
                      U_GC_PI_MASK | U_GC_PF_MASK)
 #define U_GC_S_MASK (U_GC_SM_MASK | U_GC_SC_MASK | U_GC_SK_MASK | U_GC_SO_MASK)
 
-/* Bidi_Class values. */
+/** Bidi_Class values. */
 typedef enum UCharDirection {
     U_LEFT_TO_RIGHT = 0,
     U_RIGHT_TO_LEFT = 1,
@@ -241,7 +242,7 @@ typedef enum UCharDirection {
     U_CHAR_DIRECTION_COUNT = 19
 } UCharDirection;
 
-/* Block (0 = No_Block) values. */
+/** Block (0 = No_Block) values. */
 typedef enum UBlockCode {
     UBLOCK_NO_BLOCK = 0,
     UBLOCK_BASIC_LATIN = 1,
@@ -457,7 +458,7 @@ typedef enum UBlockCode {
     UBLOCK_INVALID_CODE = -1
 } UBlockCode;
 
-/* East_Asian_Width values. */
+/** East_Asian_Width values. */
 typedef enum UEastAsianWidth {
     U_EA_NEUTRAL = 0,
     U_EA_AMBIGUOUS = 1,
@@ -468,7 +469,7 @@ typedef enum UEastAsianWidth {
     U_EA_COUNT = 6
 } UEastAsianWidth;
 
-/* Decomposition_Type values. */
+/** Decomposition_Type values. */
 typedef enum UDecompositionType {
     U_DT_NONE = 0,
     U_DT_CANONICAL = 1,
@@ -491,7 +492,7 @@ typedef enum UDecompositionType {
     U_DT_COUNT = 18
 } UDecompositionType;
 
-/* Joining_Type values. */
+/** Joining_Type values. */
 typedef enum UJoiningType {
     U_JT_NON_JOINING = 0,
     U_JT_JOIN_CAUSING = 1,
@@ -502,7 +503,7 @@ typedef enum UJoiningType {
     U_JT_COUNT = 6
 } UJoiningType;
 
-/* Joining_Group values. */
+/** Joining_Group values. */
 typedef enum UJoiningGroup {
     U_JG_NO_JOINING_GROUP = 0,
     U_JG_AIN = 1,
@@ -564,7 +565,7 @@ typedef enum UJoiningGroup {
     U_JG_COUNT = 57
 } UJoiningGroup;
 
-/* Grapheme_Cluster_Break values. */
+/** Grapheme_Cluster_Break values. */
 typedef enum UGraphemeClusterBreak {
     U_GCB_OTHER = 0,
     U_GCB_CONTROL = 1,
@@ -581,7 +582,7 @@ typedef enum UGraphemeClusterBreak {
     U_GCB_COUNT = 12
 } UGraphemeClusterBreak;
 
-/* Word_Break values. */
+/** Word_Break values. */
 typedef enum UWordBreakValues {
     U_WB_OTHER = 0,
     U_WB_ALETTER = 1,
@@ -599,7 +600,7 @@ typedef enum UWordBreakValues {
     U_WB_COUNT = 13
 } UWordBreakValues;
 
-/* Sentence_Break values. */
+/** Sentence_Break values. */
 typedef enum USentenceBreak {
     U_SB_OTHER = 0,
     U_SB_ATERM = 1,
@@ -619,7 +620,7 @@ typedef enum USentenceBreak {
     U_SB_COUNT = 15
 } USentenceBreak;
 
-/* Line_Break values. */
+/** Line_Break values. */
 typedef enum ULineBreak {
     U_LB_UNKNOWN = 0,
     U_LB_AMBIGUOUS = 1,
@@ -661,7 +662,7 @@ typedef enum ULineBreak {
     U_LB_COUNT = 37
 } ULineBreak;
 
-/* Numeric_Type values. */
+/** Numeric_Type values. */
 typedef enum UNumericType {
     U_NT_NONE = 0,
     U_NT_DECIMAL = 1,
@@ -670,7 +671,7 @@ typedef enum UNumericType {
     U_NT_COUNT = 4
 } UNumericType;
 
-/* Hangul_Syllable_Type values. */
+/** Hangul_Syllable_Type values. */
 typedef enum UHangulSyllableType {
     U_HST_NOT_APPLICABLE = 0,
     U_HST_LEADING_JAMO = 1,
@@ -681,7 +682,7 @@ typedef enum UHangulSyllableType {
     U_HST_COUNT = 6
 } UHangulSyllableType;
 
-/* Which name of a property or value u_getPropertyName and
+/** Which name of a property or value u_getPropertyName and
  * u_getPropertyValueName return; choices from 2 on select further aliases. */
 typedef enum UPropertyNameChoice {
     U_SHORT_PROPERTY_NAME = 0,
@@ -689,113 +690,204 @@ typedef enum UPropertyNameChoice {
     U_PROPERTY_NAME_CHOICE_COUNT = 2
 } UPropertyNameChoice;
 
-/* Options of u_foldCase: the default folding, or the Turkic treatment of
+/** Options of u_foldCase: the default folding, or the Turkic treatment of
  * U+0049 and U+0130. */
 #define U_FOLD_CASE_DEFAULT 0
 #define U_FOLD_CASE_EXCLUDE_SPECIAL_I 1
 
-/* Callback of u_enumCharTypes: one maximal range [start, limit) of equal
+/** Callback of u_enumCharTypes: one maximal range [start, limit) of equal
  * general category; return FALSE to stop. */
 typedef UBool U_CALLCONV UCharEnumTypeRange(const void *context, UChar32 start, UChar32 limit,
                                             UCharCategory type);
 
 /* Generic property access. */
+
+/**
+ * Whether c has the binary property which.
+ * @return FALSE also when which is not a binary property.
+ */
 U_CAPI UBool U_EXPORT2 u_hasBinaryProperty(UChar32 c, UProperty which);
+/**
+ * The value of an enumerated, integer or binary property of c (binary: 0 or
+ * 1; UCHAR_GENERAL_CATEGORY_MASK: the category's mask bit).
+ * @return 0 for a property that has no integer value.
+ */
 U_CAPI int32_t U_EXPORT2 u_getIntPropertyValue(UChar32 c, UProperty which);
+/** The smallest value of u_getIntPropertyValue for which: always 0. */
 U_CAPI int32_t U_EXPORT2 u_getIntPropertyMinValue(UProperty which);
+/**
+ * The largest value of u_getIntPropertyValue for which (1 for a binary
+ * property); -1 for a property that has no integer value.
+ */
 U_CAPI int32_t U_EXPORT2 u_getIntPropertyMaxValue(UProperty which);
+/**
+ * The Numeric_Value of c: digits, numbers, fractions and large values.
+ * @return U_NO_NUMERIC_VALUE when c has none.
+ */
 U_CAPI double U_EXPORT2 u_getNumericValue(UChar32 c);
 
 /* General category and the classification predicates built on it. */
+
+/** The general category of c, a UCharCategory value (U_UNASSIGNED for unassigned code points). */
 U_CAPI int8_t U_EXPORT2 u_charType(UChar32 c);
+/** Calls enumRange for every maximal range of code points of one general category, in order. */
 U_CAPI void U_EXPORT2 u_enumCharTypes(UCharEnumTypeRange *enumRange, const void *context);
+/** General category Ll. */
 U_CAPI UBool U_EXPORT2 u_islower(UChar32 c);
+/** General category Lu. */
 U_CAPI UBool U_EXPORT2 u_isupper(UChar32 c);
+/** General category Lt. */
 U_CAPI UBool U_EXPORT2 u_istitle(UChar32 c);
+/** General category Nd (decimal digits). */
 U_CAPI UBool U_EXPORT2 u_isdigit(UChar32 c);
+/** General category L (any letter). */
 U_CAPI UBool U_EXPORT2 u_isalpha(UChar32 c);
+/** General category L or Nd. */
 U_CAPI UBool U_EXPORT2 u_isalnum(UChar32 c);
+/** A decimal digit (Nd) or an ASCII or fullwidth letter A..F / a..f. */
 U_CAPI UBool U_EXPORT2 u_isxdigit(UChar32 c);
+/** General category P (any punctuation). */
 U_CAPI UBool U_EXPORT2 u_ispunct(UChar32 c);
+/** Not a control, format, surrogate, unassigned or separator (Cc, Cf, Cs, Cn, Z). */
 U_CAPI UBool U_EXPORT2 u_isgraph(UChar32 c);
+/** Horizontal space: TAB, or general category Zs. */
 U_CAPI UBool U_EXPORT2 u_isblank(UChar32 c);
+/** Assigned: any general category but Cn. */
 U_CAPI UBool U_EXPORT2 u_isdefined(UChar32 c);
+/** A separator (Z), or one of the controls TAB..CR, U+001C..U+001F and U+0085. */
 U_CAPI UBool U_EXPORT2 u_isspace(UChar32 c);
+/** A separator (general category Zs, Zl or Zp). */
 U_CAPI UBool U_EXPORT2 u_isJavaSpaceChar(UChar32 c);
+/**
+ * White space in the Java sense: separators other than the no-break spaces
+ * U+00A0, U+2007, U+202F, and the controls TAB..CR and U+001C..U+001F.
+ */
 U_CAPI UBool U_EXPORT2 u_isWhitespace(UChar32 c);
+/** A control, format character or line/paragraph separator (Cc, Cf, Zl, Zp). */
 U_CAPI UBool U_EXPORT2 u_iscntrl(UChar32 c);
+/** An ISO control: U+0000..U+001F or U+007F..U+009F. */
 U_CAPI UBool U_EXPORT2 u_isISOControl(UChar32 c);
+/** Printable: any general category but C (Cc, Cf, Cs, Co, Cn); spaces count. */
 U_CAPI UBool U_EXPORT2 u_isprint(UChar32 c);
+/** A base character: a letter, number or enclosing or spacing mark (L, N, Mc, Me). */
 U_CAPI UBool U_EXPORT2 u_isbase(UChar32 c);
+/** Can start an identifier: a letter or letter number (L, Nl). */
 U_CAPI UBool U_EXPORT2 u_isIDStart(UChar32 c);
+/** Can continue an identifier: L, Nl, Nd, Pc, Mc, Mn, or an ignorable (u_isIDIgnorable). */
 U_CAPI UBool U_EXPORT2 u_isIDPart(UChar32 c);
+/** Ignorable in identifiers: ISO controls other than white space, and format characters (Cf). */
 U_CAPI UBool U_EXPORT2 u_isIDIgnorable(UChar32 c);
+/** Can start a Java identifier: L, Sc or Pc. */
 U_CAPI UBool U_EXPORT2 u_isJavaIDStart(UChar32 c);
+/** Can continue a Java identifier: L, Sc, Pc, Nd, Nl, Mc, Mn, or an ignorable. */
 U_CAPI UBool U_EXPORT2 u_isJavaIDPart(UChar32 c);
+/** The binary property Alphabetic. */
 U_CAPI UBool U_EXPORT2 u_isUAlphabetic(UChar32 c);
+/** The binary property White_Space. */
 U_CAPI UBool U_EXPORT2 u_isUWhiteSpace(UChar32 c);
 
 /* Digits. */
+
+/** The decimal digit value 0..9 of c (Numeric_Type Decimal), else -1. */
 U_CAPI int32_t U_EXPORT2 u_charDigitValue(UChar32 c);
+/**
+ * The value of c as a digit in radix 2..36: decimal digits, then ASCII and
+ * fullwidth Latin letters as 10..35.
+ * @return -1 when c is no digit below radix, or radix is out of range.
+ */
 U_CAPI int32_t U_EXPORT2 u_digit(UChar32 c, int8_t radix);
+/**
+ * The character of digit in radix 2..36: '0'..'9', then 'a'..'z'.
+ * @return 0 (NUL) when radix or digit is out of range.
+ */
 U_CAPI UChar32 U_EXPORT2 u_forDigit(int32_t digit, int8_t radix);
 
 /* Age, block and version. */
+
+/** The Unicode version in which c was assigned (major.minor); 0.0 when unassigned. */
 U_CAPI void U_EXPORT2 u_charAge(UChar32 c, UVersionInfo versionArray);
+/** The Unicode version of the property data: 6.0.0.0. */
 U_CAPI void U_EXPORT2 u_getUnicodeVersion(UVersionInfo versionArray);
+/** The Block of c; UBLOCK_NO_BLOCK outside every block. */
 U_CAPI UBlockCode U_EXPORT2 ublock_getCode(UChar32 c);
 
-/* Case: simple mappings and the case-type predicates. */
+/* Case: simple (one-to-one) mappings and the case-type predicates. */
+
+/** The simple lowercase mapping of c; c itself when it has none. */
 U_CAPI UChar32 U_EXPORT2 u_tolower(UChar32 c);
+/** The simple uppercase mapping of c; c itself when it has none. */
 U_CAPI UChar32 U_EXPORT2 u_toupper(UChar32 c);
+/** The simple titlecase mapping of c; c itself when it has none. */
 U_CAPI UChar32 U_EXPORT2 u_totitle(UChar32 c);
+/**
+ * The simple case folding of c; c itself when it has none.
+ * @param options U_FOLD_CASE_DEFAULT, or U_FOLD_CASE_EXCLUDE_SPECIAL_I for
+ *        the Turkic folding of U+0049 and U+0130.
+ */
 U_CAPI UChar32 U_EXPORT2 u_foldCase(UChar32 c, uint32_t options);
+/** The binary property Lowercase. */
 U_CAPI UBool U_EXPORT2 u_isULowercase(UChar32 c);
+/** The binary property Uppercase. */
 U_CAPI UBool U_EXPORT2 u_isUUppercase(UChar32 c);
 
 /* BiDi. */
+
+/** The Bidi_Class of c. */
 U_CAPI UCharDirection U_EXPORT2 u_charDirection(UChar32 c);
+/** The binary property Bidi_Mirrored. */
 U_CAPI UBool U_EXPORT2 u_isMirrored(UChar32 c);
+/** The Bidi_Mirroring_Glyph of c; c itself when it has none. */
 U_CAPI UChar32 U_EXPORT2 u_charMirror(UChar32 c);
 
 /* Names of properties and values; lookups by name match loosely (case,
  * hyphens, underscores, spaces and white space ignored). */
+
+/**
+ * A name of a property (nameChoice: short, long, or further aliases from 2).
+ * @return NULL when the property or that name does not exist.
+ */
 U_CAPI const char *U_EXPORT2 u_getPropertyName(UProperty property, UPropertyNameChoice nameChoice);
+/** The property of a name or alias; UCHAR_INVALID_CODE when there is none. */
 U_CAPI UProperty U_EXPORT2 u_getPropertyEnum(const char *alias);
+/**
+ * A name of a value of an enumerated or binary property.
+ * @return NULL when the value or that name does not exist.
+ */
 U_CAPI const char *U_EXPORT2 u_getPropertyValueName(UProperty property, int32_t value,
                                                     UPropertyNameChoice nameChoice);
+/** The value of property with this name or alias; UCHAR_INVALID_CODE when there is none. */
 U_CAPI int32_t U_EXPORT2 u_getPropertyValueEnum(UProperty property, const char *alias);
 
-/* Canonical_Combining_Class from the normalization data; 0 if it cannot be loaded. */
+/** Canonical_Combining_Class from the normalization data; 0 if it cannot be loaded. */
 U_CAPI uint8_t U_EXPORT2 u_getCombiningClass(UChar32 c);
 
-/* FC_NFKC_Closure of c under the fill-in convention; length 0 when it is empty. */
+/** FC_NFKC_Closure of c under the fill-in convention; length 0 when it is empty. */
 U_CAPI int32_t U_EXPORT2 u_getFC_NFKC_Closure(UChar32 c, UChar *dest, int32_t destCapacity,
                                               UErrorCode *pErrorCode);
 
-/* Character names. Names are uppercase invariant-character strings. */
+/** Character names. Names are uppercase invariant-character strings. */
 typedef enum UCharNameSelector {
-    U_NAME_MODERN = 0,    /* the current name; algorithmic names included */
-    U_NAME_UNICODE_1 = 1, /* the Unicode 1.0 name */
-    U_NAME_EXTENDED = 2,  /* the current name, else the Unicode 1.0 name, else "<category-HEX>" */
-    U_NAME_ALIAS = 3      /* the corrected name of NameAliases.txt */
+    U_NAME_MODERN = 0,    /**< the current name; algorithmic names included */
+    U_NAME_UNICODE_1 = 1, /**< the Unicode 1.0 name */
+    U_NAME_EXTENDED = 2,  /**< the current name, else the Unicode 1.0 name, else "<category-HEX>" */
+    U_NAME_ALIAS = 3      /**< the corrected name of NameAliases.txt */
 } UCharNameSelector;
 
-/* Callback of u_enumCharNames; return FALSE to stop. */
+/** Callback of u_enumCharNames; return FALSE to stop. */
 typedef UBool U_CALLCONV UCharNameEnumFn(void *context, UChar32 code, UCharNameSelector nameChoice,
                                          const char *name, int32_t length);
 
-/* The name of c (fill-in convention); an empty result when c has none. */
+/** The name of c (fill-in convention); an empty result when c has none. */
 U_CAPI int32_t U_EXPORT2 u_charName(UChar32 code, UCharNameSelector nameChoice, char *buffer,
                                     int32_t bufferLength, UErrorCode *pErrorCode);
-/* The ISO 10646 comment of c (fill-in convention). */
+/** The ISO 10646 comment of c (fill-in convention). */
 U_CAPI int32_t U_EXPORT2 u_getISOComment(UChar32 c, char *dest, int32_t destCapacity,
                                          UErrorCode *pErrorCode);
-/* The code point with this name, in any letter case; U_ILLEGAL_CHAR_FOUND and
+/** The code point with this name, in any letter case; U_ILLEGAL_CHAR_FOUND and
  * 0xFFFF when there is none. */
 U_CAPI UChar32 U_EXPORT2 u_charFromName(UCharNameSelector nameChoice, const char *name,
                                         UErrorCode *pErrorCode);
-/* Calls fn for each code point in [start, limit) that has a name, in order. */
+/** Calls fn for each code point in [start, limit) that has a name, in order. */
 U_CAPI void U_EXPORT2 u_enumCharNames(UChar32 start, UChar32 limit, UCharNameEnumFn *fn,
                                       void *context, UCharNameSelector nameChoice,
                                       UErrorCode *pErrorCode);

@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: UCharsTrie, a read-only serialized map from UTF-16 strings to 32-bit
  * integer values, read one code unit at a time.
  */
@@ -18,7 +19,7 @@ class UVector32;
 
 class U_COMMON_API UCharsTrie : public UMemory {
 public:
-    /* Reads caller memory, which must outlive the trie; the data is trusted. */
+    /** Reads caller memory, which must outlive the trie; the data is trusted. */
     UCharsTrie(const UChar *trieUChars)
         : ownedArray_(nullptr), uchars_(trieUChars), pos_(uchars_), remainingMatchLength_(-1) {}
     ~UCharsTrie();
@@ -27,7 +28,7 @@ public:
           remainingMatchLength_(other.remainingMatchLength_) {}
     UCharsTrie &operator=(const UCharsTrie &) = delete;
 
-    /*
+    /**
      * Checks that serialized data from outside (a file) is a well-formed trie
      * within its length (in units): every node, value and jump lies inside it.
      */
@@ -70,10 +71,10 @@ public:
         return nextImpl(uchars_, uchar);
     }
     UStringTrieResult next(int32_t uchar);
-    /* Several steps; length -1 means NUL-terminated. */
+    /** Several steps; length -1 means NUL-terminated. */
     UStringTrieResult next(const UChar *s, int32_t length);
 
-    /* Valid only after a result with a value. */
+    /** Valid only after a result with a value. */
     int32_t getValue() const {
         const UChar *pos = pos_;
         int32_t leadUnit = *pos++;
@@ -87,7 +88,7 @@ public:
                                                  uniqueValue);
     }
 
-    /* Appends each unit that can follow the input, in order; returns their count. */
+    /** Appends each unit that can follow the input, in order; returns their count. */
     int32_t getNextUChars(Appendable &out) const;
 
     class U_COMMON_API Iterator : public UMemory {
@@ -113,7 +114,7 @@ public:
         const UChar *initialPos_;
         int32_t remainingMatchLength_;
         int32_t initialRemainingMatchLength_;
-        /* After an intermediate value: its node still has to be read. */
+        /** After an intermediate value: its node still has to be read. */
         UBool skipValue_;
         UnicodeString *str_;
         int32_t maxLength_;
@@ -129,7 +130,7 @@ private:
 
     void stop() { pos_ = nullptr; }
 
-    /* leadUnit without the final-value bit. */
+    /** leadUnit without the final-value bit. */
     static int32_t readValue(const UChar *pos, int32_t leadUnit) {
         if (leadUnit < kMinTwoUnitValueLead) return leadUnit;
         if (leadUnit < kThreeUnitValueLead) return ((leadUnit - kMinTwoUnitValueLead) << 16) | *pos;
@@ -186,7 +187,7 @@ private:
     static UBool findUniqueValue(const UChar *pos, UBool &haveUniqueValue, int32_t &uniqueValue);
     static void getNextBranchUChars(const UChar *pos, int32_t length, Appendable &out);
 
-    /* Node lead units: 0x0000..0x002F branch, 0x0030..0x003F linear match,
+    /** Node lead units: 0x0000..0x002F branch, 0x0030..0x003F linear match,
        0x0040..0xFFFF value (bit 15: final; else a node value on a branch or match). */
     static const int32_t kMaxBranchLinearSubNodeLength = 5;
     static const int32_t kMinLinearMatch = 0x30;
@@ -195,19 +196,19 @@ private:
     static const int32_t kNodeTypeMask = kMinValueLead - 1;                        // 0x3f
     static const int32_t kValueIsFinal = 0x8000;
 
-    /* Final values (and branch entry values), from the lead unit without bit 15. */
+    /** Final values (and branch entry values), from the lead unit without bit 15. */
     static const int32_t kMaxOneUnitValue = 0x3fff;
     static const int32_t kMinTwoUnitValueLead = kMaxOneUnitValue + 1;  // 0x4000
     static const int32_t kThreeUnitValueLead = 0x7fff;
     static const int32_t kMaxTwoUnitValue = ((kThreeUnitValueLead - kMinTwoUnitValueLead) << 16) - 1;
 
-    /* Intermediate values on a node, in bits 14..6 of its lead. */
+    /** Intermediate values on a node, in bits 14..6 of its lead. */
     static const int32_t kMaxOneUnitNodeValue = 0xff;
     static const int32_t kMinTwoUnitNodeValueLead = kMinValueLead + ((kMaxOneUnitNodeValue + 1) << 6);  // 0x4040
     static const int32_t kThreeUnitNodeValueLead = 0x7fc0;
     static const int32_t kMaxTwoUnitNodeValue = ((kThreeUnitNodeValueLead - kMinTwoUnitNodeValueLead) << 10) - 1;
 
-    /* Jump deltas. */
+    /** Jump deltas. */
     static const int32_t kMaxOneUnitDelta = 0xfbff;
     static const int32_t kMinTwoUnitDeltaLead = kMaxOneUnitDelta + 1;  // 0xfc00
     static const int32_t kThreeUnitDeltaLead = 0xffff;
@@ -221,6 +222,6 @@ private:
 
 U_NAMESPACE_END
 
-#endif /* __cplusplus */
+#endif /**< __cplusplus */
 
 #endif

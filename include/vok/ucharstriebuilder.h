@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: UCharsTrieBuilder, which serializes a set of (UTF-16 string, value)
  * pairs into the UCharsTrie form.
  */
@@ -20,12 +21,12 @@ public:
     UCharsTrieBuilder(const UCharsTrieBuilder &) = delete;
     UCharsTrieBuilder &operator=(const UCharsTrieBuilder &) = delete;
 
-    /* Adds a string of at most 65535 units; refused (U_NO_WRITE_PERMISSION) once built. */
+    /** Adds a string of at most 65535 units; refused (U_NO_WRITE_PERMISSION) once built. */
     UCharsTrieBuilder &add(const UnicodeString &s, int32_t value, UErrorCode &errorCode);
 
-    /* A new trie that owns the serialized form; the builder keeps its strings but no output. */
+    /** A new trie that owns the serialized form; the builder keeps its strings but no output. */
     UCharsTrie *build(UStringTrieBuildOption buildOption, UErrorCode &errorCode);
-    /* Sets result to a read-only alias of the serialized form held by the builder. */
+    /** Sets result to a read-only alias of the serialized form held by the builder. */
     UnicodeString &buildUnicodeString(UStringTrieBuildOption buildOption, UnicodeString &result,
                                       UErrorCode &errorCode);
 
@@ -68,7 +69,7 @@ private:
     Element *elements;
     int32_t elementsCapacity;
     int32_t elementsLength;
-    /* The output fills this buffer from its end. */
+    /** The output fills this buffer from its end. */
     UChar *uchars;
     int32_t ucharsCapacity;
     int32_t ucharsLength;
@@ -76,6 +77,6 @@ private:
 
 U_NAMESPACE_END
 
-#endif /* __cplusplus */
+#endif /**< __cplusplus */
 
 #endif

@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: UCharCharacterIterator, a CharacterIterator over a UTF-16 array that
  * it does not own (the array must outlive it).
  */
@@ -13,7 +14,7 @@ U_NAMESPACE_BEGIN
 
 class U_COMMON_API UCharCharacterIterator : public CharacterIterator {
 public:
-    /* A null text or a negative length measures the text up to its NUL. */
+    /** A null text or a negative length measures the text up to its NUL. */
     UCharCharacterIterator(const UChar *textPtr, int32_t length);
     UCharCharacterIterator(const UChar *textPtr, int32_t length, int32_t position);
     UCharCharacterIterator(const UChar *textPtr, int32_t length, int32_t textBegin,
@@ -48,7 +49,7 @@ public:
     int32_t move32(int32_t delta, EOrigin origin) override;
     void getText(UnicodeString &result) override;
 
-    /* Iterates the whole new text from its start; a null text or negative length gives length 0. */
+    /** Iterates the whole new text from its start; a null text or negative length gives length 0. */
     void setText(const UChar *newText, int32_t newTextLength);
 
     UOBJECT_DECLARE_RTTI()
@@ -60,6 +61,6 @@ protected:
 
 U_NAMESPACE_END
 
-#endif /* __cplusplus */
+#endif /**< __cplusplus */
 
 #endif

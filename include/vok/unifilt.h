@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: UnicodeFilter, a functor that matches single code points by a
  * membership test.
  */
@@ -17,7 +18,7 @@ public:
     virtual ~UnicodeFilter();
     virtual UBool contains(UChar32 c) const = 0;
     UnicodeMatcher *toMatcher() const override;
-    /* One code point at offset (before it, backward) that contains accepts. */
+    /** One code point at offset (before it, backward) that contains accepts. */
     UMatchDegree matches(const Replaceable &text, int32_t &offset, int32_t limit,
                          UBool incremental) override;
     void setData(const TransliterationRuleData *) override;
@@ -25,6 +26,6 @@ public:
 
 U_NAMESPACE_END
 
-#endif /* __cplusplus */
+#endif /**< __cplusplus */
 
 #endif

@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: UnicodeFunctor, the root of objects that rule-based text processing
  * treats as matchers or replacers.
  */
@@ -21,16 +22,16 @@ class U_COMMON_API UnicodeFunctor : public UObject {
 public:
     virtual ~UnicodeFunctor();
     virtual UnicodeFunctor *clone() const = 0;
-    /* This object as a matcher, or null when it is none. */
+    /** This object as a matcher, or null when it is none. */
     virtual UnicodeMatcher *toMatcher() const;
-    /* This object as a replacer, or null when it is none. */
+    /** This object as a replacer, or null when it is none. */
     virtual UnicodeReplacer *toReplacer() const;
-    /* Tells the functor the rule data it belongs to. */
+    /** Tells the functor the rule data it belongs to. */
     virtual void setData(const TransliterationRuleData *) = 0;
 };
 
 U_NAMESPACE_END
 
-#endif /* __cplusplus */
+#endif /**< __cplusplus */
 
 #endif

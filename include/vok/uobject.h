@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: roots of the class tree. Every library object lives in memory from
  * the library allocator, and every concrete class answers its class identity.
  */
@@ -13,17 +14,17 @@
 
 U_NAMESPACE_BEGIN
 
-/* The address of a class-private static byte; equal addresses mean equal classes. */
+/** The address of a class-private static byte; equal addresses mean equal classes. */
 typedef void *UClassID;
 
-/* No data and no virtual functions: routes new and delete through the library allocator. */
+/** No data and no virtual functions: routes new and delete through the library allocator. */
 class U_COMMON_API UMemory {
 public:
     static void *operator new(size_t size) noexcept;
     static void *operator new[](size_t size) noexcept;
     static void operator delete(void *p) noexcept;
     static void operator delete[](void *p) noexcept;
-    /* Placement forms. */
+    /** Placement forms. */
     static void *operator new(size_t, void *where) noexcept { return where; }
     static void operator delete(void *, void *) noexcept {}
 };
@@ -36,13 +37,13 @@ public:
 
 U_NAMESPACE_END
 
-/* Declares the identity functions of a concrete class. */
+/** Declares the identity functions of a concrete class. */
 #define UOBJECT_DECLARE_RTTI()                                                     \
 public:                                                                            \
     static UClassID getStaticClassID();                                            \
     virtual UClassID getDynamicClassID() const override;
 
-/* Defines them, in the class's own source file. */
+/** Defines them, in the class's own source file. */
 #define UOBJECT_DEFINE_RTTI_IMPLEMENTATION(myClass)                                \
     UClassID myClass::getStaticClassID() {                                         \
         static char classID = 0;                                                   \
@@ -50,6 +51,6 @@ public:                                                                         
     }                                                                              \
     UClassID myClass::getDynamicClassID() const { return myClass::getStaticClassID(); }
 
-#endif /* __cplusplus */
+#endif /**< __cplusplus */
 
 #endif

@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: script codes (Script property values) and the per-code-point script
  * queries. Codes without characters in Unicode 6.0.0 are valid codes too.
  */
@@ -168,40 +169,48 @@ typedef enum UScriptCode {
     USCRIPT_CODE_LIMIT = 156
 } UScriptCode;
 
-/* Script of c; U_ILLEGAL_ARGUMENT_ERROR and USCRIPT_INVALID_CODE for c
+/** Script of c; U_ILLEGAL_ARGUMENT_ERROR and USCRIPT_INVALID_CODE for c
  * outside U+0000..U+10FFFF. */
 U_CAPI UScriptCode U_EXPORT2 uscript_getScript(UChar32 c, UErrorCode *pErrorCode);
 
-/* Whether sc is the Script of c or one of its Script_Extensions. */
+/** Whether sc is the Script of c or one of its Script_Extensions. */
 U_CAPI UBool U_EXPORT2 uscript_hasScript(UChar32 c, UScriptCode sc);
 
-/* Writes the Script_Extensions of c (fill-in convention, no terminator);
+/** Writes the Script_Extensions of c (fill-in convention, no terminator);
  * returns their number, 0 when c has none. */
 U_CAPI int32_t U_EXPORT2 uscript_getScriptExtensions(UChar32 c, UScriptCode *scripts,
                                                      int32_t capacity, UErrorCode *pErrorCode);
 
-/* Writes the script codes named by a script name (short or long, loosely
+/** Writes the script codes named by a script name (short or long, loosely
  * matched) or, for a locale identifier, the locale's scripts; returns their
  * number (U_BUFFER_OVERFLOW_ERROR when fillIn is full). */
 U_CAPI int32_t U_EXPORT2 uscript_getCode(const char *nameOrAbbrOrLocale, UScriptCode *fillIn,
                                          int32_t capacity, UErrorCode *err);
-/* Long and short (ISO 15924) names of a script code; null for an invalid code. */
+/** The long name of a script code ("Latin"); null for an invalid code. */
 U_CAPI const char *U_EXPORT2 uscript_getName(UScriptCode scriptCode);
+/** The short ISO 15924 name of a script code ("Latn"); null for an invalid code. */
 U_CAPI const char *U_EXPORT2 uscript_getShortName(UScriptCode scriptCode);
 
-/* Iteration over runs of one script in UTF-16 text: common and inherited
+/** Iteration over runs of one script in UTF-16 text: common and inherited
  * characters join the script around them, and a closing bracket takes the
  * script of its opening bracket. The text is not copied. */
 typedef struct UScriptRunState UScriptRun;
 
+/**
+ * Opens a script-run iterator over src[0..length) (src may be null when
+ * length is 0; U_ILLEGAL_ARGUMENT_ERROR for a negative length). Close it with
+ * uscript_closeRun.
+ */
 U_CAPI UScriptRun *U_EXPORT2 uscript_openRun(const UChar *src, int32_t length,
                                              UErrorCode *pErrorCode);
+/** Releases a script-run iterator; null is ignored. */
 U_CAPI void U_EXPORT2 uscript_closeRun(UScriptRun *scriptRun);
-/* Restarts at the beginning of the text. */
+/** Restarts at the beginning of the text. */
 U_CAPI void U_EXPORT2 uscript_resetRun(UScriptRun *scriptRun);
+/** Starts over on new text, with the arguments of uscript_openRun. */
 U_CAPI void U_EXPORT2 uscript_setRunText(UScriptRun *scriptRun, const UChar *src, int32_t length,
                                          UErrorCode *pErrorCode);
-/* The next run; FALSE when there is none. Each result pointer may be null. */
+/** The next run; FALSE when there is none. Each result pointer may be null. */
 U_CAPI UBool U_EXPORT2 uscript_nextRun(UScriptRun *scriptRun, int32_t *pRunStart,
                                        int32_t *pRunLimit, UScriptCode *pRunScript);
 

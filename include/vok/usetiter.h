@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: UnicodeSetIterator walks a set's code points (one at a time or as
  * whole ranges) in order, then its strings in order.
  */
@@ -17,23 +18,23 @@ class UnicodeSet;
 
 class U_COMMON_API UnicodeSetIterator : public UObject {
 public:
-    /* The set must outlive the iterator (or the next reset). */
+    /** The set must outlive the iterator (or the next reset). */
     explicit UnicodeSetIterator(const UnicodeSet &set);
-    /* Iterates nothing until reset with a set. */
+    /** Iterates nothing until reset with a set. */
     UnicodeSetIterator();
     virtual ~UnicodeSetIterator();
 
-    /* The current item is a string (then getCodepoint() is -1). */
+    /** The current item is a string (then getCodepoint() is -1). */
     UBool isString() const { return codepoint == IS_STRING; }
     UChar32 getCodepoint() const { return codepoint; }
-    /* The last code point of the current range (after nextRange). */
+    /** The last code point of the current range (after nextRange). */
     UChar32 getCodepointEnd() const { return codepointEnd; }
-    /* The current string, or a string of the current code point. */
+    /** The current string, or a string of the current code point. */
     const UnicodeString &getString();
 
-    /* Advances to the next code point or string; false at the end. */
+    /** Advances to the next code point or string; false at the end. */
     UBool next();
-    /* Advances to the next range or string; false at the end. */
+    /** Advances to the next range or string; false at the end. */
     UBool nextRange();
     void reset(const UnicodeSet &set);
     void reset();
@@ -58,6 +59,6 @@ private:
 
 U_NAMESPACE_END
 
-#endif /* __cplusplus */
+#endif /**< __cplusplus */
 
 #endif

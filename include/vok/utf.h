@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: code point classification shared by the UTF-8 and UTF-16 macros.
  * Includes utf8.h and utf16.h. This header compiles as C99 and as C++.
  */
@@ -7,12 +8,12 @@
 
 #include "vok/utypes.h"
 
-/* Non-characters: U+FDD0..U+FDEF and the last two code points of every plane. */
+/** Non-characters: U+FDD0..U+FDEF and the last two code points of every plane. */
 #define U_IS_UNICODE_NONCHAR(c)                                                    \
     ((c) >= 0xfdd0 && ((uint32_t)(c) <= 0xfdef || ((c) & 0xfffe) == 0xfffe) &&    \
      (uint32_t)(c) <= 0x10ffff)
 
-/* A code point that may be interchanged: no surrogate, no non-character. */
+/** A code point that may be interchanged: no surrogate, no non-character. */
 #define U_IS_UNICODE_CHAR(c)                                                       \
     ((uint32_t)(c) < 0xd800 ||                                                     \
      ((uint32_t)(c) > 0xdfff && (uint32_t)(c) <= 0x10ffff && !U_IS_UNICODE_NONCHAR(c)))
@@ -22,7 +23,7 @@
 #define U_IS_LEAD(c) (((c) & 0xfffffc00) == 0xd800)
 #define U_IS_TRAIL(c) (((c) & 0xfffffc00) == 0xdc00)
 #define U_IS_SURROGATE(c) (((c) & 0xfffff800) == 0xd800)
-/* For a value already known to be a surrogate. */
+/** For a value already known to be a surrogate. */
 #define U_IS_SURROGATE_LEAD(c) (((c) & 0x400) == 0)
 #define U_IS_SURROGATE_TRAIL(c) (((c) & 0x400) != 0)
 

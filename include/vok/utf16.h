@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: macros that read and write UTF-16 code points in arrays of UChar.
  * The forms without _UNSAFE check the string bounds and treat unpaired
  * surrogates as code points of their own. Compiles as C99 and as C++.
@@ -12,11 +13,11 @@
 #define U16_IS_LEAD(c) (((c) & 0xfffffc00) == 0xd800)
 #define U16_IS_TRAIL(c) (((c) & 0xfffffc00) == 0xdc00)
 #define U16_IS_SURROGATE(c) (((c) & 0xfffff800) == 0xd800)
-/* For a unit already known to be a surrogate. */
+/** For a unit already known to be a surrogate. */
 #define U16_IS_SURROGATE_LEAD(c) (((c) & 0x400) == 0)
 #define U16_IS_SURROGATE_TRAIL(c) (((c) & 0x400) != 0)
 
-/* (lead << 10) + trail - U16_SURROGATE_OFFSET is the supplementary code point. */
+/** (lead << 10) + trail - U16_SURROGATE_OFFSET is the supplementary code point. */
 #define U16_SURROGATE_OFFSET ((0xd800 << 10) + 0xdc00 - 0x10000)
 #define U16_GET_SUPPLEMENTARY(lead, trail)                                         \
     (((UChar32)(lead) << 10) + (UChar32)(trail) - U16_SURROGATE_OFFSET)
@@ -27,7 +28,7 @@
 #define U16_LENGTH(c) ((uint32_t)(c) <= 0xffff ? 1 : 2)
 #define U16_MAX_LENGTH 2
 
-/* The code point that contains unit i. */
+/** The code point that contains unit i. */
 #define U16_GET_UNSAFE(s, i, c)                                                    \
     do {                                                                           \
         (c) = (s)[i];                                                              \
@@ -57,7 +58,7 @@
         }                                                                          \
     } while (0)
 
-/* Reads the code point at i and advances i past it. */
+/** Reads the code point at i and advances i past it. */
 #define U16_NEXT_UNSAFE(s, i, c)                                                   \
     do {                                                                           \
         (c) = (s)[(i)++];                                                          \
@@ -78,7 +79,7 @@
         }                                                                          \
     } while (0)
 
-/* Writes c (a valid code point) at i and advances i past it. */
+/** Writes c (a valid code point) at i and advances i past it. */
 #define U16_APPEND_UNSAFE(s, i, c)                                                 \
     do {                                                                           \
         if ((uint32_t)(c) <= 0xffff) {                                             \
@@ -89,7 +90,7 @@
         }                                                                          \
     } while (0)
 
-/* Sets isError and writes nothing when c is above 0x10FFFF or does not fit. */
+/** Sets isError and writes nothing when c is above 0x10FFFF or does not fit. */
 #define U16_APPEND(s, i, capacity, c, isError)                                     \
     do {                                                                           \
         if ((uint32_t)(c) <= 0xffff && (i) < (capacity)) {                         \
@@ -135,7 +136,7 @@
         }                                                                          \
     } while (0)
 
-/* Moves i back onto the lead unit when it points at the trail of a pair. */
+/** Moves i back onto the lead unit when it points at the trail of a pair. */
 #define U16_SET_CP_START_UNSAFE(s, i)                                              \
     do {                                                                           \
         if (U16_IS_TRAIL((s)[i])) {                                                \
@@ -150,7 +151,7 @@
         }                                                                          \
     } while (0)
 
-/* Reads the code point before i and moves i back onto its start. */
+/** Reads the code point before i and moves i back onto its start. */
 #define U16_PREV_UNSAFE(s, i, c)                                                   \
     do {                                                                           \
         (c) = (s)[--(i)];                                                          \
@@ -194,7 +195,7 @@
         }                                                                          \
     } while (0)
 
-/* Moves i forward past the trail when it points between a lead and its trail. */
+/** Moves i forward past the trail when it points between a lead and its trail. */
 #define U16_SET_CP_LIMIT(s, start, i, length)                                      \
     do {                                                                           \
         if ((start) < (i) && (i) < (length) && U16_IS_LEAD((s)[(i) - 1]) &&       \

@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: macros that read and write UTF-8 code points in byte arrays, and the
  * out-of-line routines they call for non-ASCII bytes. The checked forms
  * (without _UNSAFE) never read outside [start, length) and deliver U_SENTINEL
@@ -12,10 +13,10 @@
 
 #include "vok/utypes.h"
 
-/* Number of trail bytes that each lead byte announces (0 for ASCII, trail bytes, FE and FF). */
+/** Number of trail bytes that each lead byte announces (0 for ASCII, trail bytes, FE and FF). */
 U_CAPI const uint8_t utf8_countTrailBytes[256];
 
-/*
+/**
  * Decodes the character whose lead byte c was just read; *pi is the index after
  * it and is advanced past the bytes consumed. A negative length means that the
  * text ends with a NUL. strict: 1 also rejects non-characters, 0 returns error
@@ -24,19 +25,19 @@ U_CAPI const uint8_t utf8_countTrailBytes[256];
 U_CAPI UChar32 U_EXPORT2 utf8_nextCharSafeBody(const uint8_t *s, int32_t *pi, int32_t length,
                                                UChar32 c, UBool strict);
 
-/* Writes c at s[i] when it fits before length; returns the index after it. */
+/** Writes c at s[i] when it fits before length; returns the index after it. */
 U_CAPI int32_t U_EXPORT2 utf8_appendCharSafeBody(uint8_t *s, int32_t i, int32_t length,
                                                  UChar32 c, UBool *pIsError);
 
-/* Decodes backward from the trail byte c at *pi, never before start. */
+/** Decodes backward from the trail byte c at *pi, never before start. */
 U_CAPI UChar32 U_EXPORT2 utf8_prevCharSafeBody(const uint8_t *s, int32_t start, int32_t *pi,
                                                UChar32 c, UBool strict);
 
-/* The index of the lead byte of the character that contains the trail byte at i. */
+/** The index of the lead byte of the character that contains the trail byte at i. */
 U_CAPI int32_t U_EXPORT2 utf8_back1SafeBody(const uint8_t *s, int32_t start, int32_t i);
 
 #define U8_COUNT_TRAIL_BYTES(leadByte) (utf8_countTrailBytes[(uint8_t)(leadByte)])
-/* Keeps the payload bits of a lead byte. */
+/** Keeps the payload bits of a lead byte. */
 #define U8_MASK_LEAD_BYTE(leadByte, countTrailBytes)                               \
     ((leadByte) &= (1 << (6 - (countTrailBytes))) - 1)
 
@@ -44,7 +45,7 @@ U_CAPI int32_t U_EXPORT2 utf8_back1SafeBody(const uint8_t *s, int32_t start, int
 #define U8_IS_LEAD(c) ((uint8_t)((c) - 0xc0) < 0x3e)
 #define U8_IS_TRAIL(c) (((c) & 0xc0) == 0x80)
 
-/* Bytes needed for c; 0 for a surrogate or a value above 0x10FFFF. */
+/** Bytes needed for c; 0 for a surrogate or a value above 0x10FFFF. */
 #define U8_LENGTH(c)                                                               \
     ((uint32_t)(c) <= 0x7f                                                         \
          ? 1                                                                       \
@@ -57,7 +58,7 @@ U_CAPI int32_t U_EXPORT2 utf8_back1SafeBody(const uint8_t *s, int32_t start, int
                               : ((uint32_t)(c) <= 0xffff ? 3 : 4)))))
 #define U8_MAX_LENGTH 4
 
-/* Reads the code point at i (well-formed input) and advances i past it. */
+/** Reads the code point at i (well-formed input) and advances i past it. */
 #define U8_NEXT_UNSAFE(s, i, c)                                                    \
     do {                                                                           \
         (c) = (uint8_t)(s)[(i)++];                                                 \
@@ -70,7 +71,7 @@ U_CAPI int32_t U_EXPORT2 utf8_back1SafeBody(const uint8_t *s, int32_t start, int
         }                                                                          \
     } while (0)
 
-/*
+/**
  * Reads the code point at i and advances i past it; an ill-formed sequence
  * gives U_SENTINEL and is skipped as one unit. The common two- and three-byte
  * forms are decoded inline.
@@ -96,7 +97,7 @@ U_CAPI int32_t U_EXPORT2 utf8_back1SafeBody(const uint8_t *s, int32_t start, int
         }                                                                          \
     } while (0)
 
-/* Writes c (a valid code point) at i and advances i past it. */
+/** Writes c (a valid code point) at i and advances i past it. */
 #define U8_APPEND_UNSAFE(s, i, c)                                                  \
     do {                                                                           \
         uint32_t u8_c_ = (uint32_t)(c);                                            \
@@ -118,7 +119,7 @@ U_CAPI int32_t U_EXPORT2 utf8_back1SafeBody(const uint8_t *s, int32_t start, int
         }                                                                          \
     } while (0)
 
-/* Sets isError and writes nothing when c is invalid or does not fit before capacity. */
+/** Sets isError and writes nothing when c is invalid or does not fit before capacity. */
 #define U8_APPEND(s, i, capacity, c, isError)                                      \
     do {                                                                           \
         if ((uint32_t)(c) <= 0x7f && (i) < (capacity)) {                           \
@@ -134,7 +135,7 @@ U_CAPI int32_t U_EXPORT2 utf8_back1SafeBody(const uint8_t *s, int32_t start, int
         (i) += 1 + U8_COUNT_TRAIL_BYTES((s)[i]);                                   \
     } while (0)
 
-/* Skips what U8_NEXT would read, so that both agree on ill-formed input. */
+/** Skips what U8_NEXT would read, so that both agree on ill-formed input. */
 #define U8_FWD_1(s, i, length)                                                     \
     do {                                                                           \
         UChar32 u8_skipped_;                                                       \
@@ -160,7 +161,7 @@ U_CAPI int32_t U_EXPORT2 utf8_back1SafeBody(const uint8_t *s, int32_t start, int
         }                                                                          \
     } while (0)
 
-/* Moves i back onto the lead byte of the character that contains it. */
+/** Moves i back onto the lead byte of the character that contains it. */
 #define U8_SET_CP_START_UNSAFE(s, i)                                               \
     do {                                                                           \
         while (U8_IS_TRAIL((s)[i])) {                                              \
@@ -175,7 +176,7 @@ U_CAPI int32_t U_EXPORT2 utf8_back1SafeBody(const uint8_t *s, int32_t start, int
         }                                                                          \
     } while (0)
 
-/* The code point that contains byte i. */
+/** The code point that contains byte i. */
 #define U8_GET_UNSAFE(s, i, c)                                                     \
     do {                                                                           \
         int32_t u8_at_ = (int32_t)(i);                                             \
@@ -190,7 +191,7 @@ U_CAPI int32_t U_EXPORT2 utf8_back1SafeBody(const uint8_t *s, int32_t start, int
         U8_NEXT(s, u8_at_, length, c);                                             \
     } while (0)
 
-/* Reads the code point before i (well-formed input) and moves i onto its start. */
+/** Reads the code point before i (well-formed input) and moves i onto its start. */
 #define U8_PREV_UNSAFE(s, i, c)                                                    \
     do {                                                                           \
         (c) = (uint8_t)(s)[--(i)];                                                 \
@@ -211,7 +212,7 @@ U_CAPI int32_t U_EXPORT2 utf8_back1SafeBody(const uint8_t *s, int32_t start, int
         }                                                                          \
     } while (0)
 
-/* Reads the code point before i, never before start; ill-formed input gives U_SENTINEL. */
+/** Reads the code point before i, never before start; ill-formed input gives U_SENTINEL. */
 #define U8_PREV(s, start, i, c)                                                    \
     do {                                                                           \
         (c) = (uint8_t)(s)[--(i)];                                                 \
@@ -230,7 +231,7 @@ U_CAPI int32_t U_EXPORT2 utf8_back1SafeBody(const uint8_t *s, int32_t start, int
         }                                                                          \
     } while (0)
 
-/* Skips back over what U8_PREV would read. */
+/** Skips back over what U8_PREV would read. */
 #define U8_BACK_1(s, start, i)                                                     \
     do {                                                                           \
         UChar32 u8_skipped_;                                                       \
@@ -247,7 +248,7 @@ U_CAPI int32_t U_EXPORT2 utf8_back1SafeBody(const uint8_t *s, int32_t start, int
         }                                                                          \
     } while (0)
 
-/* Moves i forward to the end of the character that contains byte i - 1. */
+/** Moves i forward to the end of the character that contains byte i - 1. */
 #define U8_SET_CP_LIMIT(s, start, i, length)                                       \
     do {                                                                           \
         if ((start) < (i) && (i) < (length)) {                                     \

@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: basic types and the status codes that every operation reports.
  */
 #ifndef VOK_UTYPES_H
@@ -7,13 +8,13 @@
 #include "vok/platform.h"
 #include "vok/urename.h"
 
-/*
+/**
  * Outcome of an operation, passed by reference as its last argument.
  * Negative values are warnings (success with a remark), zero is plain
  * success, positive values are failures.
  */
 typedef enum UErrorCode {
-    /* warnings */
+    /** warnings */
     U_ERROR_WARNING_START = -128,
     U_USING_FALLBACK_WARNING = -128,
     U_USING_DEFAULT_WARNING = -127,
@@ -25,7 +26,7 @@ typedef enum UErrorCode {
     U_DIFFERENT_UCA_VERSION = -121,
     U_PLUGIN_CHANGED_LEVEL_WARNING = -120,
     U_ERROR_WARNING_LIMIT = -119,
-    /* standard codes */
+    /** standard codes */
     U_ZERO_ERROR = 0,
     U_ILLEGAL_ARGUMENT_ERROR = 1,
     U_MISSING_RESOURCE_ERROR = 2,
@@ -58,7 +59,7 @@ typedef enum UErrorCode {
     U_USELESS_COLLATOR_ERROR = 29,
     U_NO_WRITE_PERMISSION = 30,
     U_STANDARD_ERROR_LIMIT = 31,
-    /* rule-syntax codes */
+    /** rule-syntax codes */
     U_PARSE_ERROR_START = 65536,
     U_BAD_VARIABLE_DEFINITION = 65536,
     U_MALFORMED_RULE = 65537,
@@ -96,7 +97,7 @@ typedef enum UErrorCode {
     U_INVALID_ID = 65569,
     U_INVALID_FUNCTION = 65570,
     U_PARSE_ERROR_LIMIT = 65571,
-    /* format and pattern codes */
+    /** format and pattern codes */
     U_FMT_PARSE_ERROR_START = 65792,
     U_UNEXPECTED_TOKEN = 65792,
     U_MULTIPLE_DECIMAL_SEPARATORS = 65793,
@@ -117,7 +118,7 @@ typedef enum UErrorCode {
     U_DECIMAL_NUMBER_SYNTAX_ERROR = 65808,
     U_FORMAT_INEXACT_ERROR = 65809,
     U_FMT_PARSE_ERROR_LIMIT = 65810,
-    /* break-rule codes */
+    /** break-rule codes */
     U_BRK_ERROR_START = 66048,
     U_BRK_INTERNAL_ERROR = 66048,
     U_BRK_HEX_DIGITS_EXPECTED = 66049,
@@ -134,7 +135,7 @@ typedef enum UErrorCode {
     U_BRK_UNRECOGNIZED_OPTION = 66060,
     U_BRK_MALFORMED_RULE_TAG = 66061,
     U_BRK_ERROR_LIMIT = 66062,
-    /* regular-expression codes */
+    /** regular-expression codes */
     U_REGEX_ERROR_START = 66304,
     U_REGEX_INTERNAL_ERROR = 66304,
     U_REGEX_RULE_SYNTAX = 66305,
@@ -157,7 +158,7 @@ typedef enum UErrorCode {
     U_REGEX_TIME_OUT = 66322,
     U_REGEX_STOPPED_BY_CALLER = 66323,
     U_REGEX_ERROR_LIMIT = 66324,
-    /* StringPrep and IDNA codes */
+    /** StringPrep and IDNA codes */
     U_IDNA_ERROR_START = 66560,
     U_STRINGPREP_PROHIBITED_ERROR = 66560,
     U_STRINGPREP_UNASSIGNED_ERROR = 66561,
@@ -169,7 +170,7 @@ typedef enum UErrorCode {
     U_IDNA_ZERO_LENGTH_LABEL_ERROR = 66567,
     U_IDNA_DOMAIN_NAME_TOO_LONG_ERROR = 66568,
     U_IDNA_ERROR_LIMIT = 66569,
-    /* plug-in codes */
+    /** plug-in codes */
     U_PLUGIN_ERROR_START = 66816,
     U_PLUGIN_TOO_HIGH = 66816,
     U_PLUGIN_DIDNT_SET_LEVEL = 66817,
@@ -179,7 +180,7 @@ typedef enum UErrorCode {
 #define U_SUCCESS(code) ((code) <= U_ZERO_ERROR)
 #define U_FAILURE(code) ((code) > U_ZERO_ERROR)
 
-/* The symbolic name of a status code; "[BOGUS UErrorCode]" outside all bands. */
+/** The symbolic name of a status code; "[BOGUS UErrorCode]" outside all bands. */
 U_CAPI const char *U_EXPORT2 u_errorName(UErrorCode code);
 
 #endif
