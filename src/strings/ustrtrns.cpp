@@ -121,6 +121,13 @@ public:
         return fCounting ? s : copyAsciiRun(s, limit, fNext, fLimit);
     }
 
+    // Whether nothing more can be written: the rest is only counted.
+    bool full() const { return fCounting || fNext == fLimit; }
+    void count(int64_t units) {
+        fCounting = true;
+        fCounted += units;
+    }
+
     int64_t length(const UChar *dest) const { return (fNext - dest) + fCounted; }
 
 private:
@@ -176,6 +183,13 @@ public:
     // Copies ASCII units while both input and room last; returns the first unit not taken.
     const UChar *copyAscii(const UChar *s, const UChar *limit) {
         return fCounting ? s : copyAsciiRun(s, limit, fNext, fLimit);
+    }
+
+    // Whether nothing more can be written: the rest is only counted.
+    bool full() const { return fCounting || fNext == fLimit; }
+    void count(int64_t bytes) {
+        fCounting = true;
+        fCounted += bytes;
     }
 
     int64_t length(const char *dest) const { return (fNext - (const uint8_t *)dest) + fCounted; }
@@ -343,9 +357,16 @@ U_CAPI UChar *U_EXPORT2 u_strFromUTF8WithSub(UChar *dest, int32_t destCapacity,
             *d++ = U16_TRAIL(c);
         }
     }
-    // Near the end of the buffer: write what fits and count the rest.
+    // Near the end of the buffer: write what fits and count the rest, in
+    // blocks once nothing more fits (preflighting counts from the start).
     Utf16Output out(d, (int32_t)(destLimit - d), true);
+    blocksFrom = s;
     while (s < limit) {
+        if (out.full() && s >= blocksFrom) {
+            out.count(utf8BlocksLength(s, limit));
+            blocksFrom = limit - s > kUtf8BlockBytes ? s + kUtf8BlockBytes : limit;
+            continue;
+        }
         s = out.copyAscii(s, limit);
         if (s == limit) {
             break;
@@ -486,9 +507,16 @@ U_CAPI char *U_EXPORT2 u_strToUTF8WithSub(char *dest, int32_t destCapacity, int3
         }
         d = encodeUtf8(d, c);
     }
-    // Near the end of the buffer: whole characters while they fit, then count.
+    // Near the end of the buffer: whole characters while they fit, then
+    // count, in blocks once nothing more fits (preflighting counts from the start).
     Utf8Output out((char *)d, (int32_t)(destLimit - d));
+    blocksFrom = s;
     while (s < limit) {
+        if (out.full() && s >= blocksFrom) {
+            out.count(utf16BlocksLength(s, limit));
+            blocksFrom = limit - s > kUtf16BlockUnits ? s + kUtf16BlockUnits : limit;
+            continue;
+        }
         s = out.copyAscii(s, limit);
         if (s == limit) {
             break;

@@ -1,9 +1,11 @@
 // Block conversion between UTF-8 and UTF-16: the shuffle tables and the
-// choice, once, of the widest vectors the processor has (AVX2, else SSSE3;
-// with SSE2 alone, or on other processors with 64-bit words, only ASCII
-// blocks are taken; the callers convert the rest character by character).
-// VOK_FORCE_UTF_BLOCKS=avx2, ssse3, sse2, words or none narrows the choice,
-// so that each kind can be tested on any machine that has it.
+// choice, once, of the widest vectors the processor has (AVX-512, AVX2, else
+// SSSE3; with SSE2 alone, or on other processors with 64-bit words, only
+// ASCII blocks are taken; the callers convert the rest character by
+// character). What the wide blocks leave near either end goes through
+// 16-byte blocks, so that little is left to the callers.
+// VOK_FORCE_UTF_BLOCKS=avx512, avx2, ssse3, sse2, words or none narrows the
+// choice, so that each kind can be tested on any machine that has it.
 #include "strings/utf_blocks.h"
 
 #include <stdlib.h>
@@ -148,9 +150,19 @@ void utf16BlocksSse2(const UChar *&s, const UChar *limit, uint8_t *&d, const uin
 
 #endif
 
+int64_t utf8LengthNone(const uint8_t *&, const uint8_t *) { return 0; }
+
+int64_t utf16LengthNone(const UChar *&, const UChar *) { return 0; }
+
 struct BlockConverters {
     Utf8BlocksFn fromUtf8;
     Utf16BlocksFn toUtf8;
+    Utf8LengthFn utf8Length;
+    Utf16LengthFn utf16Length;
+    // A kind with 16-byte blocks for what the wide blocks leave near the
+    // ends, and the source length of a wide block; null and 0 without one.
+    const BlockConverters *narrow;
+    int32_t wideBytes;
 };
 
 // The kinds from the widest down: the first the processor has, at most the
@@ -163,17 +175,26 @@ BlockConverters chooseBlockConverters() {
     };
 #if VOK_UTF_BLOCKS_SIMD
     __builtin_cpu_init();
+    const bool ssse3 = __builtin_cpu_supports("ssse3") != 0;
+    static const BlockConverters ssse3Blocks = {utf8BlocksSsse3, utf16BlocksSsse3, utf8LengthSsse3,
+                                          utf16LengthSsse3, nullptr, 0};
     const Kind kinds[] = {
-        {"avx2", __builtin_cpu_supports("avx2") != 0, {utf8BlocksAvx2, utf16BlocksAvx2}},
-        {"ssse3", __builtin_cpu_supports("ssse3") != 0, {utf8BlocksSsse3, utf16BlocksSsse3}},
-        {"sse2", true, {utf8BlocksSse2, utf16BlocksSse2}},
-        {"words", true, {utf8BlocksWords, utf16BlocksWords}},
-        {"none", true, {utf8BlocksNone, utf16BlocksNone}},
+        {"avx512",
+         __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
+             __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2") &&
+             __builtin_cpu_supports("popcnt"),
+         {utf8BlocksAvx512, utf16BlocksAvx512, utf8LengthAvx512, utf16LengthAvx512, &ssse3Blocks, 64}},
+        {"avx2", __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"),
+         {utf8BlocksAvx2, utf16BlocksAvx2, utf8LengthAvx2, utf16LengthAvx2, &ssse3Blocks, 32}},
+        {"ssse3", ssse3, ssse3Blocks},
+        {"sse2", true, {utf8BlocksSse2, utf16BlocksSse2, utf8LengthNone, utf16LengthNone, nullptr, 0}},
+        {"words", true, {utf8BlocksWords, utf16BlocksWords, utf8LengthNone, utf16LengthNone, nullptr, 0}},
+        {"none", true, {utf8BlocksNone, utf16BlocksNone, utf8LengthNone, utf16LengthNone, nullptr, 0}},
     };
 #else
     const Kind kinds[] = {
-        {"words", true, {utf8BlocksWords, utf16BlocksWords}},
-        {"none", true, {utf8BlocksNone, utf16BlocksNone}},
+        {"words", true, {utf8BlocksWords, utf16BlocksWords, utf8LengthNone, utf16LengthNone, nullptr, 0}},
+        {"none", true, {utf8BlocksNone, utf16BlocksNone, utf8LengthNone, utf16LengthNone, nullptr, 0}},
     };
 #endif
     const size_t count = sizeof(kinds) / sizeof(kinds[0]);
@@ -189,7 +210,7 @@ BlockConverters chooseBlockConverters() {
             return kinds[i].converters;
         }
     }
-    return {utf8BlocksNone, utf16BlocksNone};
+    return kinds[count - 1].converters;
 }
 
 const BlockConverters &blockConverters() {
@@ -200,11 +221,38 @@ const BlockConverters &blockConverters() {
 }  // namespace
 
 void utf8BlocksToUtf16(const uint8_t *&s, const uint8_t *limit, UChar *&d, const UChar *destLimit) {
-    blockConverters().fromUtf8(s, limit, d, destLimit);
+    const BlockConverters &kind = blockConverters();
+    kind.fromUtf8(s, limit, d, destLimit);
+    // Stopped within two wide blocks of an end: on with narrow ones.
+    if (kind.narrow != nullptr && (limit - s < 2 * kind.wideBytes || destLimit - d < 2 * kind.wideBytes)) {
+        kind.narrow->fromUtf8(s, limit, d, destLimit);
+    }
 }
 
 void utf16BlocksToUtf8(const UChar *&s, const UChar *limit, uint8_t *&d, const uint8_t *destLimit) {
-    blockConverters().toUtf8(s, limit, d, destLimit);
+    const BlockConverters &kind = blockConverters();
+    kind.toUtf8(s, limit, d, destLimit);
+    if (kind.narrow != nullptr && (limit - s < kind.wideBytes || destLimit - d < 4 * kind.wideBytes)) {
+        kind.narrow->toUtf8(s, limit, d, destLimit);
+    }
+}
+
+int64_t utf8BlocksLength(const uint8_t *&s, const uint8_t *limit) {
+    const BlockConverters &kind = blockConverters();
+    int64_t length = kind.utf8Length(s, limit);
+    if (kind.narrow != nullptr && limit - s < 2 * kind.wideBytes) {
+        length += kind.narrow->utf8Length(s, limit);
+    }
+    return length;
+}
+
+int64_t utf16BlocksLength(const UChar *&s, const UChar *limit) {
+    const BlockConverters &kind = blockConverters();
+    int64_t length = kind.utf16Length(s, limit);
+    if (kind.narrow != nullptr && limit - s < kind.wideBytes) {
+        length += kind.narrow->utf16Length(s, limit);
+    }
+    return length;
 }
 
 U_NAMESPACE_END

@@ -22,11 +22,13 @@ inline Vec bytes8(uint8_t b) { return _mm256_set1_epi8((char)b); }
 inline Vec units16(uint16_t u) { return _mm256_set1_epi16((short)u); }
 inline Vec andVec(Vec a, Vec b) { return _mm256_and_si256(a, b); }
 inline Vec orVec(Vec a, Vec b) { return _mm256_or_si256(a, b); }
+inline Vec xorVec(Vec a, Vec b) { return _mm256_xor_si256(a, b); }
 inline Vec andNotVec(Vec mask, Vec v) { return _mm256_andnot_si256(mask, v); }
 inline Vec less8(Vec v, int8_t c) { return _mm256_cmpgt_epi8(_mm256_set1_epi8(c), v); }
 inline Vec greater8(Vec v, int8_t c) { return _mm256_cmpgt_epi8(v, _mm256_set1_epi8(c)); }
 inline Vec equal8(Vec a, Vec b) { return _mm256_cmpeq_epi8(a, b); }
 inline Vec equal16(Vec a, Vec b) { return _mm256_cmpeq_epi16(a, b); }
+inline Vec saturatingSub8(Vec a, Vec b) { return _mm256_subs_epu8(a, b); }
 inline Vec saturatingSub16(Vec a, Vec b) { return _mm256_subs_epu16(a, b); }
 inline Vec add16(Vec a, Vec b) { return _mm256_add_epi16(a, b); }
 template <int k> inline Vec shiftLeft16(Vec v) { return _mm256_slli_epi16(v, k); }
@@ -47,6 +49,13 @@ template <int k> inline Vec shiftInPrevious(Vec v, Vec previous) {
     // Below each lane, the lane before it: previous's high lane under v's low one.
     return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(previous, v, 0x21), 16 - k);
 }
+// The table in both lanes: shuffles look up within each lane.
+inline Vec lookup16(Vec table, Vec v) { return _mm256_shuffle_epi8(table, v); }
+inline Vec table16(const uint8_t (&bytes)[16]) {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)bytes));
+}
+inline bool anyBits(Vec v) { return !_mm256_testz_si256(v, v); }
+inline int popcount(uint64_t mask) { return (int)_mm_popcnt_u64(mask); }
 
 inline bool widenAscii(const uint8_t *&s, UChar *&d) {
     const Vec bytes = loadVec(s);
@@ -100,12 +109,19 @@ inline T *storeGroups(T *d, Vec low, Vec high, uint32_t keys, const ShuffleTable
     return storeLane(d, _mm256_extracti128_si256(highBytes, 1), k3, table);
 }
 
-template <typename T>
-inline T *storeLanes(T *d, Vec v, uint32_t keys, const ShuffleTable &table) {
-    const uint32_t k0 = keys & 0xff, k1 = (keys >> 8) & 0xff;
-    const Vec bytes = _mm256_shuffle_epi8(v, controls(table, k0, k1));
-    d = storeLane(d, _mm256_castsi256_si128(bytes), k0, table);
-    return storeLane(d, _mm256_extracti128_si256(bytes, 1), k1, table);
+inline UChar *storeUnits(UChar *d, Vec low, Vec high, uint64_t keep) {
+    return storeGroups(d, low, high, (uint32_t)keep, kLaneCompaction);
+}
+
+inline uint8_t *storeBytes(uint8_t *d, Vec low, Vec high, uint64_t multi, uint64_t three) {
+    return storeGroups(d, low, high, threeByteKeys((uint32_t)multi, (uint32_t)three), kThreeByteCompaction);
+}
+
+inline uint8_t *storeLanes(uint8_t *d, Vec v, uint64_t multi) {
+    const uint32_t k0 = multi & 0xff, k1 = (multi >> 8) & 0xff;
+    const Vec bytes = _mm256_shuffle_epi8(v, controls(kTwoByteCompaction, k0, k1));
+    d = storeLane(d, _mm256_castsi256_si128(bytes), k0, kTwoByteCompaction);
+    return storeLane(d, _mm256_extracti128_si256(bytes, 1), k1, kTwoByteCompaction);
 }
 
 #include "strings/utf_blocks_simd.h"
@@ -119,6 +135,10 @@ void utf8BlocksAvx2(const uint8_t *&s, const uint8_t *limit, UChar *&d, const UC
 void utf16BlocksAvx2(const UChar *&s, const UChar *limit, uint8_t *&d, const uint8_t *destLimit) {
     utf16Blocks(s, limit, d, destLimit);
 }
+
+int64_t utf8LengthAvx2(const uint8_t *&s, const uint8_t *limit) { return utf8BlocksLength(s, limit); }
+
+int64_t utf16LengthAvx2(const UChar *&s, const UChar *limit) { return utf16BlocksLength(s, limit); }
 
 U_NAMESPACE_END
 

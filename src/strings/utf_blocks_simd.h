@@ -1,34 +1,40 @@
-// The block conversions, written once for any vector width. Included (inside
-// an unnamed namespace) by each instruction set's file after it defines:
+// The block conversions and length passes, written once for any vector
+// width. Included (inside an unnamed namespace) by each instruction set's
+// file after it defines:
 //   Vec, kBlockBytes (bytes per Vec), kBlockUnits (16-bit lanes per Vec);
-//   loadVec, zeroVec, bytes8, units16, andVec, orVec, andNotVec (~mask & v);
-//   less8, greater8 (signed bytes), equal8, equal16, saturatingSub16, add16,
-//   shiftLeft16<k>, shiftRight16<k>;
-//   widenLow, widenHigh: bytes 0-7 (and 16-23) or 8-15 (and 24-31) as 16-bit lanes;
+//   loadVec, zeroVec, bytes8, units16, andVec, orVec, xorVec, andNotVec (~mask & v);
+//   less8, greater8 (signed bytes), equal8, equal16, saturatingSub8 (unsigned
+//   bytes), saturatingSub16, add16, shiftLeft16<k>, shiftRight16<k>;
+//   lookup16(table, v): the bytes of a 16-byte table at v's byte values 0..15;
+//   table16(bytes): a 16-byte table for lookup16;
+//   anyBits(v): whether any bit of v is set; popcount(mask);
+//   widenLow, widenHigh: the block's first and second half of bytes as 16-bit
+//     lanes (in whatever lane order the instruction set's unpacking gives);
 //   doubleLow, doubleHigh: the same for byte masks, as 16-bit masks;
 //   interleaveLow16, interleaveHigh16: 16-bit lanes paired into 32-bit lanes;
-//   byteMask, unitMask: one bit per byte, one bit per 16-bit lane;
+//   byteMask, unitMask: one bit per byte, one bit per 16-bit lane, in text order;
 //   shiftInPrevious<k>(v, previous): v moved up k bytes, previous's last k bytes below;
 //   widenAscii: one block of ASCII bytes, or false;
 //   narrowAscii(s, limit, d, destLimit): ASCII units in steps of two blocks
 //     while they and the room last; false if it took none;
-//   storeGroups(d, low, high, keys, table): the 16-byte groups, in text order,
-//     of low and high (the layout widenLow/widenHigh and interleaveLow16/High16
-//     produce), each compacted by its key (byte g of keys for group g), to d;
-//     returns the end;
-//   storeLanes(d, v, keys, table): the same for v's 16-byte lanes in order.
+//   storeUnits(d, low, high, keep): the 16-bit lanes of low and high (the
+//     layout widenLow/widenHigh produce) whose text position has its bit set
+//     in keep, packed in text order at d; returns the end;
+//   storeBytes(d, low, high, multi, three): the 32-bit lanes of low and high
+//     (the layout interleaveLow16/High16 produce), of unit k its first byte,
+//     its second where bit k of multi is set and its third where bit k of
+//     three is set, packed in text order at d; returns the end;
+//   storeLanes(d, v, multi): the same for the 16-bit lanes of v with one or two bytes.
 // Everything a block reads lies within the text, everything it writes within
 // the destination; the room each block needs is checked before it starts.
+
+// All the positions of a block.
+constexpr uint64_t kAllBytes = ~uint64_t(0) >> (64 - kBlockBytes);
+constexpr uint64_t kAllUnits = ~uint64_t(0) >> (64 - kBlockUnits);
 
 // The number of bytes a block takes past its end, from the bits of the trail
 // bytes its leads call for there (0, 1, 3 or 7 after validation).
 constexpr uint8_t kBytesPast[8] = {0, 1, 2, 2, 3, 3, 3, 3};
-
-// Nibble g of a 16-bit mask moved to the low half of byte g.
-inline uint32_t spreadNibbles(uint32_t m) {
-    m = (m | (m << 8)) & 0x00ff00ff;
-    return (m | (m << 4)) & 0x0f0f0f0f;
-}
 
 // Bytes (or lanes) of b where mask is set, of a elsewhere.
 inline Vec select(Vec mask, Vec b, Vec a) { return orVec(andVec(mask, b), andNotVec(mask, a)); }
@@ -74,17 +80,18 @@ inline Vec decodeUnitsWithPairs(const Positions &p, Vec lead4, Vec afterLead4) {
 // block is written with it even where it ends up to three bytes past it (the
 // next block takes those trail bytes as carried), except a four-byte form's
 // trail surrogate when the form starts in the last byte, which the next block
-// writes at its first position.
+// writes at its first position. The all-ASCII shortcut is tried again only
+// after a block that was all ASCII.
 void utf8Blocks(const uint8_t *&sRef, const uint8_t *limit, UChar *&dRef, const UChar *destLimit) {
-    constexpr uint64_t kAll = (uint64_t(1) << kBlockBytes) - 1;
     const uint8_t *s = sRef;
     UChar *d = dRef;
     uint64_t carriedTrails = 0;  // this block's first bytes, taken by the last one
     Vec lastLead4 = zeroVec();   // its last byte set: a trail surrogate is owed
+    bool tryAscii = true;
     // One unit more than a block writes, for a trail surrogate owed at the end.
     while (limit - s >= kBlockBytes + 3 && destLimit - d >= kBlockBytes + 1) {
-        if (widenAscii(s, d)) {
-            continue;  // nothing was carried: carried trail bytes are never ASCII
+        if (tryAscii && carriedTrails == 0 && widenAscii(s, d)) {
+            continue;  // a block after a four-byte lead in the last byte carries trails
         }
         const Vec bytes = loadVec(s);
         const Vec next1 = loadVec(s + 1);
@@ -96,21 +103,24 @@ void utf8Blocks(const uint8_t *&sRef, const uint8_t *limit, UChar *&dRef, const 
         const Vec lead2 = andVec(greater8(bytes, (int8_t)0xc1), less8(bytes, (int8_t)0xe0));
         const Vec lead3 = andVec(greater8(bytes, (int8_t)0xdf), less8(bytes, (int8_t)0xf0));
         const Vec lead4 = andVec(greater8(bytes, (int8_t)0xef), less8(bytes, (int8_t)0xf5));
-        const uint64_t asciiMask = ~byteMask(bytes) & kAll;
+        const uint64_t asciiMask = ~byteMask(bytes) & kAllBytes;
         const uint64_t trailMask = byteMask(trail);
         const uint64_t lead2Mask = byteMask(lead2);
         const uint64_t lead3Mask = byteMask(lead3);
         const uint64_t lead4Mask = byteMask(lead4);
-        if ((asciiMask | trailMask | lead2Mask | lead3Mask | lead4Mask) != kAll) {
+        if ((asciiMask | trailMask | lead2Mask | lead3Mask | lead4Mask) != kAllBytes) {
             break;  // C0, C1 or F5..FF
         }
-        // The trail bytes the leads call for, up to three bytes past the block.
-        const uint64_t wanted = ((lead2Mask | lead3Mask | lead4Mask) << 1) |
-                                ((lead3Mask | lead4Mask) << 2) | (lead4Mask << 3);
-        const uint64_t trailsAfter = (byteMask(less8(next3, (int8_t)0xc0)) >> (kBlockBytes - 3))
-                                     << kBlockBytes;
-        if (((wanted & kAll) | carriedTrails) != trailMask ||
-            (wanted & ~(trailMask | trailsAfter)) != 0) {
+        tryAscii = asciiMask == kAllBytes;
+        // The trail bytes the leads call for within the block, and (bits 0-2)
+        // up to three bytes past it.
+        const uint64_t leads = lead2Mask | lead3Mask | lead4Mask;
+        const uint64_t longLeads = lead3Mask | lead4Mask;
+        const uint64_t wanted = ((leads << 1) | (longLeads << 2) | (lead4Mask << 3)) & kAllBytes;
+        const uint64_t wantedPast = (leads >> (kBlockBytes - 1)) | (longLeads >> (kBlockBytes - 2)) |
+                                    (lead4Mask >> (kBlockBytes - 3));
+        const uint64_t trailsPast = byteMask(less8(next3, (int8_t)0xc0)) >> (kBlockBytes - 3);
+        if ((wanted | carriedTrails) != trailMask || (wantedPast & ~trailsPast) != 0) {
             break;
         }
         // E0 and F0 need a high second byte (A0.., 90..), ED and F4 a low one (..9F, ..8F).
@@ -120,7 +130,7 @@ void utf8Blocks(const uint8_t *&sRef, const uint8_t *limit, UChar *&dRef, const 
                                  andVec(equal8(bytes, bytes8(0xf0)), below90));
         const Vec tooHigh = orVec(andNotVec(belowA0, equal8(bytes, bytes8(0xed))),
                                   andNotVec(below90, equal8(bytes, bytes8(0xf4))));
-        if (byteMask(orVec(tooLow, tooHigh)) != 0) {
+        if (anyBits(orVec(tooLow, tooHigh))) {
             break;
         }
         const Positions low = {widenLow(bytes), widenLow(next1), widenLow(next2), doubleLow(lead2),
@@ -138,9 +148,9 @@ void utf8Blocks(const uint8_t *&sRef, const uint8_t *limit, UChar *&dRef, const 
             highUnits = decodeUnitsWithPairs(high, doubleHigh(lead4), doubleHigh(afterLead4));
         }
         // One unit per character start, two for a four-byte form.
-        const uint64_t keep = ((~trailMask | (lead4Mask << 1)) & kAll) | carriedPair;
-        d = storeGroups(d, lowUnits, highUnits, (uint32_t)keep, kLaneCompaction);
-        carriedTrails = wanted >> kBlockBytes;
+        const uint64_t keep = ((~trailMask | (lead4Mask << 1)) & kAllBytes) | carriedPair;
+        d = storeUnits(d, lowUnits, highUnits, keep);
+        carriedTrails = wantedPast;
         lastLead4 = lead4;
         s += kBlockBytes;
     }
@@ -159,45 +169,47 @@ void utf8Blocks(const uint8_t *&sRef, const uint8_t *limit, UChar *&dRef, const 
 // into 32-bit lanes, a pair's four bytes split two and two over its units.
 // Blocks are taken a block apart: a lead surrogate in the last unit writes
 // its two bytes, and the next block writes the other two with its first unit
-// (or, if that is no trail surrogate, the lead is taken back).
+// (or, if that is no trail surrogate, the lead is taken back). The all-ASCII
+// shortcut is tried again only after a block that was all ASCII.
 void utf16Blocks(const UChar *&sRef, const UChar *limit, uint8_t *&dRef, const uint8_t *destLimit) {
-    constexpr uint32_t kAll = (uint32_t(1) << kBlockUnits) - 1;
     const UChar *s = sRef;
     uint8_t *d = dRef;
-    uint32_t carriedLead = 0;  // 1: the last block ended with a lead surrogate
+    uint64_t carriedLead = 0;  // 1: the last block ended with a lead surrogate
     Vec lastTop = zeroVec();   // its code point bits 20..10 in the last lane
+    bool tryAscii = true;
     // Three bytes per unit, and room for the last group's whole store.
     while (limit - s >= kBlockUnits && destLimit - d >= 4 * kBlockUnits) {
-        if (carriedLead == 0 && narrowAscii(s, limit, d, destLimit)) {
+        if (tryAscii && carriedLead == 0 && narrowAscii(s, limit, d, destLimit)) {
             continue;
         }
         const Vec units = loadVec(s);
         const Vec oneByte = equal16(saturatingSub16(units, units16(0x7f)), zeroVec());
         const Vec upToTwo = equal16(saturatingSub16(units, units16(0x7ff)), zeroVec());
-        const uint32_t multiMask = ~unitMask(oneByte) & kAll;
-        const uint32_t twoMask = unitMask(upToTwo);
+        const uint64_t multiMask = ~unitMask(oneByte) & kAllUnits;
+        const uint64_t twoMask = unitMask(upToTwo);
+        tryAscii = multiMask == 0;
         const Vec lastTrail = orVec(andVec(units, units16(0x3f)), units16(0x80));
         const Vec twoLead = orVec(shiftRight16<6>(units), units16(0xc0));
-        if (twoMask == kAll) {  // no surrogates: a carried lead stays unpaired
+        if (twoMask == kAllUnits) {  // no surrogates: a carried lead stays unpaired
             if (carriedLead != 0) {
                 break;
             }
             s += kBlockUnits;
             const Vec first = select(oneByte, units, twoLead);
-            d = storeLanes(d, orVec(first, shiftLeft16<8>(lastTrail)), multiMask, kTwoByteCompaction);
+            d = storeLanes(d, orVec(first, shiftLeft16<8>(lastTrail)), multiMask);
             continue;
         }
         const Vec surrogateBits = andVec(units, units16(0xfc00));
         const Vec leadSurrogate = equal16(surrogateBits, units16(0xd800));
         const Vec trailSurrogate = equal16(surrogateBits, units16(0xdc00));
-        const uint32_t leadMask = unitMask(leadSurrogate);
-        const uint32_t trailMask = unitMask(trailSurrogate);
-        if ((((leadMask << 1) | carriedLead) & kAll) != trailMask) {
+        const uint64_t leadMask = unitMask(leadSurrogate);
+        const uint64_t trailMask = unitMask(trailSurrogate);
+        if ((((leadMask << 1) | carriedLead) & kAllUnits) != trailMask) {
             break;  // an unpaired surrogate
         }
         s += kBlockUnits;
         // Three bytes, except for the units of a pair, which take two each.
-        const uint32_t threeMask = ~(twoMask | leadMask | trailMask) & kAll;
+        const uint64_t threeMask = ~(twoMask | leadMask | trailMask) & kAllUnits;
         // The first two bytes of each unit in its 16-bit lane, the third in lastTrail.
         Vec first = select(oneByte, units, twoLead);
         Vec second = lastTrail;
@@ -223,10 +235,8 @@ void utf16Blocks(const UChar *&sRef, const UChar *limit, uint8_t *&dRef, const u
             firstTwo = select(leadSurrogate, leadBytes, select(trailSurrogate, trailBytes, firstTwo));
             lastTop = top;
         }
-        // Group g's key: its units' second-byte bits, then their third-byte bits.
-        const uint32_t keys = spreadNibbles(multiMask) | (spreadNibbles(threeMask) << 4);
-        d = storeGroups(d, interleaveLow16(firstTwo, lastTrail), interleaveHigh16(firstTwo, lastTrail),
-                        keys, kThreeByteCompaction);
+        d = storeBytes(d, interleaveLow16(firstTwo, lastTrail), interleaveHigh16(firstTwo, lastTrail),
+                       multiMask, threeMask);
         carriedLead = leadMask >> (kBlockUnits - 1);
     }
     // End on a character boundary: a lead surrogate whose trail was not
@@ -237,4 +247,119 @@ void utf16Blocks(const UChar *&sRef, const UChar *limit, uint8_t *&dRef, const u
     }
     sRef = s;
     dRef = d;
+}
+
+// The errors of a UTF-8 block (any bit set), by the lookup method: the high
+// and low nibbles of each byte's predecessor and the byte's own high nibble
+// each look up the error kinds they allow; what all three allow is an error,
+// except that a trail byte the second or third byte before calls for (flag
+// 0x80) must be one. A character cut by the block's end shows up in the next
+// block.
+constexpr uint8_t kTooShort = 1, kTooLong = 2, kOverlong3 = 4, kTooLarge = 8, kSurrogate = 16,
+                  kOverlong2 = 32, kTooLarge1000 = 64, kOverlong4 = 64, kTwoTrails = 128;
+constexpr uint8_t kCarry = kTooShort | kTooLong | kTwoTrails;
+constexpr uint8_t kPreviousHigh[16] = {
+    kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
+    kTwoTrails, kTwoTrails, kTwoTrails, kTwoTrails,
+    kTooShort | kOverlong2, kTooShort, kTooShort | kOverlong3 | kSurrogate,
+    kTooShort | kTooLarge | kTooLarge1000 | kOverlong4};
+constexpr uint8_t kPreviousLow[16] = {
+    kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry,
+    kCarry | kTooLarge, kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+    kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+    kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+    kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+    kCarry | kTooLarge | kTooLarge1000 | kSurrogate, kCarry | kTooLarge | kTooLarge1000,
+    kCarry | kTooLarge | kTooLarge1000};
+constexpr uint8_t kCurrentHigh[16] = {
+    kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+    kTooLong | kOverlong2 | kTwoTrails | kOverlong3 | kTooLarge1000 | kOverlong4,
+    kTooLong | kOverlong2 | kTwoTrails | kOverlong3 | kTooLarge,
+    kTooLong | kOverlong2 | kTwoTrails | kSurrogate | kTooLarge,
+    kTooLong | kOverlong2 | kTwoTrails | kSurrogate | kTooLarge,
+    kTooShort, kTooShort, kTooShort, kTooShort};
+
+inline Vec utf8Errors(Vec bytes, Vec previous) {
+    const Vec low4 = bytes8(0x0f);
+    const Vec prev1 = shiftInPrevious<1>(bytes, previous);
+    const Vec special =
+        andVec(andVec(lookup16(table16(kPreviousHigh), andVec(shiftRight16<4>(prev1), low4)),
+                      lookup16(table16(kPreviousLow), andVec(prev1, low4))),
+               lookup16(table16(kCurrentHigh), andVec(shiftRight16<4>(bytes), low4)));
+    const Vec third = saturatingSub8(shiftInPrevious<2>(bytes, previous), bytes8(0xe0 - 0x80));
+    const Vec fourth = saturatingSub8(shiftInPrevious<3>(bytes, previous), bytes8(0xf0 - 0x80));
+    return xorVec(andVec(orVec(third, fourth), bytes8(0x80)), special);
+}
+
+// The length pass of utf8Blocks: validates whole blocks from the start of
+// [s, limit) and returns the UTF-16 units they hold (one per character
+// start, two per four-byte form), ending on a character boundary before the
+// first block with an error or the text's end.
+int64_t utf8BlocksLength(const uint8_t *&sRef, const uint8_t *limit) {
+    const uint8_t *s = sRef;
+    int64_t length = 0;
+    Vec previous = zeroVec();
+    while (limit - s >= kBlockBytes) {
+        const Vec bytes = loadVec(s);
+        const uint64_t nonAscii = byteMask(bytes);
+        if (nonAscii == 0 && !anyBits(saturatingSub8(previous, bytes8(0xbf)))) {
+            // All ASCII after a block that ends with no character cut: only
+            // its last byte could be a lead, and none of the last three is
+            // one of a longer form then.
+            length += kBlockBytes;
+        } else {
+            if (anyBits(utf8Errors(bytes, previous))) {
+                break;
+            }
+            const uint64_t trails = byteMask(less8(bytes, (int8_t)0xc0));
+            const uint64_t fourByteLeads = byteMask(greater8(bytes, (int8_t)0xef)) & nonAscii;
+            length += kBlockBytes - popcount(trails) + popcount(fourByteLeads);
+        }
+        previous = bytes;
+        s += kBlockBytes;
+    }
+    // A character the last block leaves unfinished is the caller's.
+    if (s != sRef) {
+        const int back = s[-1] >= 0xc0 ? 1 : s[-2] >= 0xe0 ? 2 : s[-3] >= 0xf0 ? 3 : 0;
+        if (back != 0) {
+            length -= s[-back] >= 0xf0 ? 2 : 1;
+            s -= back;
+        }
+    }
+    sRef = s;
+    return length;
+}
+
+// The length pass of utf16Blocks: whole blocks whose surrogates are in pairs,
+// from the start of [s, limit); returns the UTF-8 bytes they make.
+int64_t utf16BlocksLength(const UChar *&sRef, const UChar *limit) {
+    const UChar *s = sRef;
+    int64_t length = 0;
+    uint64_t carriedLead = 0;
+    while (limit - s >= kBlockUnits) {
+        const Vec units = loadVec(s);
+        const uint64_t multi = ~unitMask(equal16(saturatingSub16(units, units16(0x7f)), zeroVec())) & kAllUnits;
+        if (multi == 0 && carriedLead == 0) {
+            length += kBlockUnits;
+            s += kBlockUnits;
+            continue;
+        }
+        const uint64_t three = ~unitMask(equal16(saturatingSub16(units, units16(0x7ff)), zeroVec())) & kAllUnits;
+        const Vec surrogateBits = andVec(units, units16(0xfc00));
+        const uint64_t leadMask = unitMask(equal16(surrogateBits, units16(0xd800)));
+        const uint64_t trailMask = unitMask(equal16(surrogateBits, units16(0xdc00)));
+        if ((((leadMask << 1) | carriedLead) & kAllUnits) != trailMask) {
+            break;
+        }
+        // A surrogate counts as a three-byte unit less one: a pair makes four bytes.
+        length += kBlockUnits + popcount(multi) + popcount(three) - popcount(leadMask | trailMask);
+        carriedLead = leadMask >> (kBlockUnits - 1);
+        s += kBlockUnits;
+    }
+    if (carriedLead != 0) {  // the unpaired lead is the caller's
+        length -= 2;
+        --s;
+    }
+    sRef = s;
+    return length;
 }

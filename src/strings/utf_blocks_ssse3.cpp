@@ -21,11 +21,13 @@ inline Vec bytes8(uint8_t b) { return _mm_set1_epi8((char)b); }
 inline Vec units16(uint16_t u) { return _mm_set1_epi16((short)u); }
 inline Vec andVec(Vec a, Vec b) { return _mm_and_si128(a, b); }
 inline Vec orVec(Vec a, Vec b) { return _mm_or_si128(a, b); }
+inline Vec xorVec(Vec a, Vec b) { return _mm_xor_si128(a, b); }
 inline Vec andNotVec(Vec mask, Vec v) { return _mm_andnot_si128(mask, v); }
 inline Vec less8(Vec v, int8_t c) { return _mm_cmplt_epi8(v, _mm_set1_epi8(c)); }
 inline Vec greater8(Vec v, int8_t c) { return _mm_cmpgt_epi8(v, _mm_set1_epi8(c)); }
 inline Vec equal8(Vec a, Vec b) { return _mm_cmpeq_epi8(a, b); }
 inline Vec equal16(Vec a, Vec b) { return _mm_cmpeq_epi16(a, b); }
+inline Vec saturatingSub8(Vec a, Vec b) { return _mm_subs_epu8(a, b); }
 inline Vec saturatingSub16(Vec a, Vec b) { return _mm_subs_epu16(a, b); }
 inline Vec add16(Vec a, Vec b) { return _mm_add_epi16(a, b); }
 template <int k> inline Vec shiftLeft16(Vec v) { return _mm_slli_epi16(v, k); }
@@ -43,6 +45,10 @@ inline uint32_t unitMask(Vec v) {
 template <int k> inline Vec shiftInPrevious(Vec v, Vec previous) {
     return _mm_alignr_epi8(v, previous, 16 - k);
 }
+inline Vec lookup16(Vec table, Vec v) { return _mm_shuffle_epi8(table, v); }
+inline Vec table16(const uint8_t (&bytes)[16]) { return loadVec(bytes); }
+inline bool anyBits(Vec v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, zeroVec())) != 0xffff; }
+inline int popcount(uint64_t mask) { return __builtin_popcountll(mask); }
 
 inline bool widenAscii(const uint8_t *&s, UChar *&d) {
     const Vec bytes = loadVec(s);
@@ -77,15 +83,19 @@ inline T *storeCompacted(T *d, Vec v, uint32_t key, const ShuffleTable &table) {
     return d + table.length[key];
 }
 
-template <typename T>
-inline T *storeGroups(T *d, Vec low, Vec high, uint32_t keys, const ShuffleTable &table) {
-    d = storeCompacted(d, low, keys & 0xff, table);
-    return storeCompacted(d, high, (keys >> 8) & 0xff, table);
+inline UChar *storeUnits(UChar *d, Vec low, Vec high, uint64_t keep) {
+    d = storeCompacted(d, low, keep & 0xff, kLaneCompaction);
+    return storeCompacted(d, high, (keep >> 8) & 0xff, kLaneCompaction);
 }
 
-template <typename T>
-inline T *storeLanes(T *d, Vec v, uint32_t keys, const ShuffleTable &table) {
-    return storeCompacted(d, v, keys & 0xff, table);
+inline uint8_t *storeBytes(uint8_t *d, Vec low, Vec high, uint64_t multi, uint64_t three) {
+    const uint32_t keys = threeByteKeys((uint32_t)multi, (uint32_t)three);
+    d = storeCompacted(d, low, keys & 0xff, kThreeByteCompaction);
+    return storeCompacted(d, high, (keys >> 8) & 0xff, kThreeByteCompaction);
+}
+
+inline uint8_t *storeLanes(uint8_t *d, Vec v, uint64_t multi) {
+    return storeCompacted(d, v, multi & 0xff, kTwoByteCompaction);
 }
 
 #include "strings/utf_blocks_simd.h"
@@ -99,6 +109,10 @@ void utf8BlocksSsse3(const uint8_t *&s, const uint8_t *limit, UChar *&d, const U
 void utf16BlocksSsse3(const UChar *&s, const UChar *limit, uint8_t *&d, const uint8_t *destLimit) {
     utf16Blocks(s, limit, d, destLimit);
 }
+
+int64_t utf8LengthSsse3(const uint8_t *&s, const uint8_t *limit) { return utf8BlocksLength(s, limit); }
+
+int64_t utf16LengthSsse3(const UChar *&s, const UChar *limit) { return utf16BlocksLength(s, limit); }
 
 U_NAMESPACE_END
 

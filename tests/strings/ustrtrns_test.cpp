@@ -66,10 +66,23 @@ Units fromUtf8(const Bytes &bytes, UChar32 subchar, int32_t *subs, UErrorCode &s
     }
     std::vector<UChar> dest(2 * bytes.size() + 1);  // two units per byte at most
     int32_t length = -1;
+    const int32_t srcLength = terminated ? -1 : (int32_t)bytes.size();
+    const UErrorCode before = status;
     UChar *r = u_strFromUTF8WithSub(dest.data(), (int32_t)dest.size(), &length, src.get(),
-                                    terminated ? -1 : (int32_t)bytes.size(), subchar, subs, &status);
+                                    srcLength, subchar, subs, &status);
+    // Preflighting counts what the conversion writes, with the same substitutions or error.
+    UErrorCode preflightStatus = before;
+    int32_t preflightLength = -1, preflightSubs = -1;
+    u_strFromUTF8WithSub(nullptr, 0, &preflightLength, src.get(), srcLength, subchar,
+                         subs != nullptr ? &preflightSubs : nullptr, &preflightStatus);
     if (r == nullptr) {
+        EXPECT_EQ(preflightStatus, status);
         return u"<null>";
+    }
+    EXPECT_EQ(preflightLength, length);
+    EXPECT_EQ(preflightStatus, length == 0 ? U_STRING_NOT_TERMINATED_WARNING : U_BUFFER_OVERFLOW_ERROR);
+    if (subs != nullptr) {
+        EXPECT_EQ(preflightSubs, *subs);
     }
     return Units(dest.data(), (size_t)length);
 }
@@ -301,7 +314,7 @@ TEST(UtfConversion, IllFormedUtf8GivesExactSubstitutions) {
 TEST(UtfConversion, IllFormedSequencesInsideLongText) {
     uint32_t seed = 7;
     for (const IllFormedCase &c : kIllFormedCases) {
-        for (size_t offset = 0; offset < 48; ++offset) {
+        for (size_t offset = 0; offset < 140; ++offset) {  // over two blocks of the widest kind
             SCOPED_TRACE(testing::Message() << "case " << (&c - kIllFormedCases) << " at " << offset);
             // Text up to the offset (padded with ASCII), the sequence, then "z" and more text.
             std::string prefix = mixedText(seed, 0);
@@ -309,7 +322,7 @@ TEST(UtfConversion, IllFormedSequencesInsideLongText) {
                 const std::string more = mixedText(seed, 1);
                 prefix += prefix.size() + more.size() <= offset ? more : std::string(1, 'x');
             }
-            const std::string suffix = "z" + mixedText(seed, 40);
+            const std::string suffix = "z" + mixedText(seed, 140);
             Bytes text(prefix.begin(), prefix.end());
             text.insert(text.end(), c.bytes.begin(), c.bytes.end());
             text.insert(text.end(), suffix.begin(), suffix.end());
@@ -324,6 +337,54 @@ TEST(UtfConversion, IllFormedSequencesInsideLongText) {
             const Units strict = fromUtf8(text, -1, nullptr, status);
             ASSERT_EQ(status, c.substitutions > 0 ? U_INVALID_CHAR_FOUND : U_ZERO_ERROR);
             ASSERT_EQ(strict, c.substitutions > 0 ? Units(u"<null>") : expected);
+        }
+    }
+}
+
+// The same for UTF-16: a lone surrogate (or a pair) at every offset of long
+// texts of one-, two- and three-byte units and pairs, converted and preflighted.
+TEST(UtfConversion, SurrogatesAtEveryOffsetOfLongText) {
+    const Units fills[] = {Units(200, u'a'), Units(200, u'\u00e9'), Units(200, u'\u4e00'),
+                           Units(u"\U0001F600").append(Units(u"\U0001F600")).append(198, u'\u0439')};
+    const Units inserts[] = {u"\xd800", u"\xdbff", u"\xdc00", u"\xdfff", u"\xdc00\xd800",
+                             u"\U00010000", u"\U0010FFFF"};
+    for (const Units &fill : fills) {
+        for (const Units &insert : inserts) {
+            for (size_t offset = 0; offset <= 130; ++offset) {
+                SCOPED_TRACE(testing::Message() << "fill " << (&fill - fills) << " insert "
+                                                << (&insert - inserts) << " at " << offset);
+                Units text = fill;
+                text.insert(offset, insert);
+                std::string expected;
+                int32_t expectedSubs = 0;
+                for (int32_t i = 0, n = (int32_t)text.size(); i < n;) {
+                    UChar32 c;
+                    U16_NEXT(text.data(), i, n, c);
+                    if (U_IS_SURROGATE(c)) {
+                        c = 0xfffd;
+                        ++expectedSubs;
+                    }
+                    appendUtf8(expected, (uint32_t)c);
+                }
+                std::vector<char> dest(expected.size() + 1);
+                int32_t length = -1, subs = -1, preflightLength = -1, preflightSubs = -1;
+                UErrorCode status = U_ZERO_ERROR, preflightStatus = U_ZERO_ERROR;
+                u_strToUTF8WithSub(dest.data(), (int32_t)dest.size(), &length, (const UChar *)text.data(),
+                                   (int32_t)text.size(), 0xfffd, &subs, &status);
+                u_strToUTF8WithSub(nullptr, 0, &preflightLength, (const UChar *)text.data(),
+                                   (int32_t)text.size(), 0xfffd, &preflightSubs, &preflightStatus);
+                ASSERT_EQ(status, U_ZERO_ERROR);
+                ASSERT_EQ(std::string(dest.data(), (size_t)length), expected);
+                ASSERT_EQ(subs, expectedSubs);
+                ASSERT_EQ(preflightLength, length);
+                ASSERT_EQ(preflightSubs, expectedSubs);
+                ASSERT_EQ(preflightStatus, U_BUFFER_OVERFLOW_ERROR);
+                // Without substitution the conversion and the preflight both fail.
+                status = preflightStatus = U_ZERO_ERROR;
+                u_strToUTF8(nullptr, 0, &preflightLength, (const UChar *)text.data(), (int32_t)text.size(),
+                            &preflightStatus);
+                ASSERT_EQ(preflightStatus, expectedSubs > 0 ? U_INVALID_CHAR_FOUND : U_BUFFER_OVERFLOW_ERROR);
+            }
         }
     }
 }
@@ -356,12 +417,12 @@ TEST(UtfConversion, LongTextAgreesWithCharacterByCharacterConversion) {
         int32_t expectedSubs = 0;
         const Units expected16 = decodeByCharacters(text, &expectedSubs);
         const int32_t length16 = (int32_t)expected16.size();
-        for (int32_t capacity : {length16 + 1, length16, (int32_t)next((uint32_t)length16 + 1)}) {
+        for (int32_t capacity : {length16 + 1, length16, (int32_t)next((uint32_t)length16 + 1), 0}) {
             std::vector<UChar> dest((size_t)capacity + 1, 0x5555);
             int32_t length = -1, subs = -1;
             UErrorCode status = U_ZERO_ERROR;
-            u_strFromUTF8WithSub(dest.data(), capacity, &length, text.data(), (int32_t)text.size(),
-                                 0xfffd, &subs, &status);
+            u_strFromUTF8WithSub(capacity > 0 ? dest.data() : nullptr, capacity, &length, text.data(),
+                                 (int32_t)text.size(), 0xfffd, &subs, &status);
             ASSERT_EQ(length, length16);
             ASSERT_EQ(subs, expectedSubs);
             ASSERT_EQ(status, capacity > length16    ? U_ZERO_ERROR
@@ -387,12 +448,12 @@ TEST(UtfConversion, LongTextAgreesWithCharacterByCharacterConversion) {
             boundaries.push_back(expected8.size());
         }
         const int32_t length8 = (int32_t)expected8.size();
-        for (int32_t capacity : {length8 + 1, length8, (int32_t)next((uint32_t)length8 + 1)}) {
+        for (int32_t capacity : {length8 + 1, length8, (int32_t)next((uint32_t)length8 + 1), 0}) {
             std::vector<char> dest((size_t)capacity + 1, 0x55);
             int32_t length = -1, subs = -1;
             UErrorCode status = U_ZERO_ERROR;
-            u_strToUTF8WithSub(dest.data(), capacity, &length, (const UChar *)units.data(),
-                               (int32_t)units.size(), 0xfffd, &subs, &status);
+            u_strToUTF8WithSub(capacity > 0 ? dest.data() : nullptr, capacity, &length,
+                               (const UChar *)units.data(), (int32_t)units.size(), 0xfffd, &subs, &status);
             ASSERT_EQ(length, length8);
             ASSERT_EQ(subs, expectedSubs);
             const size_t written =

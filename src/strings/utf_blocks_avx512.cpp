@@ -1,0 +1,168 @@
+// Block conversion between UTF-8 and UTF-16 with 64-byte AVX-512 vectors
+// (this file is compiled for AVX-512 BW, VBMI and VBMI2 with BMI2;
+// utf_blocks.cpp calls it only where the processor has them all). The halves
+// of a block widen in text order, and the compress instructions pack the
+// kept units or bytes, so no shuffle tables are needed.
+#include "strings/utf_blocks_impl.h"
+
+#if defined(__AVX512BW__) && defined(__AVX512VBMI__) && defined(__AVX512VBMI2__) && defined(__BMI2__)
+// GCC 12's AVX-512 headers fill unused operands with self-initialized
+// values, which -Wmaybe-uninitialized reports wherever they are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+U_NAMESPACE_BEGIN
+
+namespace {
+
+using Vec = __m512i;
+constexpr int32_t kBlockBytes = 64;
+constexpr int32_t kBlockUnits = 32;
+
+inline Vec loadVec(const void *p) { return _mm512_loadu_si512(p); }
+inline void storeVec(void *p, Vec v) { _mm512_storeu_si512(p, v); }
+inline Vec zeroVec() { return _mm512_setzero_si512(); }
+inline Vec bytes8(uint8_t b) { return _mm512_set1_epi8((char)b); }
+inline Vec units16(uint16_t u) { return _mm512_set1_epi16((short)u); }
+inline Vec andVec(Vec a, Vec b) { return _mm512_and_si512(a, b); }
+inline Vec orVec(Vec a, Vec b) { return _mm512_or_si512(a, b); }
+inline Vec xorVec(Vec a, Vec b) { return _mm512_xor_si512(a, b); }
+inline Vec andNotVec(Vec mask, Vec v) { return _mm512_andnot_si512(mask, v); }
+inline Vec less8(Vec v, int8_t c) { return _mm512_movm_epi8(_mm512_cmplt_epi8_mask(v, _mm512_set1_epi8(c))); }
+inline Vec greater8(Vec v, int8_t c) { return _mm512_movm_epi8(_mm512_cmpgt_epi8_mask(v, _mm512_set1_epi8(c))); }
+inline Vec equal8(Vec a, Vec b) { return _mm512_movm_epi8(_mm512_cmpeq_epi8_mask(a, b)); }
+inline Vec equal16(Vec a, Vec b) { return _mm512_movm_epi16(_mm512_cmpeq_epi16_mask(a, b)); }
+inline Vec saturatingSub8(Vec a, Vec b) { return _mm512_subs_epu8(a, b); }
+inline Vec saturatingSub16(Vec a, Vec b) { return _mm512_subs_epu16(a, b); }
+inline Vec add16(Vec a, Vec b) { return _mm512_add_epi16(a, b); }
+template <int k> inline Vec shiftLeft16(Vec v) { return _mm512_slli_epi16(v, k); }
+template <int k> inline Vec shiftRight16(Vec v) { return _mm512_srli_epi16(v, k); }
+inline Vec widenLow(Vec v) { return _mm512_cvtepu8_epi16(_mm512_castsi512_si256(v)); }
+inline Vec widenHigh(Vec v) { return _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(v, 1)); }
+inline Vec doubleLow(Vec m) { return _mm512_cvtepi8_epi16(_mm512_castsi512_si256(m)); }
+inline Vec doubleHigh(Vec m) { return _mm512_cvtepi8_epi16(_mm512_extracti64x4_epi64(m, 1)); }
+
+// Permutation indexes, built at compile time.
+struct InterleaveIndex {  // units 0-15 (or 16-31) of a and b paired into 32-bit lanes
+    alignas(64) uint16_t index[32];
+    constexpr explicit InterleaveIndex(int first) : index() {
+        for (int j = 0; j < 16; ++j) {
+            index[2 * j] = (uint16_t)(first + j);
+            index[2 * j + 1] = (uint16_t)(32 + first + j);
+        }
+    }
+};
+constexpr InterleaveIndex kInterleaveLow(0), kInterleaveHigh(16);
+
+template <int k>
+struct PreviousIndex {  // byte i takes byte i + 64 - k of previous:v
+    alignas(64) uint8_t index[64];
+    constexpr PreviousIndex() : index() {
+        for (int i = 0; i < 64; ++i) {
+            index[i] = (uint8_t)(i + 64 - k);
+        }
+    }
+};
+template <int k> constexpr PreviousIndex<k> kPreviousIndex{};
+
+inline Vec interleaveLow16(Vec a, Vec b) {
+    return _mm512_permutex2var_epi16(a, _mm512_load_si512(kInterleaveLow.index), b);
+}
+inline Vec interleaveHigh16(Vec a, Vec b) {
+    return _mm512_permutex2var_epi16(a, _mm512_load_si512(kInterleaveHigh.index), b);
+}
+inline uint64_t byteMask(Vec v) { return _mm512_movepi8_mask(v); }
+inline uint64_t unitMask(Vec v) { return _mm512_movepi16_mask(v); }
+template <int k> inline Vec shiftInPrevious(Vec v, Vec previous) {
+    return _mm512_permutex2var_epi8(previous, _mm512_load_si512(kPreviousIndex<k>.index), v);
+}
+inline Vec lookup16(Vec table, Vec v) { return _mm512_shuffle_epi8(table, v); }
+inline Vec table16(const uint8_t (&bytes)[16]) {
+    return _mm512_broadcast_i32x4(_mm_loadu_si128((const __m128i *)bytes));
+}
+inline bool anyBits(Vec v) { return _mm512_test_epi64_mask(v, v) != 0; }
+inline int popcount(uint64_t mask) { return (int)_mm_popcnt_u64(mask); }
+
+inline bool widenAscii(const uint8_t *&s, UChar *&d) {
+    const Vec bytes = loadVec(s);
+    if (_mm512_movepi8_mask(bytes) != 0) {
+        return false;
+    }
+    storeVec(d, widenLow(bytes));
+    storeVec(d + 32, widenHigh(bytes));
+    s += 64;
+    d += 64;
+    return true;
+}
+
+inline bool narrowAscii(const UChar *&s, const UChar *limit, uint8_t *&d, const uint8_t *destLimit) {
+    const UChar *start = s;
+    while (limit - s >= 64 && destLimit - d >= 64) {
+        const Vec low = loadVec(s);
+        const Vec high = loadVec(s + 32);
+        if (_mm512_test_epi16_mask(orVec(low, high), units16(0xff80)) != 0) {
+            break;
+        }
+        _mm256_storeu_si256((__m256i *)d, _mm512_cvtepi16_epi8(low));
+        _mm256_storeu_si256((__m256i *)(d + 32), _mm512_cvtepi16_epi8(high));
+        s += 64;
+        d += 64;
+    }
+    return s != start;
+}
+
+inline UChar *storeUnits(UChar *d, Vec low, Vec high, uint64_t keep) {
+    const uint32_t lowKeep = (uint32_t)keep, highKeep = (uint32_t)(keep >> 32);
+    storeVec(d, _mm512_maskz_compress_epi16(lowKeep, low));
+    d += popcount(lowKeep);
+    storeVec(d, _mm512_maskz_compress_epi16(highKeep, high));
+    return d + popcount(highKeep);
+}
+
+// The bytes to keep of 16 units in 32-bit lanes: the first always, the
+// second and third where the unit has them.
+inline uint64_t keptBytes(uint64_t multi, uint64_t three) {
+    return 0x1111111111111111ull | _pdep_u64(multi, 0x2222222222222222ull) |
+           _pdep_u64(three, 0x4444444444444444ull);
+}
+
+inline uint8_t *storeBytes(uint8_t *d, Vec low, Vec high, uint64_t multi, uint64_t three) {
+    const uint64_t lowKeep = keptBytes(multi & 0xffff, three & 0xffff);
+    const uint64_t highKeep = keptBytes(multi >> 16, three >> 16);
+    storeVec(d, _mm512_maskz_compress_epi8(lowKeep, low));
+    d += popcount(lowKeep);
+    storeVec(d, _mm512_maskz_compress_epi8(highKeep, high));
+    return d + popcount(highKeep);
+}
+
+inline uint8_t *storeLanes(uint8_t *d, Vec v, uint64_t multi) {
+    const uint64_t keep = 0x5555555555555555ull | _pdep_u64(multi, 0xaaaaaaaaaaaaaaaaull);
+    storeVec(d, _mm512_maskz_compress_epi8(keep, v));
+    return d + popcount(keep);
+}
+
+#include "strings/utf_blocks_simd.h"
+
+}  // namespace
+
+void utf8BlocksAvx512(const uint8_t *&s, const uint8_t *limit, UChar *&d, const UChar *destLimit) {
+    utf8Blocks(s, limit, d, destLimit);
+}
+
+void utf16BlocksAvx512(const UChar *&s, const UChar *limit, uint8_t *&d, const uint8_t *destLimit) {
+    utf16Blocks(s, limit, d, destLimit);
+}
+
+int64_t utf8LengthAvx512(const uint8_t *&s, const uint8_t *limit) { return utf8BlocksLength(s, limit); }
+
+int64_t utf16LengthAvx512(const UChar *&s, const UChar *limit) { return utf16BlocksLength(s, limit); }
+
+U_NAMESPACE_END
+
+#endif
