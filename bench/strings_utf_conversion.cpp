@@ -1,7 +1,10 @@
-// UTF-8 <-> UTF-16 conversion speed: u_strFromUTF8 and u_strToUTF8 against
-// glibc iconv (and libunistring when its shared library is installed, loaded
-// at run time) on the same texts, plus a plain memcpy of the output size for
-// ASCII. Prints the ratios after the run.
+// UTF-8 <-> UTF-16 conversion speed on the text corpora (bench_corpus.h):
+// u_strFromUTF8 and u_strToUTF8 against simdutf (its validating
+// conversions, with the kernel it chooses for this processor; when the build
+// has it), glibc iconv and libunistring (loaded at run time when it is
+// installed), and a memcpy of the output size; preflighting followed by the
+// conversion against the conversion alone; and whole texts converted in calls
+// of about 1 KiB. Prints the ratios after the run, and names missing peers.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <iconv.h>
@@ -12,53 +15,29 @@
 #include <string>
 #include <vector>
 
+#include "bench_corpus.h"
 #include "vok/utf.h"
 #include "vok/ustring.h"
+
+#ifdef VOK_BENCH_HAVE_SIMDUTF
+#include "simdutf.h"
+#endif
 
 namespace {
 
 struct Corpus {
-    const char *name;
+    std::string name;
     std::string utf8;
     std::vector<UChar> utf16;
+    // Calls of about 1 KiB: pieces of the text cut at character boundaries.
+    std::vector<size_t> utf8Cuts, utf16Cuts;
 };
-
-// About 64 KiB of text per corpus, made of words from the given code point
-// ranges separated by spaces (and, for the Latin text, mostly ASCII letters).
-std::string makeText(const std::vector<std::pair<UChar32, UChar32>> &ranges, int asciiPercent) {
-    std::string out;
-    uint32_t seed = 1;
-    auto next = [&seed](uint32_t n) { return seed = seed * 1664525u + 1013904223u, (seed >> 8) % n; };
-    while (out.size() < 64 * 1024) {
-        const int wordLength = 2 + (int)next(8);
-        for (int k = 0; k < wordLength; ++k) {
-            UChar32 c;
-            if ((int)next(100) < asciiPercent) {
-                c = 'a' + (UChar32)next(26);
-            } else {
-                const auto &range = ranges[next((uint32_t)ranges.size())];
-                c = range.first + (UChar32)next((uint32_t)(range.second - range.first + 1));
-            }
-            char buffer[4];
-            int32_t i = 0;
-            U8_APPEND_UNSAFE(buffer, i, c);
-            out.append(buffer, (size_t)i);
-        }
-        out += ' ';
-    }
-    return out;
-}
 
 std::vector<Corpus> &corpora() {
     static std::vector<Corpus> all = [] {
-        std::vector<Corpus> list = {
-            {"ascii", makeText({{'a', 'z'}}, 100), {}},
-            {"latin", makeText({{0xe0, 0xff}, {0x100, 0x17f}}, 85), {}},
-            {"cyrillic", makeText({{0x430, 0x44f}, {0x410, 0x42f}}, 0), {}},
-            {"cjk", makeText({{0x4e00, 0x9fa5}}, 0), {}},
-            {"emoji", makeText({{0x1f300, 0x1f64f}, {0x1f900, 0x1f9ff}}, 10), {}},
-        };
-        for (Corpus &c : list) {
+        std::vector<Corpus> list;
+        for (const vokbench::TextCorpus &text : vokbench::textCorpora()) {
+            Corpus c{text.name, text.utf8, {}, {}, {}};
             UErrorCode status = U_ZERO_ERROR;
             int32_t length = 0;
             u_strFromUTF8(nullptr, 0, &length, c.utf8.data(), (int32_t)c.utf8.size(), &status);
@@ -66,10 +45,27 @@ std::vector<Corpus> &corpora() {
             status = U_ZERO_ERROR;
             u_strFromUTF8(c.utf16.data(), length, &length, c.utf8.data(), (int32_t)c.utf8.size(),
                           &status);
+            for (size_t i = 0; i < c.utf8.size();) {
+                c.utf8Cuts.push_back(i);
+                i += 1024;
+                while (i < c.utf8.size() && ((uint8_t)c.utf8[i] & 0xc0) == 0x80) ++i;
+            }
+            c.utf8Cuts.push_back(c.utf8.size());
+            for (size_t i = 0; i < c.utf16.size();) {
+                c.utf16Cuts.push_back(i);
+                i += 512;
+                if (i < c.utf16.size() && U16_IS_TRAIL(c.utf16[i])) ++i;
+            }
+            c.utf16Cuts.push_back(c.utf16.size());
+            list.push_back(std::move(c));
         }
         return list;
     }();
     return all;
+}
+
+void finish(benchmark::State &state, const Corpus *c) {
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)c->utf8.size());
 }
 
 void fromUtf8Vok(benchmark::State &state, const Corpus *c) {
@@ -81,7 +77,7 @@ void fromUtf8Vok(benchmark::State &state, const Corpus *c) {
                       (int32_t)c->utf8.size(), &status);
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)c->utf8.size());
+    finish(state, c);
 }
 
 void toUtf8Vok(benchmark::State &state, const Corpus *c) {
@@ -93,11 +89,119 @@ void toUtf8Vok(benchmark::State &state, const Corpus *c) {
                     (int32_t)c->utf16.size(), &status);
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)c->utf8.size());
+    finish(state, c);
 }
 
+// The usual two calls: the length into an empty buffer, then the conversion.
+void fromUtf8PreflightVok(benchmark::State &state, const Corpus *c) {
+    std::vector<UChar> out(c->utf16.size() + 1);
+    for (auto _ : state) {
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t length = 0;
+        u_strFromUTF8(nullptr, 0, &length, c->utf8.data(), (int32_t)c->utf8.size(), &status);
+        status = U_ZERO_ERROR;
+        u_strFromUTF8(out.data(), length + 1, &length, c->utf8.data(), (int32_t)c->utf8.size(),
+                      &status);
+        benchmark::DoNotOptimize(out.data());
+    }
+    finish(state, c);
+}
+
+void toUtf8PreflightVok(benchmark::State &state, const Corpus *c) {
+    std::vector<char> out(c->utf8.size() + 1);
+    for (auto _ : state) {
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t length = 0;
+        u_strToUTF8(nullptr, 0, &length, c->utf16.data(), (int32_t)c->utf16.size(), &status);
+        status = U_ZERO_ERROR;
+        u_strToUTF8(out.data(), length + 1, &length, c->utf16.data(), (int32_t)c->utf16.size(),
+                    &status);
+        benchmark::DoNotOptimize(out.data());
+    }
+    finish(state, c);
+}
+
+void fromUtf8ChunksVok(benchmark::State &state, const Corpus *c) {
+    std::vector<UChar> out(c->utf16.size() + 1);
+    for (auto _ : state) {
+        UChar *d = out.data();
+        for (size_t k = 0; k + 1 < c->utf8Cuts.size(); ++k) {
+            UErrorCode status = U_ZERO_ERROR;
+            int32_t length = 0;
+            const size_t n = c->utf8Cuts[k + 1] - c->utf8Cuts[k];
+            u_strFromUTF8(d, (int32_t)(out.data() + out.size() - d), &length,
+                          c->utf8.data() + c->utf8Cuts[k], (int32_t)n, &status);
+            d += length;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    finish(state, c);
+}
+
+void toUtf8ChunksVok(benchmark::State &state, const Corpus *c) {
+    std::vector<char> out(c->utf8.size() + 1);
+    for (auto _ : state) {
+        char *d = out.data();
+        for (size_t k = 0; k + 1 < c->utf16Cuts.size(); ++k) {
+            UErrorCode status = U_ZERO_ERROR;
+            int32_t length = 0;
+            const size_t n = c->utf16Cuts[k + 1] - c->utf16Cuts[k];
+            u_strToUTF8(d, (int32_t)(out.data() + out.size() - d), &length,
+                        c->utf16.data() + c->utf16Cuts[k], (int32_t)n, &status);
+            d += length;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    finish(state, c);
+}
+
+#ifdef VOK_BENCH_HAVE_SIMDUTF
+void fromUtf8Simdutf(benchmark::State &state, const Corpus *c) {
+    std::vector<char16_t> out(c->utf16.size() + 1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(simdutf::convert_utf8_to_utf16le(c->utf8.data(), c->utf8.size(), out.data()));
+    }
+    finish(state, c);
+}
+
+void toUtf8Simdutf(benchmark::State &state, const Corpus *c) {
+    std::vector<char> out(c->utf8.size() + 1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(simdutf::convert_utf16le_to_utf8((const char16_t *)c->utf16.data(),
+                                                                  c->utf16.size(), out.data()));
+    }
+    finish(state, c);
+}
+
+void fromUtf8ChunksSimdutf(benchmark::State &state, const Corpus *c) {
+    std::vector<char16_t> out(c->utf16.size() + 1);
+    for (auto _ : state) {
+        char16_t *d = out.data();
+        for (size_t k = 0; k + 1 < c->utf8Cuts.size(); ++k) {
+            d += simdutf::convert_utf8_to_utf16le(c->utf8.data() + c->utf8Cuts[k],
+                                                  c->utf8Cuts[k + 1] - c->utf8Cuts[k], d);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    finish(state, c);
+}
+
+void toUtf8ChunksSimdutf(benchmark::State &state, const Corpus *c) {
+    std::vector<char> out(c->utf8.size() + 1);
+    for (auto _ : state) {
+        char *d = out.data();
+        for (size_t k = 0; k + 1 < c->utf16Cuts.size(); ++k) {
+            d += simdutf::convert_utf16le_to_utf8((const char16_t *)c->utf16.data() + c->utf16Cuts[k],
+                                                  c->utf16Cuts[k + 1] - c->utf16Cuts[k], d);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    finish(state, c);
+}
+#endif
+
 void iconvRun(benchmark::State &state, const char *to, const char *from, const void *in,
-              size_t inBytes, size_t outBytes, size_t utf8Bytes) {
+              size_t inBytes, size_t outBytes, const Corpus *c) {
     iconv_t cd = iconv_open(to, from);
     std::vector<char> out(outBytes + 16);
     for (auto _ : state) {
@@ -109,26 +213,25 @@ void iconvRun(benchmark::State &state, const char *to, const char *from, const v
         benchmark::DoNotOptimize(out.data());
     }
     iconv_close(cd);
-    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)utf8Bytes);
+    finish(state, c);
 }
 
 void fromUtf8Iconv(benchmark::State &state, const Corpus *c) {
-    iconvRun(state, "UTF-16LE", "UTF-8", c->utf8.data(), c->utf8.size(), c->utf16.size() * 2,
-             c->utf8.size());
+    iconvRun(state, "UTF-16LE", "UTF-8", c->utf8.data(), c->utf8.size(), c->utf16.size() * 2, c);
 }
 
 void toUtf8Iconv(benchmark::State &state, const Corpus *c) {
-    iconvRun(state, "UTF-8", "UTF-16LE", c->utf16.data(), c->utf16.size() * 2, c->utf8.size(),
-             c->utf8.size());
+    iconvRun(state, "UTF-8", "UTF-16LE", c->utf16.data(), c->utf16.size() * 2, c->utf8.size(), c);
 }
 
+// A copy of the output's size: the speed of memory.
 void fromUtf8Memcpy(benchmark::State &state, const Corpus *c) {
     std::vector<UChar> out(c->utf16.size());
     for (auto _ : state) {
         memcpy(out.data(), c->utf16.data(), out.size() * sizeof(UChar));
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)c->utf8.size());
+    finish(state, c);
 }
 
 void toUtf8Memcpy(benchmark::State &state, const Corpus *c) {
@@ -137,7 +240,7 @@ void toUtf8Memcpy(benchmark::State &state, const Corpus *c) {
         memcpy(out.data(), c->utf8.data(), out.size());
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)c->utf8.size());
+    finish(state, c);
 }
 
 // libunistring's converters, when the library can be loaded.
@@ -166,7 +269,7 @@ void fromUtf8Unistring(benchmark::State &state, const Corpus *c) {
         unistring().u8ToU16((const uint8_t *)c->utf8.data(), c->utf8.size(), out.data(), &length);
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)c->utf8.size());
+    finish(state, c);
 }
 
 void toUtf8Unistring(benchmark::State &state, const Corpus *c) {
@@ -177,7 +280,7 @@ void toUtf8Unistring(benchmark::State &state, const Corpus *c) {
                             &length);
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)c->utf8.size());
+    finish(state, c);
 }
 
 // Collects the times of every run, then prints each peer's time over ours.
@@ -193,23 +296,37 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
+    double time(const std::string &direction, const std::string &who, const std::string &corpus) const {
+        const auto found = fTimes.find(direction + "/" + who + "/" + corpus);
+        return found != fTimes.end() ? found->second : 0;
+    }
+
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\nratios (peer time / vok time; above 1 means vok is faster):\n");
+#ifdef VOK_BENCH_HAVE_SIMDUTF
+        const std::string kernel(simdutf::get_active_implementation()->name());
+        std::printf("\nsimdutf kernel: %s\n", kernel.c_str());
+#else
+        std::printf("\nsimdutf was not built (no bench/simdutf among the published inputs): no simdutf peer\n");
+#endif
+        if (!unistring().available()) std::printf("libunistring is not installed: no unistring peer\n");
+        if (corpora().empty()) std::printf("no text corpora: nothing was measured\n");
+        std::printf("ratios (peer time / vok time; above 1 means vok is faster); preflight: (preflight + "
+                    "conversion) / conversion; chunks: simdutf / vok in calls of 1 KiB\n");
         for (const char *direction : {"FromUTF8", "ToUTF8"}) {
             for (const Corpus &c : corpora()) {
-                const std::string key = std::string("/") + c.name;
-                const auto ours = fTimes.find(direction + std::string("/vok") + key);
-                if (ours == fTimes.end()) {
-                    continue;
+                const double ours = time(direction, "vok", c.name);
+                if (ours == 0) continue;
+                std::printf("%-9s %-14s %6.2f GB/s", direction, c.name.c_str(), c.utf8.size() / ours);
+                for (const char *peer : {"simdutf", "iconv", "unistring", "memcpy"}) {
+                    const double theirs = time(direction, peer, c.name);
+                    if (theirs != 0) std::printf("  %s %.2f", peer, theirs / ours);
                 }
-                std::printf("%-9s %-9s", direction, c.name);
-                for (const char *peer : {"iconv", "unistring", "memcpy"}) {
-                    const auto theirs = fTimes.find(direction + std::string("/") + peer + key);
-                    if (theirs != fTimes.end()) {
-                        std::printf("  %s %.2f", peer, theirs->second / ours->second);
-                    }
-                }
+                const double preflight = time(std::string(direction) + "Preflight", "vok", c.name);
+                if (preflight != 0) std::printf("  preflight %.2f", preflight / ours);
+                const double chunksOurs = time(std::string(direction) + "Chunks", "vok", c.name);
+                const double chunksTheirs = time(std::string(direction) + "Chunks", "simdutf", c.name);
+                if (chunksOurs != 0 && chunksTheirs != 0) std::printf("  chunks %.2f", chunksTheirs / chunksOurs);
                 std::printf("\n");
             }
         }
@@ -219,24 +336,34 @@ private:
     std::map<std::string, double> fTimes;
 };
 
+void add(const std::string &name, void (*fn)(benchmark::State &, const Corpus *), const Corpus &c) {
+    benchmark::RegisterBenchmark((name + "/" + c.name).c_str(), fn, &c);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     for (const Corpus &c : corpora()) {
-        const std::string suffix = std::string("/") + c.name;
-        benchmark::RegisterBenchmark(("FromUTF8/vok" + suffix).c_str(), fromUtf8Vok, &c);
-        benchmark::RegisterBenchmark(("FromUTF8/iconv" + suffix).c_str(), fromUtf8Iconv, &c);
-        benchmark::RegisterBenchmark(("ToUTF8/vok" + suffix).c_str(), toUtf8Vok, &c);
-        benchmark::RegisterBenchmark(("ToUTF8/iconv" + suffix).c_str(), toUtf8Iconv, &c);
+        add("FromUTF8/vok", fromUtf8Vok, c);
+        add("ToUTF8/vok", toUtf8Vok, c);
+        add("FromUTF8Preflight/vok", fromUtf8PreflightVok, c);
+        add("ToUTF8Preflight/vok", toUtf8PreflightVok, c);
+        add("FromUTF8Chunks/vok", fromUtf8ChunksVok, c);
+        add("ToUTF8Chunks/vok", toUtf8ChunksVok, c);
+#ifdef VOK_BENCH_HAVE_SIMDUTF
+        add("FromUTF8/simdutf", fromUtf8Simdutf, c);
+        add("ToUTF8/simdutf", toUtf8Simdutf, c);
+        add("FromUTF8Chunks/simdutf", fromUtf8ChunksSimdutf, c);
+        add("ToUTF8Chunks/simdutf", toUtf8ChunksSimdutf, c);
+#endif
+        add("FromUTF8/iconv", fromUtf8Iconv, c);
+        add("ToUTF8/iconv", toUtf8Iconv, c);
         if (unistring().available()) {
-            benchmark::RegisterBenchmark(("FromUTF8/unistring" + suffix).c_str(), fromUtf8Unistring,
-                                         &c);
-            benchmark::RegisterBenchmark(("ToUTF8/unistring" + suffix).c_str(), toUtf8Unistring, &c);
+            add("FromUTF8/unistring", fromUtf8Unistring, c);
+            add("ToUTF8/unistring", toUtf8Unistring, c);
         }
-        if (std::string(c.name) == "ascii") {
-            benchmark::RegisterBenchmark(("FromUTF8/memcpy" + suffix).c_str(), fromUtf8Memcpy, &c);
-            benchmark::RegisterBenchmark(("ToUTF8/memcpy" + suffix).c_str(), toUtf8Memcpy, &c);
-        }
+        add("FromUTF8/memcpy", fromUtf8Memcpy, c);
+        add("ToUTF8/memcpy", toUtf8Memcpy, c);
     }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
