@@ -1,0 +1,261 @@
+// Streaming conversion helpers for the converter tests: convert a whole text
+// at once, in random pieces, or one byte / one unit at a time (input and
+// target cut alike), collecting output, offsets (made absolute) and status,
+// and check that every way of cutting gives the same result.
+#ifndef VOK_TESTS_CONVERSION_TEST_UTIL_H
+#define VOK_TESTS_CONVERSION_TEST_UTIL_H
+
+#include <stdint.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "vok/ucnv.h"
+#include "vok/utypes.h"
+
+namespace convtest {
+
+// How input and target are cut into calls.
+enum class Split {
+    kWhole,       // one call with all input and a target that takes all output
+    kRandom,      // input pieces of 0..16 bytes/units, targets of 1..16 units/bytes
+    kRandomInput, // random input pieces, a target that takes all output
+    kSingleUnit,  // one input unit per call, one output unit per target
+};
+
+inline const char *splitName(Split split) {
+    switch (split) {
+    case Split::kWhole:
+        return "whole";
+    case Split::kRandom:
+        return "random";
+    case Split::kRandomInput:
+        return "random input";
+    default:
+        return "single unit";
+    }
+}
+
+// The output of one streaming conversion. offsets are absolute (from the
+// start of the whole input) or -1; chunkStart[i] is where the input of the
+// call that wrote unit i began, and fromOverflow[i] whether the unit was
+// held in the converter before it was written.
+template <typename Unit>
+struct Output {
+    std::basic_string<Unit> text;
+    std::vector<int32_t> offsets;
+    std::vector<int32_t> chunkStart;
+    UErrorCode status = U_ZERO_ERROR;
+};
+
+using ToUOutput = Output<UChar>;
+using FromUOutput = Output<char>;
+
+namespace detail {
+
+// Runs a streaming conversion with the given cuts. Convert is
+// ucnv_toUnicode or ucnv_fromUnicode.
+template <typename In, typename Out, typename Convert>
+Output<Out> stream(UConverter *cnv, const std::basic_string<In> &input, Split split, uint32_t seed,
+                   Convert convert) {
+    Output<Out> result;
+    std::mt19937 random(seed);
+    const In *const begin = input.data();
+    const In *const end = begin + input.size();
+    const In *s = begin;
+    const int32_t bigTarget = (int32_t)input.size() * 8 + 64;
+    std::vector<Out> target(bigTarget);
+    std::vector<int32_t> offsets(bigTarget);
+    for (;;) {
+        const In *chunkEnd = end;
+        if (split == Split::kRandom || split == Split::kRandomInput) {
+            size_t piece = random() % 17;
+            chunkEnd = (size_t)(end - s) > piece ? s + piece : end;
+        } else if (split == Split::kSingleUnit && s < end) {
+            chunkEnd = s + 1;
+        }
+        UBool flush = chunkEnd == end;
+        for (;;) {
+            int32_t capacity = bigTarget;
+            if (split == Split::kRandom) {
+                capacity = 1 + (int32_t)(random() % 16);
+            } else if (split == Split::kSingleUnit) {
+                capacity = 1;
+            }
+            Out *t = target.data();
+            const In *callStart = s;
+            UErrorCode status = U_ZERO_ERROR;
+            convert(cnv, &t, target.data() + capacity, &s, chunkEnd, offsets.data(), flush,
+                    &status);
+            int32_t n = (int32_t)(t - target.data());
+            for (int32_t i = 0; i < n; ++i) {
+                result.text.push_back(target[i]);
+                result.offsets.push_back(offsets[i] < 0 ? -1
+                                                        : offsets[i] + (int32_t)(callStart - begin));
+                result.chunkStart.push_back((int32_t)(callStart - begin));
+            }
+            if (status == U_BUFFER_OVERFLOW_ERROR) {
+                continue;
+            }
+            if (U_FAILURE(status)) {
+                result.status = status;
+                return result;
+            }
+            if (s == chunkEnd) {
+                break;
+            }
+        }
+        if (flush) {
+            return result;
+        }
+    }
+}
+
+}  // namespace detail
+
+inline ToUOutput toUnicode(UConverter *cnv, const std::string &bytes, Split split,
+                           uint32_t seed = 1) {
+    return detail::stream<char, UChar>(cnv, bytes, split, seed,
+                                       [](UConverter *c, UChar **t, const UChar *tl,
+                                          const char **s, const char *sl, int32_t *o, UBool f,
+                                          UErrorCode *e) { ucnv_toUnicode(c, t, tl, s, sl, o, f, e); });
+}
+
+inline FromUOutput fromUnicode(UConverter *cnv, const std::u16string &text, Split split,
+                               uint32_t seed = 1) {
+    return detail::stream<UChar, char>(
+        cnv, text, split, seed,
+        [](UConverter *c, char **t, const char *tl, const UChar **s, const UChar *sl, int32_t *o,
+           UBool f, UErrorCode *e) { ucnv_fromUnicode(c, t, tl, s, sl, o, f, e); });
+}
+
+// Sets up a freshly opened converter (callbacks, substitution) before a run.
+using Setup = std::function<void(UConverter *)>;
+
+namespace detail {
+
+// A split run's offsets agree with the whole run's: equal, or -1 where the
+// unit came from input of an earlier call (or, with cut targets, from the
+// converter's overflow buffer, which has no offsets).
+template <typename Unit>
+void expectOffsetsAgree(const Output<Unit> &whole, const Output<Unit> &split, Split how,
+                        const std::string &what) {
+    ASSERT_EQ(whole.offsets.size(), split.offsets.size()) << what;
+    for (size_t i = 0; i < whole.offsets.size(); ++i) {
+        int32_t w = whole.offsets[i], p = split.offsets[i];
+        if (p == w) {
+            continue;
+        }
+        bool mayBeMinusOne = how == Split::kRandom || how == Split::kSingleUnit ||
+                             w < split.chunkStart[i];
+        EXPECT_TRUE(p == -1 && mayBeMinusOne)
+            << what << ": offset of unit " << i << " is " << p << ", whole " << w;
+    }
+}
+
+template <typename In, typename Unit, typename Run>
+Output<Unit> expectStable(const char *name, const std::basic_string<In> &input,
+                          const Setup &setup, Run run) {
+    Output<Unit> whole;
+    const Split splits[] = {Split::kWhole, Split::kRandomInput, Split::kRandom,
+                            Split::kSingleUnit};
+    for (Split split : splits) {
+        for (uint32_t seed = 1; seed <= (split == Split::kWhole || split == Split::kSingleUnit ? 1u : 3u);
+             ++seed) {
+            UErrorCode status = U_ZERO_ERROR;
+            UConverter *cnv = ucnv_open(name, &status);
+            EXPECT_TRUE(U_SUCCESS(status)) << name << ": " << u_errorName(status);
+            if (cnv == nullptr) {
+                return whole;
+            }
+            if (setup) {
+                setup(cnv);
+            }
+            Output<Unit> out = run(cnv, input, split, seed);
+            ucnv_close(cnv);
+            if (split == Split::kWhole) {
+                whole = out;
+                continue;
+            }
+            std::string what = std::string(name) + ", " + splitName(split) + " seed " +
+                               std::to_string(seed);
+            EXPECT_EQ(whole.status, out.status) << what;
+            EXPECT_TRUE(whole.text == out.text) << what << ": output differs";
+            expectOffsetsAgree(whole, out, split, what);
+        }
+    }
+    return whole;
+}
+
+}  // namespace detail
+
+// Converts bytes with the charset name in every way of cutting and expects
+// the same text, status and offsets; returns the whole conversion.
+inline ToUOutput expectToUnicodeStable(const char *name, const std::string &bytes,
+                                       const Setup &setup = Setup()) {
+    return detail::expectStable<char, UChar>(
+        name, bytes, setup,
+        [](UConverter *cnv, const std::string &in, Split split, uint32_t seed) {
+            return toUnicode(cnv, in, split, seed);
+        });
+}
+
+inline FromUOutput expectFromUnicodeStable(const char *name, const std::u16string &text,
+                                           const Setup &setup = Setup()) {
+    return detail::expectStable<UChar, char>(
+        name, text, setup,
+        [](UConverter *cnv, const std::u16string &in, Split split, uint32_t seed) {
+            return fromUnicode(cnv, in, split, seed);
+        });
+}
+
+// Text helpers.
+inline std::string bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values) {
+        s.push_back((char)v);
+    }
+    return s;
+}
+
+inline std::u16string fromCodePoints(const std::vector<UChar32> &codePoints) {
+    std::u16string s;
+    for (UChar32 c : codePoints) {
+        if (c > 0xffff) {
+            s.push_back((UChar)(0xd7c0 + (c >> 10)));
+            s.push_back((UChar)(0xdc00 | (c & 0x3ff)));
+        } else {
+            s.push_back((UChar)c);
+        }
+    }
+    return s;
+}
+
+// Random code points up to maxCodePoint (no surrogates unless allowed),
+// weighted towards ASCII, two- and three-byte forms and supplementary ones.
+inline std::vector<UChar32> randomCodePoints(std::mt19937 &random, size_t count,
+                                             UChar32 maxCodePoint, bool surrogates = false) {
+    std::vector<UChar32> result;
+    const UChar32 bands[][2] = {{0, 0x7f}, {0x80, 0x7ff}, {0x800, 0xffff}, {0x10000, 0x10ffff}};
+    while (result.size() < count) {
+        const UChar32 *band = bands[random() % 4];
+        if (band[0] > maxCodePoint) {
+            continue;
+        }
+        UChar32 high = band[1] < maxCodePoint ? band[1] : maxCodePoint;
+        UChar32 c = band[0] + (UChar32)(random() % (uint32_t)(high - band[0] + 1));
+        if (!surrogates && c >= 0xd800 && c <= 0xdfff) {
+            continue;
+        }
+        result.push_back(c);
+    }
+    return result;
+}
+
+}  // namespace convtest
+
+#endif
