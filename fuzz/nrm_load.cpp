@@ -1,23 +1,22 @@
-// Loads arbitrary bytes as a normalization data item and, when they are
+// Loads arbitrary bytes as a normalization data item, from memory, from a
+// file of the data directory and from package files, and, when they are
 // accepted, normalizes a few strings with every mode.
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
+#include <string>
 #include <vector>
 
+#include "fuzz_data_files.h"
 #include "normalization/norm2allmodes.h"
 
 U_NAMESPACE_USE
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (size == 0 || size > (1 << 20)) return 0;
-    // Items are read from aligned memory.
-    std::vector<uint64_t> aligned((size + 7) / 8);
-    memcpy(aligned.data(), data, size);
+namespace {
+
+void use(Norm2AllModes *modes) {
     UErrorCode status = U_ZERO_ERROR;
-    Norm2AllModes *modes = Norm2AllModes::createInstance(aligned.data(), (int32_t)size, status);
-    if (modes == nullptr) return 0;
     static const UChar kTexts[][8] = {
         {0x41, 0x301, 0x323, 0}, {0x1100, 0x1161, 0x11a8, 0}, {0xc5, 0x301, 0xd800, 0xdc00, 0},
         {0xac00, 0x11a8, 0x300, 0}, {0xfb01, 0x2126, 0x212b, 0x344, 0}};
@@ -44,5 +43,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     UnicodeSet set;
     if (modes->impl.ensureCanonIterData(status)) modes->impl.getCanonStartSet(0x41, set);
     delete modes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size == 0 || size > (1 << 20)) return 0;
+    // Items are read from aligned memory.
+    std::vector<uint64_t> aligned((size + 7) / 8);
+    memcpy(aligned.data(), data, size);
+    UErrorCode status = U_ZERO_ERROR;
+    Norm2AllModes *modes = Norm2AllModes::createInstance(aligned.data(), (int32_t)size, status);
+    if (modes != nullptr) use(modes);
+
+    // The same bytes as an individual file of the data directory, and as a
+    // middle and the last entry of a package file, bounded only by the file.
+    FuzzDataDirectory &dir = FuzzDataDirectory::get();
+    dir.reset();
+    dir.writeItem("fuzz.nrm", data, size);
+    status = U_ZERO_ERROR;
+    modes = Norm2AllModes::createInstance(nullptr, "fuzz", status);
+    if (modes != nullptr) use(modes);
+    std::vector<uint8_t> item(data, data + size);
+    std::string package = dir.writePackage("fuzz", buildPackage({{"fuzz/a.nrm", item}, {"fuzz/b.nrm", item}}));
+    for (const char *name : {"a", "b"}) {
+        status = U_ZERO_ERROR;
+        modes = Norm2AllModes::createInstance(package.c_str(), name, status);
+        if (modes != nullptr) use(modes);
+    }
+    u_cleanup();
     return 0;
 }

@@ -1,46 +1,33 @@
 // Package loading and lookup over hostile bytes: the package check, every
 // table-of-contents lookup, the entry headers, and the swappers' header
-// checks. The first input byte chooses how the rest is used: even, as a
-// package image; odd, as (position, value) pairs patched into a valid package.
+// checks, in memory and as a package file opened by path. The first input
+// byte chooses how the rest is used: even, as a package image; odd, as
+// (position, value) pairs patched into a valid package.
 #include <stdint.h>
 #include <string.h>
 
 #include <string>
 #include <vector>
 
-#include "data/udataswp.h"
 #include "data/udatamem.h"
+#include "data/udataswp.h"
+#include "fuzz_data_files.h"
+#include "vok/udata.h"
 
 namespace {
 
-void put32(std::vector<uint8_t> &b, size_t offset, uint32_t x) { memcpy(b.data() + offset, &x, 4); }
-
 // A valid "CmnD" package with three small entries.
 std::vector<uint8_t> templatePackage() {
-    std::vector<uint8_t> p(32, 0);
-    const uint8_t header[20] = {20, 0, 0, 0, 0, 0, 2, 0, 'C', 'm', 'n', 'D', 1, 0, 0, 0, 6, 0, 0, 0};
-    p[0] = 32;
-    p[2] = 0xda;
-    p[3] = 0x27;
-    memcpy(&p[4], header, 20);
-    const char *names[3] = {"pkg/a.tst", "pkg/b.tst", "pkg/tree/c.tst"};
-    size_t toc = p.size();
-    p.resize(toc + 4 + 24);
-    put32(p, toc, 3);
-    for (int i = 0; i < 3; ++i) {
-        put32(p, toc + 4 + 8 * i, (uint32_t)(p.size() - toc));
-        p.insert(p.end(), names[i], names[i] + strlen(names[i]) + 1);
-    }
-    for (int i = 0; i < 3; ++i) {
-        p.resize((p.size() + 15) & ~(size_t)15, 0);
-        put32(p, toc + 8 + 8 * i, (uint32_t)(p.size() - toc));
-        std::vector<uint8_t> item(p.begin(), p.begin() + 32);
+    std::vector<PackageEntry> entries = {{"pkg/a.tst", {}}, {"pkg/b.tst", {}}, {"pkg/tree/c.tst", {}}};
+    const std::vector<uint8_t> header = buildPackage({});
+    for (size_t i = 0; i < entries.size(); ++i) {
+        std::vector<uint8_t> &item = entries[i].item;
+        item.assign(header.begin(), header.begin() + 32);
         memcpy(&item[12], "TstD", 4);
         item.push_back((uint8_t)('x' + i));
         item.push_back(0);
-        p.insert(p.end(), item.begin(), item.end());
     }
-    return p;
+    return buildPackage(entries);
 }
 
 void lookUp(const UDataMemory &package, const char *name) {
@@ -79,6 +66,26 @@ void loadPackage(const std::vector<uint8_t> &bytes) {
     }
 }
 
+// The same package as a file opened by path: every entry's payload is read
+// up to the readable length its record gives.
+void openFromFile(const std::vector<uint8_t> &bytes) {
+    FuzzDataDirectory &dir = FuzzDataDirectory::get();
+    dir.reset();
+    std::string path = dir.writePackage("pkg", bytes);
+    for (const char *name : {"a", "b", "tree/c"}) {
+        UErrorCode status = U_ZERO_ERROR;
+        UDataMemory *item = udata_open(path.c_str(), "tst", name, &status);
+        if (item == nullptr) continue;
+        const uint8_t *payload = (const uint8_t *)udata_getMemory(item);
+        int32_t length = udata_getReadableLength(item);
+        volatile uint8_t sink = 0;
+        for (int32_t i = 0; i < length; ++i) sink = sink + payload[i];
+        (void)sink;
+        udata_close(item);
+    }
+    u_cleanup();  // unmaps the package
+}
+
 void swapHeader(const std::vector<uint8_t> &bytes) {
     UErrorCode status = U_ZERO_ERROR;
     UDataSwapper *ds = udata_openSwapperForInputData(bytes.data(), (int32_t)bytes.size(), TRUE,
@@ -108,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
     }
     loadPackage(bytes);
+    openFromFile(bytes);
     swapHeader(bytes);
     return 0;
 }

@@ -1,5 +1,6 @@
-// Loads arbitrary bytes as a names item and, when they are accepted, reads
-// names, looks names up and enumerates; also swaps the bytes to big-endian.
+// Loads arbitrary bytes as a names item, from memory and as the file of the
+// data directory, and, when they are accepted, reads names, looks names up
+// and enumerates; also swaps the bytes to big-endian.
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "data/udataswp.h"
+#include "fuzz_data_files.h"
 #include "properties/unames.h"
 #include "properties/unames_data.h"
 
@@ -16,6 +18,22 @@ namespace {
 
 UBool U_CALLCONV countNames(void *context, UChar32, UCharNameSelector, const char *, int32_t) {
     return ++*static_cast<int32_t *>(context) < 2000;
+}
+
+// The bytes as the names item of the data directory, which the public
+// functions load bounded only by the size of the file.
+void loadFromFile(const uint8_t *data, size_t size) {
+    FuzzDataDirectory &dir = FuzzDataDirectory::get();
+    dir.reset();
+    dir.writeItem("unames.vok", data, size);
+    char buffer[UNAMES_NAME_BUFFER_SIZE];
+    UErrorCode status = U_ZERO_ERROR;
+    u_charName(0x41, U_NAME_EXTENDED, buffer, sizeof(buffer), &status);
+    u_charFromName(U_NAME_MODERN, "LATIN CAPITAL LETTER A", &status);
+    int32_t count = 0;
+    status = U_ZERO_ERROR;
+    u_enumCharNames(0, 0x110000, countNames, &count, U_NAME_EXTENDED, &status);
+    u_cleanup();
 }
 
 }  // namespace
@@ -30,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     UDataSwapper *ds = udata_openSwapper(false, U_ASCII_FAMILY, true, U_ASCII_FAMILY, &status);
     uchar_swapNames(ds, aligned.data(), (int32_t)size, swapped.data(), &status);
     udata_closeSwapper(ds);
+
+    loadFromFile(data, size);
 
     CharNames names;
     status = U_ZERO_ERROR;

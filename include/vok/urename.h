@@ -312,6 +312,7 @@
 #define udata_getLength                       udata_getLength_48_48_qmx
 #define udata_getMemory                       udata_getMemory_48_48_qmx
 #define udata_getRawMemory                    udata_getRawMemory_48_48_qmx
+#define udata_getReadableLength               udata_getReadableLength_48_48_qmx
 #define udata_isValidHeader                   udata_isValidHeader_48_48_qmx
 #define udata_open                            udata_open_48_48_qmx
 #define udata_openChoice                      udata_openChoice_48_48_qmx
@@ -514,6 +515,7 @@
 #define uprv_remapCodesetName                 uprv_remapCodesetName_48_48_qmx
 #define uprv_round                            uprv_round_48_48_qmx
 #define uprv_searchZoneFile                   uprv_searchZoneFile_48_48_qmx
+#define uprv_secureGetenv                     uprv_secureGetenv_48_48_qmx
 #define uprv_setParseError                    uprv_setParseError_48_48_qmx
 #define uprv_sortArray                        uprv_sortArray_48_48_qmx
 #define uprv_strdup                           uprv_strdup_48_48_qmx

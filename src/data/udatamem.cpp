@@ -128,6 +128,14 @@ U_CAPI int32_t U_EXPORT2 udata_getLength(const UDataMemory *pData) {
     return pData->length - udata_getHeaderSize(pData->pHeader);
 }
 
+U_CAPI int32_t U_EXPORT2 udata_getReadableLength(const UDataMemory *pData) {
+    if (pData == nullptr || pData->pHeader == nullptr || pData->size < 0) {
+        return -1;
+    }
+    // An opened item's header was checked to fit in its size.
+    return pData->size - udata_getHeaderSize(pData->pHeader);
+}
+
 U_CAPI const void *U_EXPORT2 udata_getRawMemory(const UDataMemory *pData) {
     return pData != nullptr ? pData->pHeader : nullptr;
 }

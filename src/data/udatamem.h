@@ -61,6 +61,15 @@ U_CAPI void U_EXPORT2 UDataMemory_setSizedData(UDataMemory *This, const void *da
 U_CAPI UBool U_EXPORT2 UDataMemory_isLoaded(const UDataMemory *This);
 
 /*
+ * The payload bytes known to be readable at udata_getMemory: the rest of a
+ * mapped file, or of a package entry up to the next entry or the package's
+ * end, less the header; -1 when no size is known (the built-in image, memory
+ * the caller registered). Loaders bound an item by this, since
+ * udata_getLength is -1 for individual files and a package's last entry.
+ */
+U_CAPI int32_t U_EXPORT2 udata_getReadableLength(const UDataMemory *pData);
+
+/*
  * Checks that `size` bytes (or, with size -1, an unknown amount) at `header`
  * hold a valid data header: magic, UChar size, header and info sizes.
  */

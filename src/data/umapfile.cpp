@@ -9,11 +9,18 @@
 
 U_CAPI UBool U_EXPORT2 uprv_mapFile(UDataMemory *pData, const char *path) {
     UDataMemory_init(pData);
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Only regular files are mapped. Opening a FIFO or a device could block
+    // or have effects of its own, so the type is checked before the open,
+    // and again on what was opened (without blocking) in case the path
+    // changed in between.
+    struct stat info;
+    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return FALSE;
+    }
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return FALSE;
     }
-    struct stat info;
     // Offsets inside items are 32-bit: larger files cannot be valid data.
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
         info.st_size > INT32_MAX) {

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include "foundation/cmemory.h"
 #include "foundation/cstring.h"
@@ -75,13 +76,21 @@ U_CAPI const char *U_EXPORT2 u_getDataDirectory(void) {
     if (directory != nullptr) {
         return directory;
     }
-    char *copy = copyDirectory(getenv("VOK_DATA"));
+    char *copy = copyDirectory(uprv_secureGetenv("VOK_DATA"));
     if (copy == nullptr) {
         return gEmptyDirectory;
     }
     storeDataDirectory(copy, true);
     directory = umtx_loadAcquire(gDataDirectory);
     return directory != nullptr ? directory : gEmptyDirectory;
+}
+
+U_CAPI const char *U_EXPORT2 uprv_secureGetenv(const char *name) {
+#if defined(__GLIBC__)
+    return secure_getenv(name);
+#else
+    return getuid() == geteuid() && getgid() == getegid() ? getenv(name) : nullptr;
+#endif
 }
 
 U_CAPI UBool U_EXPORT2 uprv_pathIsAbsolute(const char *path) {

@@ -8,6 +8,12 @@
 /* True when the path begins with '/'. */
 U_CAPI UBool U_EXPORT2 uprv_pathIsAbsolute(const char *path);
 
+/*
+ * An environment variable that may choose files the library loads: null in a
+ * set-user-ID or set-group-ID program, whose caller must not choose them.
+ */
+U_CAPI const char *U_EXPORT2 uprv_secureGetenv(const char *name);
+
 /* Default locale ID from the POSIX messages locale, e.g. "de_DE_euro". Null on allocation failure. */
 U_CAPI const char *U_EXPORT2 uprv_getDefaultLocaleID(void);
 /* Default code page name from the POSIX character-type locale, e.g. "UTF-8". */

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "containers/uhash.h"
+#include "data/udatamem.h"
 #include "foundation/cmemory.h"
 #include "foundation/cstring.h"
 #include "foundation/singleton.h"
@@ -289,8 +290,8 @@ Norm2AllModes *Norm2AllModes::createInstance(const char *packageName, const char
     modes->memory = udata_openChoice(packageName, "nrm", name, isAcceptable, version, &errorCode);
     if (U_SUCCESS(errorCode)) {
         const void *payload = udata_getMemory(modes->memory);
-        int32_t length = udata_getLength(modes->memory);
-        // An item of unknown length (the built-in image) is bounded by its own total size.
+        int32_t length = udata_getReadableLength(modes->memory);
+        // An item of unknown size (the built-in image) is bounded by its own total size.
         if (length < 0 && payload != nullptr) {
             memcpy(&length, static_cast<const uint8_t *>(payload) + 4 * NORM2_IX_TOTAL_SIZE, 4);
         }

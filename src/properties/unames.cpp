@@ -1,6 +1,7 @@
 // The character name functions over the names item, loaded on first use.
 #include "properties/unames.h"
 
+#include "data/udatamem.h"
 #include "foundation/cenum.h"
 #include "foundation/ucln.h"
 #include "foundation/umutex.h"
@@ -14,7 +15,7 @@ namespace {
 
 UDataMemory *gNamesMemory = nullptr;
 CharNames *gCharNames = nullptr;
-// A failed load is remembered: every later call fails with its code.
+// A failed load is remembered until u_cleanup: every later call fails with its code.
 UErrorCode gLoadError = U_ZERO_ERROR;
 
 UBool U_CALLCONV unames_cleanup() {
@@ -22,6 +23,7 @@ UBool U_CALLCONV unames_cleanup() {
     gCharNames = nullptr;
     udata_close(gNamesMemory);
     gNamesMemory = nullptr;
+    gLoadError = U_ZERO_ERROR;  // u_cleanup lets a later call load again
     return true;
 }
 
@@ -43,7 +45,7 @@ const CharNames *loadCharNames(UErrorCode &errorCode) {
         if (created == nullptr) {
             loadError = U_MEMORY_ALLOCATION_ERROR;
         } else {
-            created->init(udata_getMemory(memory), udata_getLength(memory), loadError);
+            created->init(udata_getMemory(memory), udata_getReadableLength(memory), loadError);
         }
     }
     Mutex lock;
@@ -51,6 +53,7 @@ const CharNames *loadCharNames(UErrorCode &errorCode) {
         delete created;
         udata_close(memory);
         umtx_storeRelease(gLoadError, loadError);
+        ucln_common_registerCleanup(UCLN_COMMON_UNAMES, unames_cleanup);
         errorCode = loadError;
         return nullptr;
     }

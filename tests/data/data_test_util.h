@@ -5,10 +5,19 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
+
+inline uint32_t get32(const std::vector<uint8_t> &b, size_t offset) {
+    uint32_t x;
+    memcpy(&x, b.data() + offset, 4);
+    return x;
+}
+
+inline void put32(std::vector<uint8_t> &b, size_t offset, uint32_t x) { memcpy(b.data() + offset, &x, 4); }
 
 inline std::vector<uint8_t> readFixture(const std::string &path) {
     std::vector<uint8_t> bytes;

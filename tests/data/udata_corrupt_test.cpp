@@ -17,14 +17,6 @@ namespace {
 
 const std::string kPackage = std::string(VOK_DATA_FIXTURES) + "/packages/mypkg.dat";
 
-uint32_t get32(const std::vector<uint8_t> &b, size_t offset) {
-    uint32_t x;
-    memcpy(&x, b.data() + offset, 4);
-    return x;
-}
-
-void put32(std::vector<uint8_t> &b, size_t offset, uint32_t x) { memcpy(b.data() + offset, &x, 4); }
-
 size_t tocStart(const std::vector<uint8_t> &b) { return b[0] | (b[1] << 8); }
 
 // Writes the bytes as the package file <dir>/<label>/mypkg.dat and opens
