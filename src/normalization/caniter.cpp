@@ -37,10 +37,18 @@ struct StringTable {
     UHashMap *table;
 };
 
+// Strings are built from well-formed text, so a bogus one means an
+// allocation failed on the way.
 void addString(UHashMap *table, const UnicodeString &s, UErrorCode &status) {
-    if (U_FAILURE(status) || uhash_get(table, &s) != nullptr) return;
+    if (U_FAILURE(status)) return;
+    if (s.isBogus()) {
+        status = U_MEMORY_ALLOCATION_ERROR;
+        return;
+    }
+    if (uhash_get(table, &s) != nullptr) return;
     UnicodeString *copy = new UnicodeString(s);
-    if (copy == nullptr) {
+    if (copy == nullptr || copy->isBogus()) {
+        delete copy;
         status = U_MEMORY_ALLOCATION_ERROR;
         return;
     }
@@ -250,7 +258,14 @@ UnicodeString *CanonicalIterator::getEquivalents(const UnicodeString &segment, i
         return nullptr;
     }
     pos = -1;
-    for (const UnicodeString *s; (s = nextString(result.table, pos)) != nullptr;) finalResult[resultLength++] = *s;
+    for (const UnicodeString *s; (s = nextString(result.table, pos)) != nullptr;) {
+        if ((finalResult[resultLength++] = *s).isBogus()) {
+            delete[] finalResult;
+            resultLength = 0;
+            status = U_MEMORY_ALLOCATION_ERROR;
+            return nullptr;
+        }
+    }
     return finalResult;
 }
 
@@ -265,6 +280,10 @@ void CanonicalIterator::getEquivalents2(UHashMap *fillinResult, const UChar *seg
     for (int32_t i = 0; i < segLen && U_SUCCESS(status); i += U16_LENGTH(cp)) {
         U16_GET(segment, 0, i, segLen, cp);
         if (!nfcImpl->getCanonStartSet(cp, starts)) continue;
+        if (starts.isBogus()) {
+            status = U_MEMORY_ALLOCATION_ERROR;
+            return;
+        }
         for (int32_t r = 0; r < starts.getRangeCount() && U_SUCCESS(status); ++r) {
             for (UChar32 cp2 = starts.getRangeStart(r); cp2 <= starts.getRangeEnd(r) && U_SUCCESS(status); ++cp2) {
                 StringTable remainder(status);
@@ -315,6 +334,10 @@ UBool CanonicalIterator::extract(UHashMap *fillinResult, UChar32 comp, const UCh
         }
     }
     if (!ok) return false;
+    if (temp.isBogus()) {
+        status = U_MEMORY_ALLOCATION_ERROR;
+        return false;
+    }
     if (inputLen == temp.length()) {
         addString(fillinResult, UnicodeString(), status);  // nothing left over
         return U_SUCCESS(status);

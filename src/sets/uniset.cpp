@@ -149,7 +149,9 @@ void UnicodeSet::copyFrom(const UnicodeSet &other, UBool asThawed) {
     }
     if (keepFrozen && other.stringSpan != nullptr) {
         stringSpan = new UnicodeSetStringSpan(*other.stringSpan, *strings);
-        if (stringSpan == nullptr) {
+        if (stringSpan == nullptr || stringSpan->isBogus()) {
+            delete stringSpan;
+            stringSpan = nullptr;
             setToBogus();
         }
     }
@@ -212,7 +214,10 @@ UnicodeSet *UnicodeSet::freeze() {
     }
     if (getStringCount() > 0) {
         stringSpan = new UnicodeSetStringSpan(*this, *strings, UnicodeSetStringSpan::ALL);
-        if (stringSpan == nullptr) {
+        if (stringSpan == nullptr || stringSpan->isBogus()) {
+            // Spans without the string tables would ignore the strings.
+            delete stringSpan;
+            stringSpan = nullptr;
             setToBogus();
             return this;
         }

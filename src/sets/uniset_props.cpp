@@ -118,6 +118,15 @@ UBool parseNonNegativeInteger(const char *s, int32_t &value) {
     return true;
 }
 
+// A set that became bogus on the way lost an allocation: report it rather
+// than return wrong contents with success.
+UnicodeSet &reportAllocationFailure(UnicodeSet &set, UErrorCode &ec) {
+    if (U_SUCCESS(ec) && set.isBogus()) {
+        ec = U_MEMORY_ALLOCATION_ERROR;
+    }
+    return set;
+}
+
 /*
  * The code point of a Name (extended name) or Unicode_1_Name value. A name
  * that is not found is U_ILLEGAL_ARGUMENT_ERROR, like any unknown value; a
@@ -699,7 +708,7 @@ UnicodeSet &UnicodeSet::applyPropertyAlias(const UnicodeString &prop, const Unic
                 return *this;
             }
             applyFilter(numericValueFilter, &numericValue, UPROPS_SRC_CHAR, ec);
-            return *this;
+            return reportAllocationFailure(*this, ec);
         } else if (p == UCHAR_NAME || p == UCHAR_UNICODE_1_NAME) {
             char name[128];
             if (!normalizeSpaces(vname.data(), name, (int32_t)sizeof(name))) {
@@ -711,7 +720,7 @@ UnicodeSet &UnicodeSet::applyPropertyAlias(const UnicodeString &prop, const Unic
                 clear();
                 add(c);
             }
-            return *this;
+            return reportAllocationFailure(*this, ec);
         } else if (p == UCHAR_AGE) {
             char versionString[128];
             if (!normalizeSpaces(vname.data(), versionString, (int32_t)sizeof(versionString))) {
@@ -721,7 +730,7 @@ UnicodeSet &UnicodeSet::applyPropertyAlias(const UnicodeString &prop, const Unic
             UVersionInfo version;
             u_versionFromString(version, versionString);
             applyFilter(versionFilter, version, UPROPS_SRC_PROPSVEC, ec);
-            return *this;
+            return reportAllocationFailure(*this, ec);
         } else if (p == UCHAR_SCRIPT_EXTENSIONS) {
             v = u_getPropertyValueEnum(UCHAR_SCRIPT, vname.data());
             if (v == UCHAR_INVALID_CODE) {
@@ -745,10 +754,10 @@ UnicodeSet &UnicodeSet::applyPropertyAlias(const UnicodeString &prop, const Unic
                     v = 1;
                 } else if (namesMatchLoosely(pname.data(), "ANY")) {
                     set(0, 0x10ffff);
-                    return *this;
+                    return reportAllocationFailure(*this, ec);
                 } else if (namesMatchLoosely(pname.data(), "ASCII")) {
                     set(0, 0x7f);
-                    return *this;
+                    return reportAllocationFailure(*this, ec);
                 } else if (namesMatchLoosely(pname.data(), "Assigned")) {
                     p = UCHAR_GENERAL_CATEGORY_MASK;
                     v = (int32_t)U_GC_CN_MASK;
@@ -764,12 +773,10 @@ UnicodeSet &UnicodeSet::applyPropertyAlias(const UnicodeString &prop, const Unic
     if (invert) {
         complement();
     }
-    if (U_SUCCESS(ec) && mustNotBeEmpty && isEmpty()) {
+    if (U_SUCCESS(ec) && mustNotBeEmpty && isEmpty() && !isBogus()) {
         ec = U_ILLEGAL_ARGUMENT_ERROR;  // a number that is no combining class in use
-    } else if (U_SUCCESS(ec) && isBogus()) {
-        ec = U_MEMORY_ALLOCATION_ERROR;
     }
-    return *this;
+    return reportAllocationFailure(*this, ec);
 }
 
 UnicodeSet &UnicodeSet::applyIntPropertyValue(UProperty prop, int32_t value, UErrorCode &ec) {

@@ -213,7 +213,7 @@ UnicodeSetStringSpan::UnicodeSetStringSpan(const UnicodeSet &set, const UVector 
     : spanSet(0, 0x10ffff), pSpanNotSet(nullptr), strings(setStrings), utf8Lengths(nullptr),
       spanLengths(nullptr), spanBackLengths(nullptr), spanUTF8Lengths(nullptr),
       spanBackUTF8Lengths(nullptr), utf8(nullptr), utf8Length(0), maxLength16(0),
-      maxLength8(0), all(which == ALL), arrays(nullptr) {
+      maxLength8(0), all(which == ALL), failed(false), arrays(nullptr) {
     spanSet.retainAll(set);
     if ((which & NOT_CONTAINED) != 0) {
         pSpanNotSet = &spanSet;
@@ -246,8 +246,9 @@ UnicodeSetStringSpan::UnicodeSetStringSpan(const UnicodeSet &set, const UVector 
     if (all) {
         spanSet.freeze();
     }
-    if (!allocateArrays(count, utf8Length)) {
+    if (spanSet.isBogus() || !allocateArrays(count, utf8Length)) {
         maxLength16 = maxLength8 = 0;
+        failed = true;
         return;
     }
     int32_t utf8Pos = 0;
@@ -303,10 +304,12 @@ UnicodeSetStringSpan::UnicodeSetStringSpan(const UnicodeSet &set, const UVector 
         if (pSpanNotSet == nullptr || pSpanNotSet->isBogus()) {
             // Without the stop set the strings cannot be honoured.
             maxLength16 = maxLength8 = 0;
+            failed = true;
             return;
         }
-        if (all) {
-            pSpanNotSet->freeze();
+        if (all && pSpanNotSet->freeze()->isBogus()) {
+            maxLength16 = maxLength8 = 0;
+            failed = true;
         }
     }
 }
@@ -317,7 +320,7 @@ UnicodeSetStringSpan::UnicodeSetStringSpan(const UnicodeSetStringSpan &other,
       utf8Lengths(nullptr), spanLengths(nullptr), spanBackLengths(nullptr),
       spanUTF8Lengths(nullptr), spanBackUTF8Lengths(nullptr), utf8(nullptr),
       utf8Length(other.utf8Length), maxLength16(other.maxLength16),
-      maxLength8(other.maxLength8), all(true), arrays(nullptr) {
+      maxLength8(other.maxLength8), all(true), failed(other.failed || spanSet.isBogus()), arrays(nullptr) {
     if (other.pSpanNotSet == &other.spanSet) {
         pSpanNotSet = &spanSet;
     } else if (other.pSpanNotSet != nullptr) {
@@ -326,8 +329,9 @@ UnicodeSetStringSpan::UnicodeSetStringSpan(const UnicodeSetStringSpan &other,
     if (other.arrays == nullptr) {
         return;
     }
-    if (pSpanNotSet == nullptr || !allocateArrays(strings.size(), utf8Length)) {
+    if (failed || pSpanNotSet == nullptr || !allocateArrays(strings.size(), utf8Length)) {
         maxLength16 = maxLength8 = 0;
+        failed = true;
         return;
     }
     const int32_t count = strings.size();

@@ -41,6 +41,8 @@ public:
     ~UnicodeSetStringSpan();
     UnicodeSetStringSpan &operator=(const UnicodeSetStringSpan &) = delete;
 
+    /* Whether an allocation failed while building: the spans would ignore the strings. */
+    UBool isBogus() const { return failed; }
     /* Whether strings matter at all for spans of that encoding. */
     UBool needsStringSpanUTF16() const { return maxLength16 != 0; }
     UBool needsStringSpanUTF8() const { return maxLength8 != 0; }
@@ -96,6 +98,7 @@ private:
     int32_t maxLength16;
     int32_t maxLength8;
     UBool all;
+    UBool failed;
     void *arrays;  // the block behind the arrays: staticLengths or heap
     uint8_t staticLengths[128];
 };
