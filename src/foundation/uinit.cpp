@@ -1,6 +1,7 @@
 // u_init and u_cleanup.
 
 #include "vok/uclean.h"
+#include "vok/uplugin.h"
 
 #include "foundation/cmemory.h"
 #include "foundation/ucln.h"
@@ -15,9 +16,8 @@ UBool gVOKInitialized = FALSE;
 // The start-up steps that belong to later layers. Each is called from u_init
 // and is the single place where that layer hooks in.
 
-// Loads the plug-ins named in the configuration file. There is no plug-in
-// loader in this build yet, so there is nothing to load.
-void initPlugins(UErrorCode & /*status*/) {}
+// Loads the plug-ins named in the configuration file (once until u_cleanup).
+void initPlugins(UErrorCode &status) { uplug_init(&status); }
 
 // Tests that the data package is reachable by loading the converter alias
 // data. The alias table is not part of this build yet, so there is nothing to
