@@ -11,6 +11,7 @@
 
 U_NAMESPACE_BEGIN
 
+/** A destination for UTF-16 output, appended unit by unit or in strings. */
 class U_COMMON_API Appendable : public UObject {
 public:
     virtual ~Appendable();
@@ -33,6 +34,6 @@ public:
 
 U_NAMESPACE_END
 
-#endif /**< __cplusplus */
+#endif /* __cplusplus */
 
 #endif

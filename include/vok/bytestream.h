@@ -12,6 +12,7 @@
 
 U_NAMESPACE_BEGIN
 
+/** Where byte output goes: a destination that accepts appended bytes. */
 class U_COMMON_API ByteSink : public UMemory {
 public:
     ByteSink() {}
@@ -35,6 +36,7 @@ public:
     virtual void Flush();
 };
 
+/** A ByteSink that writes into a fixed array and records when bytes did not fit. */
 class U_COMMON_API CheckedArrayByteSink : public ByteSink {
 public:
     /** A negative capacity counts as 0. */
@@ -49,7 +51,9 @@ public:
     char *GetAppendBuffer(int32_t minCapacity, int32_t desiredCapacityHint, char *scratch,
                           int32_t scratchCapacity, int32_t *resultCapacity) override;
 
+    /** The number of bytes written into the array. */
     int32_t NumberOfBytesWritten() const { return size_; }
+    /** Whether some bytes did not fit. */
     UBool Overflowed() const { return overflowed_; }
     /** All bytes offered, written or not (saturating at INT32_MAX). */
     int32_t NumberOfBytesAppended() const { return appended_; }
@@ -64,6 +68,6 @@ private:
 
 U_NAMESPACE_END
 
-#endif /**< __cplusplus */
+#endif /* __cplusplus */
 
 #endif

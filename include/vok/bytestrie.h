@@ -238,6 +238,6 @@ private:
 
 U_NAMESPACE_END
 
-#endif /**< __cplusplus */
+#endif /* __cplusplus */
 
 #endif

@@ -19,8 +19,13 @@ U_NAMESPACE_BEGIN
 
 class Normalizer2Impl;
 
+/**
+ * Enumerates the strings canonically equivalent to a source string (all
+ * orders of reorderable marks, composed and decomposed forms), each once.
+ */
 class U_COMMON_API CanonicalIterator : public UObject {
 public:
+    /** An iterator over the equivalents of source; failures as for setSource. */
     CanonicalIterator(const UnicodeString &source, UErrorCode &status);
     ~CanonicalIterator() override;
     CanonicalIterator(const CanonicalIterator &) = delete;
@@ -29,6 +34,7 @@ public:
 
     /** The NFD form of the source. */
     UnicodeString getSource();
+    /** Starts the enumeration over from the first equivalent. */
     void reset();
     /** The next equivalent string; a bogus string after the last one. */
     UnicodeString next();
@@ -71,6 +77,6 @@ private:
 
 U_NAMESPACE_END
 
-#endif /**< __cplusplus */
+#endif /* __cplusplus */
 
 #endif

@@ -11,14 +11,18 @@
 
 U_NAMESPACE_BEGIN
 
+/** An interval between two dates (milliseconds since 1970, as UDate). */
 class U_COMMON_API DateInterval : public UObject {
 public:
+    /** The interval from from to to. */
     DateInterval(UDate from, UDate to) : fromDate(from), toDate(to) {}
     DateInterval(const DateInterval &other) = default;
     DateInterval &operator=(const DateInterval &other) = default;
     virtual ~DateInterval();
 
+    /** The start date. */
     UDate getFromDate() const { return fromDate; }
+    /** The end date. */
     UDate getToDate() const { return toDate; }
 
     /** Same class and both dates equal. */
@@ -36,6 +40,6 @@ private:
 
 U_NAMESPACE_END
 
-#endif /**< __cplusplus */
+#endif /* __cplusplus */
 
 #endif

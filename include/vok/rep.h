@@ -14,12 +14,19 @@ U_NAMESPACE_BEGIN
 
 class UnicodeString;
 
+/**
+ * Editable UTF-16 text that may carry metadata (such as styles) with it:
+ * the interface through which text transformations edit a caller's text.
+ */
 class U_COMMON_API Replaceable : public UObject {
 public:
     virtual ~Replaceable();
 
+    /** The number of UTF-16 units. */
     int32_t length() const { return getLength(); }
+    /** The unit at offset; 0xFFFF outside the text. */
     UChar charAt(int32_t offset) const { return getCharAt(offset); }
+    /** The code point containing the unit at offset; 0xFFFF outside the text. */
     UChar32 char32At(int32_t offset) const { return getChar32At(offset); }
 
     /** Sets target to the units of [start, limit) (pinned). */
@@ -35,6 +42,7 @@ public:
 
 protected:
     Replaceable() {}
+    /** The number of UTF-16 units. */
     virtual int32_t getLength() const = 0;
     /** The unit at offset, 0xFFFF outside the text. */
     virtual UChar getCharAt(int32_t offset) const = 0;
@@ -44,6 +52,6 @@ protected:
 
 U_NAMESPACE_END
 
-#endif /**< __cplusplus */
+#endif /* __cplusplus */
 
 #endif

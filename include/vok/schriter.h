@@ -13,14 +13,20 @@
 
 U_NAMESPACE_BEGIN
 
+/** A CharacterIterator over its own copy of a UnicodeString. */
 class U_COMMON_API StringCharacterIterator : public UCharCharacterIterator {
 public:
+    /** Iterates over a copy of textStr from its start. */
     StringCharacterIterator(const UnicodeString &textStr);
+    /** The same, starting at textPos (pinned to the text). */
     StringCharacterIterator(const UnicodeString &textStr, int32_t textPos);
+    /** The same, iterating over [textBegin, textEnd) only (pinned to the text). */
     StringCharacterIterator(const UnicodeString &textStr, int32_t textBegin, int32_t textEnd,
                             int32_t textPos);
+    /** A copy of the text, range and position of that. */
     StringCharacterIterator(const StringCharacterIterator &that);
     virtual ~StringCharacterIterator();
+    /** Takes a copy of the text, range and position of that. */
     StringCharacterIterator &operator=(const StringCharacterIterator &that);
 
     /** Equal when the texts are equal (not necessarily the same buffer) and the positions agree. */
@@ -38,6 +44,6 @@ protected:
 
 U_NAMESPACE_END
 
-#endif /**< __cplusplus */
+#endif /* __cplusplus */
 
 #endif

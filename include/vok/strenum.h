@@ -13,12 +13,17 @@
 
 U_NAMESPACE_BEGIN
 
+/**
+ * An enumeration of strings, the C++ form of UEnumeration. Subclasses
+ * implement count, snext and reset; next and unext are derived from snext.
+ */
 class U_COMMON_API StringEnumeration : public UObject {
 public:
     virtual ~StringEnumeration();
 
     /** A copy of this enumeration at the same position; null unless overridden. */
     virtual StringEnumeration *clone() const;
+    /** The number of items. */
     virtual int32_t count(UErrorCode &status) const = 0;
     /** The next item as invariant characters (NUL-terminated); null at the end. */
     virtual const char *next(int32_t *resultLength, UErrorCode &status);
@@ -26,9 +31,11 @@ public:
     virtual const UChar *unext(int32_t *resultLength, UErrorCode &status);
     /** The next item; null at the end. */
     virtual const UnicodeString *snext(UErrorCode &status) = 0;
+    /** Back to the first item. */
     virtual void reset(UErrorCode &status) = 0;
     /** True for objects of the same class. */
     virtual UBool operator==(const StringEnumeration &that) const;
+    /** The negation of operator==. */
     virtual UBool operator!=(const StringEnumeration &that) const;
 
 protected:
@@ -53,6 +60,7 @@ private:
 /** Adopts a UEnumeration and closes it on destruction. */
 class U_COMMON_API UStringEnumeration : public StringEnumeration {
 public:
+    /** Takes over uenum; its items are read through uenum_unext. */
     explicit UStringEnumeration(UEnumeration *uenum);
     virtual ~UStringEnumeration();
     int32_t count(UErrorCode &status) const override;
@@ -66,6 +74,6 @@ private:
 
 U_NAMESPACE_END
 
-#endif /**< __cplusplus */
+#endif /* __cplusplus */
 
 #endif

@@ -17,6 +17,7 @@ U_NAMESPACE_BEGIN
 
 class UnicodeFunctor;
 
+/** The variables of a set pattern or rule text, looked up by name. */
 class U_COMMON_API SymbolTable {
 public:
     /** The character that introduces a variable reference. */
@@ -35,6 +36,6 @@ public:
 
 U_NAMESPACE_END
 
-#endif /**< __cplusplus */
+#endif /* __cplusplus */
 
 #endif

@@ -222,6 +222,6 @@ private:
 
 U_NAMESPACE_END
 
-#endif /**< __cplusplus */
+#endif /* __cplusplus */
 
 #endif

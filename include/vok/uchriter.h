@@ -12,15 +12,20 @@
 
 U_NAMESPACE_BEGIN
 
+/** A CharacterIterator over a UTF-16 array it does not own; the overrides behave as documented there. */
 class U_COMMON_API UCharCharacterIterator : public CharacterIterator {
 public:
     /** A null text or a negative length measures the text up to its NUL. */
     UCharCharacterIterator(const UChar *textPtr, int32_t length);
+    /** The same, starting at position (pinned to the text). */
     UCharCharacterIterator(const UChar *textPtr, int32_t length, int32_t position);
+    /** The same, iterating over [textBegin, textEnd) only (pinned to the text). */
     UCharCharacterIterator(const UChar *textPtr, int32_t length, int32_t textBegin,
                            int32_t textEnd, int32_t position);
+    /** An iterator over the same array, with the same range and position. */
     UCharCharacterIterator(const UCharCharacterIterator &that);
     virtual ~UCharCharacterIterator();
+    /** Takes the array, range and position of that. */
     UCharCharacterIterator &operator=(const UCharCharacterIterator &that);
 
     UBool operator==(const ForwardCharacterIterator &that) const override;
@@ -61,6 +66,6 @@ protected:
 
 U_NAMESPACE_END
 
-#endif /**< __cplusplus */
+#endif /* __cplusplus */
 
 #endif

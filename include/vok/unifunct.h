@@ -18,9 +18,11 @@ class UnicodeMatcher;
 class UnicodeReplacer;
 class TransliterationRuleData;
 
+/** The root of matchers and replacers of rule-based text processing. */
 class U_COMMON_API UnicodeFunctor : public UObject {
 public:
     virtual ~UnicodeFunctor();
+    /** A heap copy. */
     virtual UnicodeFunctor *clone() const = 0;
     /** This object as a matcher, or null when it is none. */
     virtual UnicodeMatcher *toMatcher() const;
@@ -32,6 +34,6 @@ public:
 
 U_NAMESPACE_END
 
-#endif /**< __cplusplus */
+#endif /* __cplusplus */
 
 #endif

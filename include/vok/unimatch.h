@@ -10,10 +10,10 @@
 
 /** Results of UnicodeMatcher::matches. */
 typedef enum UMatchDegree {
-    U_MISMATCH,
+    U_MISMATCH, /**< no match at the offset */
     /** The text ended inside a possible match (incremental matching only). */
     U_PARTIAL_MATCH,
-    U_MATCH
+    U_MATCH /**< a complete match */
 } UMatchDegree;
 
 #ifdef __cplusplus
@@ -24,6 +24,7 @@ U_NAMESPACE_BEGIN
 
 class UnicodeSet;
 
+/** An object that matches text at an offset: sets and the matchers of rule languages. */
 class U_COMMON_API UnicodeMatcher {
 public:
     virtual ~UnicodeMatcher();
@@ -31,6 +32,7 @@ public:
        moving offset past the match. */
     virtual UMatchDegree matches(const Replaceable &text, int32_t &offset, int32_t limit,
                                  UBool incremental) = 0;
+    /** Sets result to the pattern of this matcher (unprintable characters escaped on request). */
     virtual UnicodeString &toPattern(UnicodeString &result,
                                      UBool escapeUnprintable = false) const = 0;
     /** Whether a match can start with a character whose low byte is v. */
@@ -41,6 +43,6 @@ public:
 
 U_NAMESPACE_END
 
-#endif /**< __cplusplus */
+#endif /* __cplusplus */
 
 #endif

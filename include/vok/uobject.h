@@ -20,18 +20,24 @@ typedef void *UClassID;
 /** No data and no virtual functions: routes new and delete through the library allocator. */
 class U_COMMON_API UMemory {
 public:
+    /** Allocates with the library allocator; null when it fails (no exception). */
     static void *operator new(size_t size) noexcept;
+    /** Allocates an array with the library allocator; null when it fails. */
     static void *operator new[](size_t size) noexcept;
+    /** Releases to the library allocator. */
     static void operator delete(void *p) noexcept;
+    /** Releases an array to the library allocator. */
     static void operator delete[](void *p) noexcept;
     /** Placement forms. */
     static void *operator new(size_t, void *where) noexcept { return where; }
     static void operator delete(void *, void *) noexcept {}
 };
 
+/** The root of the polymorphic classes: a virtual destructor and a class identity. */
 class U_COMMON_API UObject : public UMemory {
 public:
     virtual ~UObject();
+    /** The identity of the object's concrete class (its getStaticClassID()). */
     virtual UClassID getDynamicClassID() const = 0;
 };
 
@@ -51,6 +57,6 @@ public:                                                                         
     }                                                                              \
     UClassID myClass::getDynamicClassID() const { return myClass::getStaticClassID(); }
 
-#endif /**< __cplusplus */
+#endif /* __cplusplus */
 
 #endif

@@ -16,6 +16,7 @@ U_NAMESPACE_BEGIN
 
 class UnicodeSet;
 
+/** Iterates over the code points (or ranges) of a UnicodeSet, then its strings. */
 class U_COMMON_API UnicodeSetIterator : public UObject {
 public:
     /** The set must outlive the iterator (or the next reset). */
@@ -26,6 +27,7 @@ public:
 
     /** The current item is a string (then getCodepoint() is -1). */
     UBool isString() const { return codepoint == IS_STRING; }
+    /** The current code point (the first of the range after nextRange); -1 for a string. */
     UChar32 getCodepoint() const { return codepoint; }
     /** The last code point of the current range (after nextRange). */
     UChar32 getCodepointEnd() const { return codepointEnd; }
@@ -36,7 +38,9 @@ public:
     UBool next();
     /** Advances to the next range or string; false at the end. */
     UBool nextRange();
+    /** Starts over on another set, which must outlive the iterator. */
     void reset(const UnicodeSet &set);
+    /** Starts over on the same set, from its first item. */
     void reset();
 
     UOBJECT_DECLARE_RTTI()
@@ -59,6 +63,6 @@ private:
 
 U_NAMESPACE_END
 
-#endif /**< __cplusplus */
+#endif /* __cplusplus */
 
 #endif
