@@ -4,7 +4,9 @@
 //   gennorm -o <out.nrm> <source.txt>...
 //
 // Later sources override the mappings of earlier ones, so "nfkc" is built from
-// nfc.txt + nfkc.txt and "nfkc_cf" from nfc.txt + nfkc.txt + nfkc_cf.txt. The
+// nfc.txt + nfkc.txt, "nfkc_cf" from nfc.txt + nfkc.txt + nfkc_cf.txt and
+// "uts46" from nfc.txt + uts46.txt. A one-way mapping of a range is kept as a
+// range (one shared record) except where other data needs its code points. The
 // builder expands mappings recursively, derives the composition pairs from the
 // round-trip mappings, assigns norm16 values and writes the trie and the extra
 // data, then reads the item back with the library's reader and checks every
@@ -25,6 +27,14 @@
 #include "tries/utrie2.h"
 
 namespace {
+
+// A one-way mapping shared by a range of code points; code points that other
+// data refers to get their own Norm entries, which take precedence.
+struct RangeMapping {
+    UChar32 first, last;
+    std::vector<UChar32> raw, full;
+    uint16_t norm16 = 0;
+};
 
 struct Norm {
     uint8_t cc = 0;
@@ -52,14 +62,33 @@ public:
 
 private:
     Norm &at(UChar32 c) { return norms[c]; }
+    // The Norm of c, created with the mapping of the latest range around c if it is new.
+    Norm &entry(UChar32 c) {
+        auto it = norms.find(c);
+        if (it != norms.end()) return it->second;
+        Norm &n = norms[c];
+        if (const RangeMapping *r = rangeOf(c)) {
+            n.hasMapping = true;
+            n.raw = r->raw;
+        }
+        return n;
+    }
+    const RangeMapping *rangeOf(UChar32 c) const {
+        for (auto r = ranges.rbegin(); r != ranges.rend(); ++r)
+            if (r->first <= c && c <= r->last) return &*r;
+        return nullptr;
+    }
     uint8_t ccOf(UChar32 c) const {
         auto it = norms.find(c);
         return it == norms.end() ? 0 : it->second.cc;
     }
     bool hasOneWayMapping(UChar32 c) const {
         auto it = norms.find(c);
-        return it != norms.end() && it->second.hasMapping && !it->second.roundTrip;
+        if (it == norms.end()) return rangeOf(c) != nullptr;
+        return it->second.hasMapping && !it->second.roundTrip;
     }
+    void materializeRangeTargets();
+    std::vector<UChar32> expandList(const std::vector<UChar32> &raw, int depth);
     void deriveCompositions();
     const std::vector<UChar32> &expand(UChar32 c, int depth);
     bool combinesForward(UChar32 c) const;
@@ -69,6 +98,7 @@ private:
     bool isAlgorithmic(UChar32 c, const Norm &n) const;
 
     std::map<UChar32, Norm> norms;
+    std::vector<RangeMapping> ranges;
     std::map<UChar32, bool> expanded;
     std::vector<uint16_t> extraData;
     uint16_t minYesNo = 0, minNoNo = 0, limitNoNo = 0, minMaybeYes = 0;
@@ -113,7 +143,7 @@ void Builder::readSource(const std::string &path) {
             parseRange(w[1], first, last, where);
             int cc = atoi(w[2].c_str());
             if (cc <= 0 || cc > 255) fail(where + ": bad combining class");
-            for (UChar32 c = first; c <= last; ++c) at(c).cc = (uint8_t)cc;
+            for (UChar32 c = first; c <= last; ++c) entry(c).cc = (uint8_t)cc;
         } else {
             UChar32 first, last;
             if (w.size() < 2 || (w[1] != "=" && w[1] != ">")) fail(where + ": expected a mapping");
@@ -123,9 +153,20 @@ void Builder::readSource(const std::string &path) {
             bool roundTrip = w[1] == "=";
             if (roundTrip && (mapping.size() != 2 || first != last))
                 fail(where + ": a round-trip mapping has exactly two code points");
+            if (first <= NORM2_HANGUL_END && NORM2_HANGUL_BASE <= last)
+                fail(where + ": Hangul syllables decompose algorithmically");
+            if (first != last) {
+                // A range: existing entries inside it take the mapping, the rest share it.
+                ranges.push_back(RangeMapping{first, last, mapping, {}, 0});
+                for (auto it = norms.lower_bound(first); it != norms.end() && it->first <= last; ++it) {
+                    it->second.hasMapping = true;
+                    it->second.roundTrip = false;
+                    it->second.raw = mapping;
+                }
+                continue;
+            }
             for (UChar32 c = first; c <= last; ++c) {
-                if (isHangul(c)) fail(where + ": Hangul syllables decompose algorithmically");
-                Norm &n = at(c);
+                Norm &n = entry(c);
                 n.hasMapping = true;
                 n.roundTrip = roundTrip;
                 n.raw = mapping;
@@ -146,17 +187,25 @@ void Builder::deriveCompositions() {
             n.roundTrip = false;
             continue;
         }
-        at(first).compositions[second] = entry.first;
-        at(second).combinesBack = true;
+        this->entry(first).compositions[second] = entry.first;
+        this->entry(second).combinesBack = true;
     }
 }
 
-const std::vector<UChar32> &Builder::expand(UChar32 c, int depth) {
-    Norm &n = at(c);
-    if (expanded[c]) return n.full;
-    if (depth > 30) fail("mapping cycle through U+" + std::to_string(c));
+// Code points that mappings refer to and that lie in a range get entries of
+// their own, so that expansion and composition see their mapping.
+void Builder::materializeRangeTargets() {
+    std::vector<UChar32> targets;
+    for (const auto &entry : norms)
+        targets.insert(targets.end(), entry.second.raw.begin(), entry.second.raw.end());
+    for (const RangeMapping &r : ranges) targets.insert(targets.end(), r.raw.begin(), r.raw.end());
+    for (UChar32 t : targets)
+        if (norms.find(t) == norms.end() && rangeOf(t) != nullptr) entry(t);
+}
+
+std::vector<UChar32> Builder::expandList(const std::vector<UChar32> &raw, int depth) {
     std::vector<UChar32> out;
-    for (UChar32 m : n.raw) {
+    for (UChar32 m : raw) {
         auto it = norms.find(m);
         if (isHangul(m)) {
             int i = m - NORM2_HANGUL_BASE;
@@ -179,6 +228,14 @@ const std::vector<UChar32> &Builder::expand(UChar32 c, int depth) {
                          [this](UChar32 a, UChar32 b) { return ccOf(a) < ccOf(b); });
         i = j;
     }
+    return out;
+}
+
+const std::vector<UChar32> &Builder::expand(UChar32 c, int depth) {
+    if (expanded[c]) return at(c).full;
+    if (depth > 30) fail("mapping cycle through U+" + std::to_string(c));
+    std::vector<UChar32> raw = at(c).raw;
+    std::vector<UChar32> out = expandList(raw, depth);
     Norm &self = at(c);  // the map may have grown
     self.full = out;
     expanded[c] = true;
@@ -260,11 +317,13 @@ bool Builder::isAlgorithmic(UChar32 c, const Norm &n) const {
 }
 
 void Builder::build() {
+    materializeRangeTargets();
     deriveCompositions();
     std::vector<UChar32> cps;
     for (auto &entry : norms) cps.push_back(entry.first);
     for (UChar32 c : cps)
         if (at(c).hasMapping) expand(c, 0);
+    for (RangeMapping &r : ranges) r.full = expandList(r.raw, 0);
     for (UChar32 c : cps) {
         const Norm &n = at(c);
         if (!n.compositions.empty() && (n.cc != 0 || (n.hasMapping && !n.roundTrip)))
@@ -300,6 +359,13 @@ void Builder::build() {
             n.norm16 = (uint16_t)extra.size();
             appendMappingRecord(n, extra);
         }
+    }
+    for (RangeMapping &r : ranges) {
+        Norm shared;
+        shared.hasMapping = true;
+        shared.full = r.full;
+        r.norm16 = (uint16_t)extra.size();
+        appendMappingRecord(shared, extra);
     }
     limitNoNo = (uint16_t)extra.size();
     for (UChar32 c : cps) {
@@ -342,8 +408,12 @@ std::vector<uint8_t> Builder::write() {
         if (!decompYesAndZeroCC && c < minDecompNoCP) minDecompNoCP = c;
         if (norm16 >= minNoNo && c < minCompNoMaybeCP) minCompNoMaybeCP = c;
     };
+    for (const RangeMapping &r : ranges) {
+        utrie2_setRange32(trie, r.first, r.last, r.norm16, true, &status);
+        noteCP(r.first, r.norm16);
+    }
     for (const auto &entry : norms) {
-        if (entry.second.norm16 == 0) continue;
+        if (entry.second.norm16 == 0 && rangeOf(entry.first) == nullptr) continue;
         utrie2_set32(trie, entry.first, entry.second.norm16, &status);
         noteCP(entry.first, entry.second.norm16);
     }
@@ -395,6 +465,20 @@ voktools::DataItemIdentity Builder::identity() const {
     return id;
 }
 
+// The decomposition of c in the item, as code points.
+std::vector<UChar32> decompositionOf(const vok::Normalizer2Impl &impl, UChar32 c) {
+    UChar buffer[4];
+    int32_t length = 0;
+    const UChar *d = impl.getDecomposition(c, buffer, length);
+    std::vector<UChar32> got;
+    for (int32_t i = 0; d != nullptr && i < length;) {
+        UChar32 x = d[i++];
+        if (U16_IS_LEAD(x) && i < length) x = U16_GET_SUPPLEMENTARY(x, d[i++]);
+        got.push_back(x);
+    }
+    return got;
+}
+
 // Reads the item back through the library and compares decompositions,
 // combining classes and every composition pair with the builder's model.
 void Builder::verify(const std::vector<uint8_t> &payload) {
@@ -407,19 +491,18 @@ void Builder::verify(const std::vector<uint8_t> &payload) {
         const Norm &n = entry.second;
         if (impl.getCC(impl.getNorm16(c)) != n.cc && !(n.hasMapping && isAlgorithmic(c, n)))
             fail("combining class differs for U+" + std::to_string(c));
-        UChar buffer[4];
-        int32_t length = 0;
-        const UChar *d = impl.getDecomposition(c, buffer, length);
-        std::vector<UChar32> got;
-        for (int32_t i = 0; d != nullptr && i < length;) {
-            UChar32 x = d[i++];
-            if (U16_IS_LEAD(x) && i < length) x = U16_GET_SUPPLEMENTARY(x, d[i++]);
-            got.push_back(x);
-        }
+        std::vector<UChar32> got = decompositionOf(impl, c);
         if (got != n.full) fail("decomposition differs for U+" + std::to_string(c));
         for (const auto &pair : n.compositions)
             if (impl.composePair(c, pair.first) != pair.second)
                 fail("composition differs for U+" + std::to_string(c));
+    }
+    // Both ends of every range, unless an entry of its own or a later range covers them.
+    for (const RangeMapping &r : ranges) {
+        for (UChar32 c : {r.first, r.last}) {
+            if (norms.count(c) != 0 || rangeOf(c) != &r) continue;
+            if (decompositionOf(impl, c) != r.full) fail("decomposition differs in the range at U+" + std::to_string(r.first));
+        }
     }
 }
 
