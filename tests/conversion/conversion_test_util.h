@@ -6,6 +6,9 @@
 #define VOK_TESTS_CONVERSION_TEST_UTIL_H
 
 #include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <functional>
 #include <random>
@@ -254,6 +257,56 @@ inline std::vector<UChar32> randomCodePoints(std::mt19937 &random, size_t count,
         result.push_back(c);
     }
     return result;
+}
+
+// Runs Python 3 (the interpreter the build found, VOK_PYTHON3) with script
+// on a file holding input; false when there is no interpreter or it fails.
+inline bool runPython3(const std::string &script, const std::string &input, std::string *output) {
+#ifdef VOK_PYTHON3
+    std::string python = VOK_PYTHON3;
+#else
+    std::string python;
+#endif
+    if (python.empty()) {
+        return false;
+    }
+    char scriptPath[] = "/tmp/vok_conv_py_XXXXXX";
+    char inputPath[] = "/tmp/vok_conv_in_XXXXXX";
+    int scriptFile = mkstemp(scriptPath);
+    int inputFile = mkstemp(inputPath);
+    bool ok = scriptFile >= 0 && inputFile >= 0 &&
+              write(scriptFile, script.data(), script.size()) == (ssize_t)script.size() &&
+              write(inputFile, input.data(), input.size()) == (ssize_t)input.size();
+    if (scriptFile >= 0) {
+        close(scriptFile);
+    }
+    if (inputFile >= 0) {
+        close(inputFile);
+    }
+    if (ok) {
+        std::string command = python + " " + scriptPath + " " + inputPath;
+        FILE *p = popen(command.c_str(), "r");
+        ok = p != nullptr;
+        if (ok) {
+            char buffer[65536];
+            size_t n;
+            while ((n = fread(buffer, 1, sizeof(buffer), p)) > 0) {
+                output->append(buffer, n);
+            }
+            ok = pclose(p) == 0;
+        }
+    }
+    unlink(scriptPath);
+    unlink(inputPath);
+    return ok;
+}
+
+inline std::string fromHex(const std::string &hex) {
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        out.push_back((char)strtol(hex.substr(i, 2).c_str(), nullptr, 16));
+    }
+    return out;
 }
 
 }  // namespace convtest
