@@ -37,6 +37,11 @@ class BytesTrieBuilder;
 class CharString;
 class UVector32;
 
+/**
+ * Reads a serialized byte-string trie (from BytesTrieBuilder or a data
+ * file): matching a byte string one byte at a time yields whether it is, or
+ * can continue to, a string of the trie, and the string's value.
+ */
 class U_COMMON_API BytesTrie : public UMemory {
 public:
     /** Reads caller memory, which must outlive the trie; the data is trusted. */
@@ -44,6 +49,7 @@ public:
         : ownedArray_(nullptr), bytes_((const uint8_t *)trieBytes), pos_(bytes_),
           remainingMatchLength_(-1) {}
     ~BytesTrie();
+    /** A trie over the same data at the same position (it never owns the data). */
     BytesTrie(const BytesTrie &other)
         : ownedArray_(nullptr), bytes_(other.bytes_), pos_(other.pos_),
           remainingMatchLength_(other.remainingMatchLength_) {}
@@ -56,6 +62,7 @@ public:
      */
     static UBool isValid(const void *trieBytes, int32_t length);
 
+    /** Back to the start: no input matched. */
     BytesTrie &reset() {
         pos_ = bytes_;
         remainingMatchLength_ = -1;
@@ -65,6 +72,7 @@ public:
     /** A saved position; restoring it into a trie on other data is undefined. */
     class State : public UMemory {
     public:
+        /** A state that restores nothing. */
         State() : bytes(nullptr), pos(nullptr), remainingMatchLength(-1) {}
 
     private:
@@ -74,12 +82,14 @@ public:
         int32_t remainingMatchLength;
     };
 
+    /** Saves the current position in state. */
     const BytesTrie &saveState(State &state) const {
         state.bytes = bytes_;
         state.pos = pos_;
         state.remainingMatchLength = remainingMatchLength_;
         return *this;
     }
+    /** Restores a position saved from this trie's data; a state of other data is ignored. */
     BytesTrie &resetToState(const State &state) {
         if (bytes_ == state.bytes && bytes_ != nullptr) {
             pos_ = state.pos;
@@ -126,16 +136,21 @@ public:
          * maxStringLength > 0 longer strings are cut to that length (value -1).
          */
         Iterator(const void *trieBytes, int32_t maxStringLength, UErrorCode &errorCode);
+        /** From the current position of trie, with the strings that continue its input. */
         Iterator(const BytesTrie &trie, int32_t maxStringLength, UErrorCode &errorCode);
         ~Iterator();
         Iterator(const Iterator &) = delete;
         Iterator &operator=(const Iterator &) = delete;
 
+        /** Back to where the iterator started. */
         Iterator &reset();
+        /** Whether another pair follows. */
         UBool hasNext() const;
         /** Finds the next pair; false when there is none or on failure. */
         UBool next(UErrorCode &errorCode);
+        /** The string of the current pair, valid until the next call. */
         StringPiece getString() const;
+        /** The value of the current pair; -1 for a cut string. */
         int32_t getValue() const { return value_; }
 
     private:

@@ -15,8 +15,14 @@ U_NAMESPACE_BEGIN
 
 class CharString;
 
+/**
+ * Collects (byte string, value) pairs and serializes them as a BytesTrie.
+ * Building sorts the strings; duplicates fail with U_ILLEGAL_ARGUMENT_ERROR
+ * and an empty builder with U_INDEX_OUTOFBOUNDS_ERROR.
+ */
 class U_COMMON_API BytesTrieBuilder : public StringTrieBuilder {
 public:
+    /** An empty builder. */
     explicit BytesTrieBuilder(UErrorCode &errorCode);
     virtual ~BytesTrieBuilder();
     BytesTrieBuilder(const BytesTrieBuilder &) = delete;

@@ -17,12 +17,18 @@ class UCharsTrieBuilder;
 class UnicodeString;
 class UVector32;
 
+/**
+ * Reads a serialized UTF-16 string trie (from UCharsTrieBuilder or a data
+ * file), matching one UTF-16 unit at a time; the results are those of
+ * BytesTrie (UStringTrieResult).
+ */
 class U_COMMON_API UCharsTrie : public UMemory {
 public:
     /** Reads caller memory, which must outlive the trie; the data is trusted. */
     UCharsTrie(const UChar *trieUChars)
         : ownedArray_(nullptr), uchars_(trieUChars), pos_(uchars_), remainingMatchLength_(-1) {}
     ~UCharsTrie();
+    /** A trie over the same data at the same position (it never owns the data). */
     UCharsTrie(const UCharsTrie &other)
         : ownedArray_(nullptr), uchars_(other.uchars_), pos_(other.pos_),
           remainingMatchLength_(other.remainingMatchLength_) {}
@@ -34,14 +40,17 @@ public:
      */
     static UBool isValid(const UChar *trieUChars, int32_t length);
 
+    /** Back to the start: no input matched. */
     UCharsTrie &reset() {
         pos_ = uchars_;
         remainingMatchLength_ = -1;
         return *this;
     }
 
+    /** A saved position; restoring it into a trie on other data does nothing. */
     class State : public UMemory {
     public:
+        /** A state that restores nothing. */
         State() : uchars(nullptr), pos(nullptr), remainingMatchLength(-1) {}
 
     private:
@@ -51,12 +60,14 @@ public:
         int32_t remainingMatchLength;
     };
 
+    /** Saves the current position in state. */
     const UCharsTrie &saveState(State &state) const {
         state.uchars = uchars_;
         state.pos = pos_;
         state.remainingMatchLength = remainingMatchLength_;
         return *this;
     }
+    /** Restores a position saved from this trie's data; a state of other data is ignored. */
     UCharsTrie &resetToState(const State &state) {
         if (uchars_ == state.uchars && uchars_ != nullptr) {
             pos_ = state.pos;
@@ -65,22 +76,26 @@ public:
         return *this;
     }
 
+    /** The result for the input so far, without consuming anything. */
     UStringTrieResult current() const;
+    /** reset() then next(uchar). */
     UStringTrieResult first(int32_t uchar) {
         remainingMatchLength_ = -1;
         return nextImpl(uchars_, uchar);
     }
+    /** One step with one UTF-16 unit. */
     UStringTrieResult next(int32_t uchar);
     /** Several steps; length -1 means NUL-terminated. */
     UStringTrieResult next(const UChar *s, int32_t length);
 
-    /** Valid only after a result with a value. */
+    /** The value of the string matched so far; valid only after a result with a value. */
     int32_t getValue() const {
         const UChar *pos = pos_;
         int32_t leadUnit = *pos++;
         return leadUnit & kValueIsFinal ? readValue(pos, leadUnit & 0x7fff) : readNodeValue(pos, leadUnit);
     }
 
+    /** True with the value if every string that continues the input has that one value. */
     UBool findUniqueValue(int32_t &uniqueValue) const {
         const UChar *pos = pos_;
         UBool haveUniqueValue = false;
@@ -91,18 +106,29 @@ public:
     /** Appends each unit that can follow the input, in order; returns their count. */
     int32_t getNextUChars(Appendable &out) const;
 
+    /** Iterates (string, value) pairs from a position, in ascending unit order. */
     class U_COMMON_API Iterator : public UMemory {
     public:
+        /**
+         * From the start of the data. With maxStringLength > 0 longer strings
+         * are cut to that length (value -1).
+         */
         Iterator(const UChar *trieUChars, int32_t maxStringLength, UErrorCode &errorCode);
+        /** From the current position of trie, with the strings that continue its input. */
         Iterator(const UCharsTrie &trie, int32_t maxStringLength, UErrorCode &errorCode);
         ~Iterator();
         Iterator(const Iterator &) = delete;
         Iterator &operator=(const Iterator &) = delete;
 
+        /** Back to where the iterator started. */
         Iterator &reset();
+        /** Whether another pair follows. */
         UBool hasNext() const;
+        /** Finds the next pair; false when there is none or on failure. */
         UBool next(UErrorCode &errorCode);
+        /** The string of the current pair. */
         const UnicodeString &getString() const { return *str_; }
+        /** The value of the current pair; -1 for a cut string. */
         int32_t getValue() const { return value_; }
 
     private:

@@ -14,8 +14,14 @@
 
 U_NAMESPACE_BEGIN
 
+/**
+ * Collects (UTF-16 string, value) pairs and serializes them as a UCharsTrie.
+ * Building sorts the strings; duplicates fail with U_ILLEGAL_ARGUMENT_ERROR
+ * and an empty builder with U_INDEX_OUTOFBOUNDS_ERROR.
+ */
 class U_COMMON_API UCharsTrieBuilder : public StringTrieBuilder {
 public:
+    /** An empty builder. */
     explicit UCharsTrieBuilder(UErrorCode &errorCode);
     virtual ~UCharsTrieBuilder();
     UCharsTrieBuilder(const UCharsTrieBuilder &) = delete;
@@ -30,6 +36,7 @@ public:
     UnicodeString &buildUnicodeString(UStringTrieBuildOption buildOption, UnicodeString &result,
                                       UErrorCode &errorCode);
 
+    /** Removes all strings and the output. */
     UCharsTrieBuilder &clear();
 
     UOBJECT_DECLARE_RTTI()
