@@ -820,9 +820,9 @@ U_CAPI UChar32 U_EXPORT2 u_toupper(UChar32 c);
 /** The simple titlecase mapping of c; c itself when it has none. */
 U_CAPI UChar32 U_EXPORT2 u_totitle(UChar32 c);
 /**
- * The simple case folding of c; c itself when it has none.
- * @param options U_FOLD_CASE_DEFAULT, or U_FOLD_CASE_EXCLUDE_SPECIAL_I for
- *        the Turkic folding of U+0049 and U+0130.
+ * The simple case folding of c; c itself when it has none. options is
+ * U_FOLD_CASE_DEFAULT, or U_FOLD_CASE_EXCLUDE_SPECIAL_I for the Turkic
+ * folding of U+0049 and U+0130.
  */
 U_CAPI UChar32 U_EXPORT2 u_foldCase(UChar32 c, uint32_t options);
 /** The binary property Lowercase. */
