@@ -1,0 +1,124 @@
+/*
+ * vok: locale identifiers. A locale ID is an invariant-character string such
+ * as "en", "zh_Hant_TW", "de__PHONEBOOK" or "sr_Latn_RS@collation=traditional":
+ * language, script, country and variant separated by '_' (or '-'), then an
+ * optional '@' and keyword=value pairs separated by ';'.
+ *
+ * Every function that fills a buffer returns the full length of its result,
+ * writes what fits, NUL-terminates when there is room, and reports
+ * U_STRING_NOT_TERMINATED_WARNING when the result fills the buffer exactly
+ * and U_BUFFER_OVERFLOW_ERROR when it does not fit. A null buffer with
+ * capacity 0 measures the result. A null locale ID means the default locale.
+ */
+#ifndef VOK_ULOC_H
+#define VOK_ULOC_H
+
+#include "vok/uenum.h"
+#include "vok/utypes.h"
+
+/* Buffer sizes, NUL included, of the fields of a locale ID and of a whole ID. */
+#define ULOC_LANG_CAPACITY 12
+#define ULOC_SCRIPT_CAPACITY 6
+#define ULOC_COUNTRY_CAPACITY 4
+#define ULOC_FULLNAME_CAPACITY 157
+
+#define ULOC_KEYWORD_SEPARATOR '@'
+#define ULOC_KEYWORD_ASSIGN '='
+#define ULOC_KEYWORD_ITEM_SEPARATOR ';'
+
+/* Which locale of an object built from locale data is asked for. */
+typedef enum ULocDataLocaleType {
+    ULOC_ACTUAL_LOCALE = 0,    /* the locale the data actually came from */
+    ULOC_VALID_LOCALE = 1,     /* the most specific locale the data supports */
+    ULOC_REQUESTED_LOCALE = 2, /* the locale asked for (not kept) */
+    ULOC_DATA_LOCALE_TYPE_LIMIT = 3
+} ULocDataLocaleType;
+
+/* How uloc_acceptLanguage found its result. */
+typedef enum UAcceptResult {
+    ULOC_ACCEPT_FAILED = 0,  /* no match */
+    ULOC_ACCEPT_VALID = 1,   /* an entry of the list matched exactly */
+    ULOC_ACCEPT_FALLBACK = 2 /* the parent of an entry matched */
+} UAcceptResult;
+
+/* The fields, normalized: language lower case (three-letter codes with a
+   two-letter form replaced by it), script title case, country upper case
+   (likewise), variant upper case. An absent field is "". */
+U_CAPI int32_t U_EXPORT2 uloc_getLanguage(const char *localeID, char *language,
+                                          int32_t languageCapacity, UErrorCode *err);
+U_CAPI int32_t U_EXPORT2 uloc_getScript(const char *localeID, char *script,
+                                        int32_t scriptCapacity, UErrorCode *err);
+U_CAPI int32_t U_EXPORT2 uloc_getCountry(const char *localeID, char *country,
+                                         int32_t countryCapacity, UErrorCode *err);
+U_CAPI int32_t U_EXPORT2 uloc_getVariant(const char *localeID, char *variant,
+                                         int32_t variantCapacity, UErrorCode *err);
+
+/* The normalized ID: fields normalized, keywords sorted by name; a POSIX
+   code set (".utf8") and '@' variant ("@euro") are kept. */
+U_CAPI int32_t U_EXPORT2 uloc_getName(const char *localeID, char *name, int32_t nameCapacity,
+                                      UErrorCode *err);
+/* The canonical ID: legacy and POSIX forms replaced ("en_US.utf8@euro" gives
+   "en_US@currency=EUR", "C" gives "en_US_POSIX"). */
+U_CAPI int32_t U_EXPORT2 uloc_canonicalize(const char *localeID, char *name,
+                                           int32_t nameCapacity, UErrorCode *err);
+/* The normalized ID without its keywords. */
+U_CAPI int32_t U_EXPORT2 uloc_getBaseName(const char *localeID, char *name,
+                                          int32_t nameCapacity, UErrorCode *err);
+/* The ID cut before its last '_' ("" when it has none). */
+U_CAPI int32_t U_EXPORT2 uloc_getParent(const char *localeID, char *parent,
+                                        int32_t parentCapacity, UErrorCode *err);
+
+/* The three-letter ISO 639 or ISO 3166 code of the ID's language or country;
+   "" when the code is unknown. */
+U_CAPI const char *U_EXPORT2 uloc_getISO3Language(const char *localeID);
+U_CAPI const char *U_EXPORT2 uloc_getISO3Country(const char *localeID);
+/* Null-terminated lists of the known two-letter language codes (and
+   three-letter codes without a two-letter form) and country codes. */
+U_CAPI const char *const *U_EXPORT2 uloc_getISOLanguages(void);
+U_CAPI const char *const *U_EXPORT2 uloc_getISOCountries(void);
+
+/* The keyword names of the ID in sorted order; null when it has none. */
+U_CAPI UEnumeration *U_EXPORT2 uloc_openKeywords(const char *localeID, UErrorCode *status);
+/* The value of one keyword (names compare case-insensitively); length 0 when absent. */
+U_CAPI int32_t U_EXPORT2 uloc_getKeywordValue(const char *localeID, const char *keywordName,
+                                              char *buffer, int32_t bufferCapacity,
+                                              UErrorCode *status);
+/*
+ * Sets (or, with a null or empty value, removes) one keyword of the
+ * NUL-terminated ID held in buffer, in place, and returns the new length.
+ * When the new ID and its NUL do not fit, reports U_BUFFER_OVERFLOW_ERROR
+ * with the needed length and leaves the buffer unchanged.
+ */
+U_CAPI int32_t U_EXPORT2 uloc_setKeywordValue(const char *keywordName, const char *keywordValue,
+                                              char *buffer, int32_t bufferCapacity,
+                                              UErrorCode *status);
+
+/* The default locale's ID, and setting it (null: back to the platform's). */
+U_CAPI const char *U_EXPORT2 uloc_getDefault(void);
+U_CAPI void U_EXPORT2 uloc_setDefault(const char *localeID, UErrorCode *status);
+
+/*
+ * The first entry of the priority list that one of the available IDs equals,
+ * or else the longest parent of an entry that does; -1 and
+ * ULOC_ACCEPT_FAILED when none matches (the result buffer is not written).
+ */
+U_CAPI int32_t U_EXPORT2 uloc_acceptLanguage(char *result, int32_t resultAvailable,
+                                             UAcceptResult *outResult, const char **acceptList,
+                                             int32_t acceptListCount,
+                                             UEnumeration *availableLocales,
+                                             UErrorCode *status);
+/* The same for the value of an HTTP Accept-Language header ("fr, de;q=0.8"). */
+U_CAPI int32_t U_EXPORT2 uloc_acceptLanguageFromHTTP(char *result, int32_t resultAvailable,
+                                                     UAcceptResult *outResult,
+                                                     const char *httpAcceptLanguage,
+                                                     UEnumeration *availableLocales,
+                                                     UErrorCode *status);
+
+/* The Windows locale identifier (LCID) of an ID, 0 when unknown. */
+U_CAPI uint32_t U_EXPORT2 uloc_getLCID(const char *localeID);
+/* The ID of an LCID and its length; when the ID and its NUL do not fit,
+   U_BUFFER_OVERFLOW_ERROR and nothing is written. */
+U_CAPI int32_t U_EXPORT2 uloc_getLocaleForLCID(uint32_t hostID, char *locale, int32_t localeCapacity,
+                                               UErrorCode *status);
+
+#endif
