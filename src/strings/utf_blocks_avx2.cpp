@@ -45,6 +45,10 @@ inline uint32_t unitMask(Vec v) {
     const uint32_t packed = (uint32_t)_mm256_movemask_epi8(_mm256_packs_epi16(v, _mm256_setzero_si256()));
     return (packed & 0xff) | ((packed >> 8) & 0xff00);
 }
+inline uint64_t above16(Vec v, uint16_t limit) {
+    return ~unitMask(equal16(saturatingSub16(v, units16(limit)), zeroVec())) & 0xffff;
+}
+inline uint64_t surrogates16(Vec v) { return unitMask(equal16(andVec(v, units16(0xf800)), units16(0xd800))); }
 template <int k> inline Vec shiftInPrevious(Vec v, Vec previous) {
     // Below each lane, the lane before it: previous's high lane under v's low one.
     return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(previous, v, 0x21), 16 - k);
@@ -55,6 +59,12 @@ inline Vec table16(const uint8_t (&bytes)[16]) {
     return _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)bytes));
 }
 inline bool anyBits(Vec v) { return !_mm256_testz_si256(v, v); }
+inline uint64_t above16(Vec v, uint16_t limit);
+inline uint64_t surrogates16(Vec v);
+inline uint64_t trailBytes8(Vec v) { return (uint32_t)_mm256_movemask_epi8(less8(v, (int8_t)0xc0)); }
+inline uint64_t fourByteLeads8(Vec v) {
+    return (uint32_t)_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(v, bytes8(0xf0)), v));
+}
 inline int popcount(uint64_t mask) { return (int)_mm_popcnt_u64(mask); }
 
 inline bool widenAscii(const uint8_t *&s, UChar *&d) {

@@ -87,6 +87,12 @@ inline Vec table16(const uint8_t (&bytes)[16]) {
     return _mm512_broadcast_i32x4(_mm_loadu_si128((const __m128i *)bytes));
 }
 inline bool anyBits(Vec v) { return _mm512_test_epi64_mask(v, v) != 0; }
+inline uint64_t above16(Vec v, uint16_t limit) { return _mm512_cmpgt_epu16_mask(v, units16(limit)); }
+inline uint64_t surrogates16(Vec v) {
+    return _mm512_cmplt_epu16_mask(_mm512_sub_epi16(v, units16(0xd800)), units16(0x800));
+}
+inline uint64_t trailBytes8(Vec v) { return _mm512_cmplt_epi8_mask(v, _mm512_set1_epi8((char)0xc0)); }
+inline uint64_t fourByteLeads8(Vec v) { return _mm512_cmpge_epu8_mask(v, bytes8(0xf0)); }
 inline int popcount(uint64_t mask) { return (int)_mm_popcnt_u64(mask); }
 
 inline bool widenAscii(const uint8_t *&s, UChar *&d) {

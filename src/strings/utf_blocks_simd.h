@@ -8,6 +8,9 @@
 //   lookup16(table, v): the bytes of a 16-byte table at v's byte values 0..15;
 //   table16(bytes): a 16-byte table for lookup16;
 //   anyBits(v): whether any bit of v is set; popcount(mask);
+//   above16(v, limit), surrogates16(v): masks of the 16-bit lanes above limit,
+//     of the surrogates; trailBytes8(v), fourByteLeads8(v): masks of the bytes
+//     80..BF, of the bytes F0..FF;
 //   widenLow, widenHigh: the block's first and second half of bytes as 16-bit
 //     lanes (in whatever lane order the instruction set's unpacking gives);
 //   doubleLow, doubleHigh: the same for byte masks, as 16-bit masks;
@@ -80,17 +83,19 @@ inline Vec decodeUnitsWithPairs(const Positions &p, Vec lead4, Vec afterLead4) {
 // block is written with it even where it ends up to three bytes past it (the
 // next block takes those trail bytes as carried), except a four-byte form's
 // trail surrogate when the form starts in the last byte, which the next block
-// writes at its first position. The all-ASCII shortcut is tried again only
-// after a block that was all ASCII.
+// writes at its first position. The all-ASCII shortcut is tried only after
+// two blocks in a row were all ASCII, and on while it succeeds: where ASCII
+// alternates with other text, a wrong guess at each block costs more than
+// the shortcut saves.
 void utf8Blocks(const uint8_t *&sRef, const uint8_t *limit, UChar *&dRef, const UChar *destLimit) {
     const uint8_t *s = sRef;
     UChar *d = dRef;
     uint64_t carriedTrails = 0;  // this block's first bytes, taken by the last one
     Vec lastLead4 = zeroVec();   // its last byte set: a trail surrogate is owed
-    bool tryAscii = true;
+    int asciiBlocks = 2;  // the blocks in a row that were all ASCII
     // One unit more than a block writes, for a trail surrogate owed at the end.
     while (limit - s >= kBlockBytes + 3 && destLimit - d >= kBlockBytes + 1) {
-        if (tryAscii && carriedTrails == 0 && widenAscii(s, d)) {
+        if (asciiBlocks >= 2 && carriedTrails == 0 && widenAscii(s, d)) {
             continue;  // a block after a four-byte lead in the last byte carries trails
         }
         const Vec bytes = loadVec(s);
@@ -111,7 +116,7 @@ void utf8Blocks(const uint8_t *&sRef, const uint8_t *limit, UChar *&dRef, const 
         if ((asciiMask | trailMask | lead2Mask | lead3Mask | lead4Mask) != kAllBytes) {
             break;  // C0, C1 or F5..FF
         }
-        tryAscii = asciiMask == kAllBytes;
+        asciiBlocks = asciiMask == kAllBytes ? asciiBlocks + 1 : 0;
         // The trail bytes the leads call for within the block, and (bits 0-2)
         // up to three bytes past it.
         const uint64_t leads = lead2Mask | lead3Mask | lead4Mask;
@@ -170,16 +175,16 @@ void utf8Blocks(const uint8_t *&sRef, const uint8_t *limit, UChar *&dRef, const 
 // Blocks are taken a block apart: a lead surrogate in the last unit writes
 // its two bytes, and the next block writes the other two with its first unit
 // (or, if that is no trail surrogate, the lead is taken back). The all-ASCII
-// shortcut is tried again only after a block that was all ASCII.
+// shortcut is tried as in utf8Blocks.
 void utf16Blocks(const UChar *&sRef, const UChar *limit, uint8_t *&dRef, const uint8_t *destLimit) {
     const UChar *s = sRef;
     uint8_t *d = dRef;
     uint64_t carriedLead = 0;  // 1: the last block ended with a lead surrogate
     Vec lastTop = zeroVec();   // its code point bits 20..10 in the last lane
-    bool tryAscii = true;
+    int asciiBlocks = 2;
     // Three bytes per unit, and room for the last group's whole store.
     while (limit - s >= kBlockUnits && destLimit - d >= 4 * kBlockUnits) {
-        if (tryAscii && carriedLead == 0 && narrowAscii(s, limit, d, destLimit)) {
+        if (asciiBlocks >= 2 && carriedLead == 0 && narrowAscii(s, limit, d, destLimit)) {
             continue;
         }
         const Vec units = loadVec(s);
@@ -187,7 +192,7 @@ void utf16Blocks(const UChar *&sRef, const UChar *limit, uint8_t *&dRef, const u
         const Vec upToTwo = equal16(saturatingSub16(units, units16(0x7ff)), zeroVec());
         const uint64_t multiMask = ~unitMask(oneByte) & kAllUnits;
         const uint64_t twoMask = unitMask(upToTwo);
-        tryAscii = multiMask == 0;
+        asciiBlocks = multiMask == 0 ? asciiBlocks + 1 : 0;
         const Vec lastTrail = orVec(andVec(units, units16(0x3f)), units16(0x80));
         const Vec twoLead = orVec(shiftRight16<6>(units), units16(0xc0));
         if (twoMask == kAllUnits) {  // no surrogates: a carried lead stays unpaired
@@ -301,20 +306,20 @@ int64_t utf8BlocksLength(const uint8_t *&sRef, const uint8_t *limit) {
     Vec previous = zeroVec();
     while (limit - s >= kBlockBytes) {
         const Vec bytes = loadVec(s);
-        const uint64_t nonAscii = byteMask(bytes);
-        if (nonAscii == 0 && !anyBits(saturatingSub8(previous, bytes8(0xbf)))) {
-            // All ASCII after a block that ends with no character cut: only
-            // its last byte could be a lead, and none of the last three is
-            // one of a longer form then.
-            length += kBlockBytes;
-        } else {
-            if (anyBits(utf8Errors(bytes, previous))) {
-                break;
+        // Two blocks of ASCII at once, after a block that leaves no character cut.
+        if (limit - s >= 2 * kBlockBytes && !anyBits(saturatingSub8(previous, bytes8(0xbf)))) {
+            const Vec next = loadVec(s + kBlockBytes);
+            if (byteMask(orVec(bytes, next)) == 0) {
+                length += 2 * kBlockBytes;
+                previous = next;
+                s += 2 * kBlockBytes;
+                continue;
             }
-            const uint64_t trails = byteMask(less8(bytes, (int8_t)0xc0));
-            const uint64_t fourByteLeads = byteMask(greater8(bytes, (int8_t)0xef)) & nonAscii;
-            length += kBlockBytes - popcount(trails) + popcount(fourByteLeads);
         }
+        if (anyBits(utf8Errors(bytes, previous))) {
+            break;
+        }
+        length += kBlockBytes - popcount(trailBytes8(bytes)) + popcount(fourByteLeads8(bytes));
         previous = bytes;
         s += kBlockBytes;
     }
@@ -338,22 +343,18 @@ int64_t utf16BlocksLength(const UChar *&sRef, const UChar *limit) {
     uint64_t carriedLead = 0;
     while (limit - s >= kBlockUnits) {
         const Vec units = loadVec(s);
-        const uint64_t multi = ~unitMask(equal16(saturatingSub16(units, units16(0x7f)), zeroVec())) & kAllUnits;
-        if (multi == 0 && carriedLead == 0) {
-            length += kBlockUnits;
-            s += kBlockUnits;
-            continue;
-        }
-        const uint64_t three = ~unitMask(equal16(saturatingSub16(units, units16(0x7ff)), zeroVec())) & kAllUnits;
-        const Vec surrogateBits = andVec(units, units16(0xfc00));
-        const uint64_t leadMask = unitMask(equal16(surrogateBits, units16(0xd800)));
-        const uint64_t trailMask = unitMask(equal16(surrogateBits, units16(0xdc00)));
-        if ((((leadMask << 1) | carriedLead) & kAllUnits) != trailMask) {
-            break;
+        const uint64_t surrogates = surrogates16(units);
+        if ((surrogates | carriedLead) != 0) {
+            const Vec surrogateBits = andVec(units, units16(0xfc00));
+            const uint64_t leadMask = unitMask(equal16(surrogateBits, units16(0xd800)));
+            if ((((leadMask << 1) | carriedLead) & kAllUnits) != (surrogates & ~leadMask)) {
+                break;
+            }
+            carriedLead = leadMask >> (kBlockUnits - 1);
         }
         // A surrogate counts as a three-byte unit less one: a pair makes four bytes.
-        length += kBlockUnits + popcount(multi) + popcount(three) - popcount(leadMask | trailMask);
-        carriedLead = leadMask >> (kBlockUnits - 1);
+        length += kBlockUnits + popcount(above16(units, 0x7f)) + popcount(above16(units, 0x7ff)) -
+                  popcount(surrogates);
         s += kBlockUnits;
     }
     if (carriedLead != 0) {  // the unpaired lead is the caller's

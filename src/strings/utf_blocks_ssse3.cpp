@@ -48,6 +48,14 @@ template <int k> inline Vec shiftInPrevious(Vec v, Vec previous) {
 inline Vec lookup16(Vec table, Vec v) { return _mm_shuffle_epi8(table, v); }
 inline Vec table16(const uint8_t (&bytes)[16]) { return loadVec(bytes); }
 inline bool anyBits(Vec v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, zeroVec())) != 0xffff; }
+inline uint64_t above16(Vec v, uint16_t limit) {
+    return ~unitMask(equal16(saturatingSub16(v, units16(limit)), zeroVec())) & 0xff;
+}
+inline uint64_t surrogates16(Vec v) { return unitMask(equal16(andVec(v, units16(0xf800)), units16(0xd800))); }
+inline uint64_t trailBytes8(Vec v) { return (uint32_t)_mm_movemask_epi8(less8(v, (int8_t)0xc0)); }
+inline uint64_t fourByteLeads8(Vec v) {
+    return (uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, bytes8(0xf0)), v));
+}
 inline int popcount(uint64_t mask) { return __builtin_popcountll(mask); }
 
 inline bool widenAscii(const uint8_t *&s, UChar *&d) {
