@@ -599,7 +599,8 @@ void UTS46::checkLabelBiDi(const UChar *label, int32_t labelLength, IDNAInfo &in
         if ((mask & ~L_EN_ES_CS_ET_ON_BN_NSM_MASK) != 0) info.isOkBiDi = FALSE;
     } else {
         if ((mask & ~R_AL_AN_EN_ES_CS_ET_ON_BN_NSM_MASK) != 0) info.isOkBiDi = FALSE;
-        if ((mask & EN_AN_MASK) == EN_AN_MASK) info.isOkBiDi = FALSE;  // EN and AN exclude each other
+        // EN and AN exclude each other anywhere in the label, the last character included.
+        if (((mask | lastMask) & EN_AN_MASK) == EN_AN_MASK) info.isOkBiDi = FALSE;
     }
     if (((firstMask | mask | lastMask) & R_AL_AN_MASK) != 0) info.isBiDi = TRUE;
 }
