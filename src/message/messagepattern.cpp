@@ -312,7 +312,9 @@ int32_t MessagePattern::parseArgNumber(const UnicodeString &s, int32_t start, in
             if (number >= INT32_MAX / 10) {
                 badNumber = TRUE;  // the next digit could overflow
             }
-            number = number * 10 + (c - 0x30);
+            if (!badNumber) {
+                number = number * 10 + (c - 0x30);
+            }
         } else {
             return UMSGPAT_ARG_NAME_NOT_NUMBER;
         }
