@@ -45,3 +45,32 @@ file(RELATIVE_PATH VOK_PKGCONFIG_TO_PREFIX "/prefix/${VOK_PKGCONFIG_DIR}" "/pref
 configure_file("${CMAKE_CURRENT_LIST_DIR}/vok.pc.in" "${PROJECT_BINARY_DIR}/package/vok.pc" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/package/vok.pc"
         DESTINATION "${VOK_PKGCONFIG_DIR}" COMPONENT development)
+
+# The project's own programs that run against the library (tests, benchmarks,
+# fuzz harnesses) are built after the real data library, so building one of
+# them alone never leaves it to find only the stub. The data builders are the
+# exception: the real data library is made from what they write.
+function(vok_depend_on_data_library dir)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      add_dependencies(${target} vokdata_package)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    vok_depend_on_data_library("${subdir}")
+  endforeach()
+endfunction()
+function(vok_programs_depend_on_data_library)
+  foreach(dir tests bench fuzz)
+    if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/${dir}")
+      get_property(known DIRECTORY "${PROJECT_SOURCE_DIR}" PROPERTY SUBDIRECTORIES)
+      if("${PROJECT_SOURCE_DIR}/${dir}" IN_LIST known)
+        vok_depend_on_data_library("${PROJECT_SOURCE_DIR}/${dir}")
+      endif()
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL vok_programs_depend_on_data_library)
