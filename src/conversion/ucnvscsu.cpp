@@ -144,7 +144,8 @@ UConverter *safeClone(const UConverter *cnv, void *stackBuffer, int32_t *pBuffer
 }
 
 const char *getName(const UConverter *cnv) {
-    return dataOf(cnv)->japanese ? "SCSU,locale=ja" : "SCSU";
+    const SCSUData *scsu = dataOf(cnv);
+    return scsu != nullptr && scsu->japanese ? "SCSU,locale=ja" : "SCSU";
 }
 
 // The window of an offset code; 0 for the reserved codes 00 and A8..F8.

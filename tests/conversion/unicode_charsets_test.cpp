@@ -5,7 +5,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
-#include <unistd.h>
+#include <string.h>
 
 #include <random>
 #include <string>
@@ -136,40 +136,6 @@ std::string ascii(const char *s) { return std::string(s); }
 // ---------------------------------------------------------------------------
 // Agreement with Python's codecs.
 
-// Runs python3 with the script on the input file; returns its output, or
-// false when there is no interpreter.
-bool runPython(const std::string &script, const std::string &input, std::string *output) {
-    std::string python = VOK_PYTHON3;
-    if (python.empty()) {
-        return false;
-    }
-    char scriptPath[] = "/tmp/vok_u7py_XXXXXX";
-    char inputPath[] = "/tmp/vok_u7in_XXXXXX";
-    int fs = mkstemp(scriptPath), fi = mkstemp(inputPath);
-    if (fs < 0 || fi < 0) {
-        return false;
-    }
-    bool ok = write(fs, script.data(), script.size()) == (ssize_t)script.size() &&
-              write(fi, input.data(), input.size()) == (ssize_t)input.size();
-    close(fs);
-    close(fi);
-    std::string command = python + " " + scriptPath + " " + inputPath;
-    FILE *p = ok ? popen(command.c_str(), "r") : nullptr;
-    if (p != nullptr) {
-        char buf[65536];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof(buf), p)) > 0) {
-            output->append(buf, n);
-        }
-        ok = pclose(p) == 0;
-    } else {
-        ok = false;
-    }
-    unlink(scriptPath);
-    unlink(inputPath);
-    return ok;
-}
-
 // Reads lines of code points in hex; prints, for each line and codec, the
 // encoded bytes in hex. IMAP is RFC 3501's construction: printable ASCII as
 // itself ("&" as "&-"), other runs as modified base64 of UTF-16BE.
@@ -250,7 +216,7 @@ TEST(UnicodeCharsets, AgreeWithPythonCodecsInBothDirections) {
         input += "\n";
     }
     std::string output;
-    if (!runPython(kCodecScript, input, &output)) {
+    if (!runPython3(kCodecScript, input, &output)) {
         GTEST_SKIP() << "no Python 3 interpreter";
     }
     std::vector<std::string> lines;
