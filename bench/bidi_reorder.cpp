@@ -1,14 +1,20 @@
-// Paragraphs per second for resolving embedding levels and reordering a
-// line of mixed Hebrew, Arabic and Latin text with numbers and punctuation
-// but no paired brackets; side by side with fribidi when it is installed.
+// Paragraphs per second for resolving embedding levels and the visual map of
+// real mixed paragraphs (Hebrew and Arabic locale strings with English ones
+// and numbers, 40 to 400 units; bench_corpus.h), side by side with fribidi
+// (types, levels and reorder_line, without bracket types) when it is
+// installed. Prints fribidi's time over ours after the run.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <random>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "bench_corpus.h"
 #include "vok/ubidi.h"
+#include "vok/utf16.h"
+#include "vok/utf8.h"
 
 #ifdef VOK_BENCH_HAVE_FRIBIDI
 #include <fribidi.h>
@@ -16,40 +22,32 @@
 
 namespace {
 
-/* Deterministic paragraphs of 60..140 code units built from words. */
-std::vector<std::u16string> makeParagraphs(int count, bool rtlFirst) {
-    const std::u16string latin[] = {u"the", u"quick", u"brown", u"fox", u"jumps", u"over", u"lazy", u"dog"};
-    const std::u16string hebrew[] = {u"\u05e9\u05dc\u05d5\u05dd", u"\u05e2\u05d5\u05dc\u05dd", u"\u05e1\u05e4\u05e8",
-                                     u"\u05d1\u05d9\u05ea", u"\u05de\u05d9\u05dd"};
-    const std::u16string arabic[] = {u"\u0645\u0631\u062d\u0628\u0627", u"\u0639\u0627\u0644\u0645",
-                                     u"\u0643\u062a\u0627\u0628", u"\u0628\u064a\u062a"};
-    const std::u16string other[] = {u"2012", u"3.14", u"-42", u"\u0661\u0662\u0663", u",", u".", u":", u"+7%"};
-    std::mt19937 random(1234);
-    std::vector<std::u16string> paragraphs;
-    for (int p = 0; p < count; ++p) {
-        std::u16string text;
-        const size_t target = 60 + random() % 80;
-        int script = rtlFirst ? 1 : 0;
-        while (text.size() < target) {
-            if (!text.empty()) text += u' ';
-            switch (random() % 10 < 6 ? script : 3) {
-            case 0: text += latin[random() % 8]; break;
-            case 1: text += hebrew[random() % 5]; break;
-            case 2: text += arabic[random() % 4]; break;
-            default: text += other[random() % 8]; break;
-            }
-            if (random() % 4 == 0) script = (int)(random() % 3);
-        }
-        paragraphs.push_back(text);
-    }
-    return paragraphs;
-}
-
+/* The mixed paragraphs the build writes from the locale data (bidi.txt: one
+   paragraph of Hebrew or Arabic with English strings and numbers a line). */
 const std::vector<std::u16string> &paragraphs() {
     static const std::vector<std::u16string> texts = [] {
-        std::vector<std::u16string> all = makeParagraphs(64, false);
-        std::vector<std::u16string> rtl = makeParagraphs(64, true);
-        all.insert(all.end(), rtl.begin(), rtl.end());
+        std::vector<std::u16string> all;
+        const std::string file = vokbench::readCorpusFile("bidi");
+        size_t start = 0;
+        while (start < file.size()) {
+            size_t end = file.find('\n', start);
+            if (end == std::string::npos) end = file.size();
+            std::u16string text;
+            int32_t i = (int32_t)start;
+            while (i < (int32_t)end) {
+                UChar32 c;
+                U8_NEXT(file.data(), i, (int32_t)end, c);
+                if (c < 0) c = 0xfffd;
+                if (c > 0xffff) {
+                    text += (char16_t)U16_LEAD(c);
+                    text += (char16_t)U16_TRAIL(c);
+                } else {
+                    text += (char16_t)c;
+                }
+            }
+            if (!text.empty()) all.push_back(std::move(text));
+            start = end + 1;
+        }
         return all;
     }();
     return texts;
@@ -59,7 +57,7 @@ void BM_VokLevelsAndReorder(benchmark::State &state) {
     const auto &texts = paragraphs();
     UErrorCode errorCode = U_ZERO_ERROR;
     UBiDi *bidi = ubidi_open();
-    std::vector<int32_t> map(512);
+    std::vector<int32_t> map(1024);
     for (auto _ : state) {
         for (const std::u16string &text : texts) {
             ubidi_setPara(bidi, text.data(), (int32_t)text.size(), UBIDI_DEFAULT_LTR, nullptr, &errorCode);
@@ -77,7 +75,7 @@ void BM_VokLevelsAndWriteReordered(benchmark::State &state) {
     const auto &texts = paragraphs();
     UErrorCode errorCode = U_ZERO_ERROR;
     UBiDi *bidi = ubidi_open();
-    std::vector<UChar> out(512);
+    std::vector<UChar> out(1024);
     for (auto _ : state) {
         for (const std::u16string &text : texts) {
             ubidi_setPara(bidi, text.data(), (int32_t)text.size(), UBIDI_DEFAULT_LTR, nullptr, &errorCode);
@@ -94,10 +92,18 @@ BENCHMARK(BM_VokLevelsAndWriteReordered);
 #ifdef VOK_BENCH_HAVE_FRIBIDI
 void BM_FribidiLevelsAndReorder(benchmark::State &state) {
     std::vector<std::vector<FriBidiChar>> texts;
-    for (const std::u16string &text : paragraphs()) texts.emplace_back(text.begin(), text.end());
-    std::vector<FriBidiCharType> types(512);
-    std::vector<FriBidiLevel> levels(512);
-    std::vector<FriBidiStrIndex> map(512);
+    for (const std::u16string &text : paragraphs()) {
+        std::vector<FriBidiChar> codePoints;
+        for (int32_t i = 0; i < (int32_t)text.size();) {
+            UChar32 c;
+            U16_NEXT(text.data(), i, (int32_t)text.size(), c);
+            codePoints.push_back((FriBidiChar)c);
+        }
+        texts.push_back(std::move(codePoints));
+    }
+    std::vector<FriBidiCharType> types(1024);
+    std::vector<FriBidiLevel> levels(1024);
+    std::vector<FriBidiStrIndex> map(1024);
     bool ok = true;
     for (auto _ : state) {
         for (const std::vector<FriBidiChar> &text : texts) {
@@ -118,6 +124,38 @@ void BM_FribidiLevelsAndReorder(benchmark::State &state) {
 BENCHMARK(BM_FribidiLevelsAndReorder);
 #endif
 
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
+                fTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%zu paragraphs\n", paragraphs().size());
+        const auto ours = fTimes.find("BM_VokLevelsAndReorder");
+        const auto theirs = fTimes.find("BM_FribidiLevelsAndReorder");
+        if (theirs == fTimes.end()) {
+            std::printf("fribidi is not installed: no peer\n");
+        } else if (ours != fTimes.end()) {
+            std::printf("fribidi time / vok time (levels and visual map): %.2f\n", theirs->second / ours->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> fTimes;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

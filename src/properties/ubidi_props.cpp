@@ -43,7 +43,7 @@ const UBiDiProps ubidi_props_singleton = {
     {ubidi_props_formatVersion[0], ubidi_props_formatVersion[1], ubidi_props_formatVersion[2],
      ubidi_props_formatVersion[3]}};
 
-uint16_t propsOf(const UBiDiProps *bdp, UChar32 c) { return UTRIE2_GET16(&bdp->trie, c); }
+inline uint16_t propsOf(const UBiDiProps *bdp, UChar32 c) { return UTRIE2_GET16(&bdp->trie, c); }
 
 }  // namespace
 
