@@ -38,6 +38,56 @@ inline void putUnit(char *p, UChar u) {
     p[BE ? 1 : 0] = (char)u;
 }
 
+// Copies up to n units from bytes to target, stopping before the first
+// surrogate; returns how many. Blocks of 8 are checked and copied whole.
+template <bool BE>
+inline int32_t copyUnits(const uint8_t *source, UChar *target, int32_t n) {
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        UChar u[8];
+        bool surrogate = false;
+        for (int k = 0; k < 8; ++k) {
+            u[k] = unitAt<BE>(source + 2 * (i + k));
+            surrogate |= U16_IS_SURROGATE(u[k]);
+        }
+        if (surrogate) {
+            break;
+        }
+        memcpy(target + i, u, sizeof(u));
+    }
+    for (; i < n; ++i) {
+        UChar u = unitAt<BE>(source + 2 * i);
+        if (U16_IS_SURROGATE(u)) {
+            break;
+        }
+        target[i] = u;
+    }
+    return i;
+}
+
+// Writes up to n units as bytes, stopping before the first surrogate;
+// returns how many.
+template <bool BE>
+inline int32_t writeUnits(const UChar *source, char *target, int32_t n) {
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        bool surrogate = false;
+        for (int k = 0; k < 8; ++k) {
+            surrogate |= U16_IS_SURROGATE(source[i + k]);
+        }
+        if (surrogate) {
+            break;
+        }
+        for (int k = 0; k < 8; ++k) {
+            putUnit<BE>(target + 2 * (i + k), source[i + k]);
+        }
+    }
+    for (; i < n && !U16_IS_SURROGATE(source[i]); ++i) {
+        putUnit<BE>(target + 2 * i, source[i]);
+    }
+    return i;
+}
+
 inline void holdBytes(UConverter *cnv, const uint8_t *p, int32_t n) {
     memcpy(cnv->toUBytes, p, (size_t)n);
     cnv->toULength = (int8_t)n;
@@ -147,27 +197,20 @@ void toUnicodeData(UConverterToUArgs *args, UErrorCode *err) {
         if (n > targetLimit - target) {
             n = (int32_t)(targetLimit - target);
         }
-        UChar c = 0;
-        if (offsets == nullptr) {
-            while (n > 0 && U16_IS_SINGLE(c = unitAt<BE>(source))) {
-                *target++ = c;
-                source += 2;
-                --n;
-            }
-        } else {
+        int32_t run = copyUnits<BE>(source, target, n);
+        if (offsets != nullptr) {
             int32_t sourceIndex = (int32_t)(source - start);
-            while (n > 0 && U16_IS_SINGLE(c = unitAt<BE>(source))) {
-                *target++ = c;
-                *offsets++ = sourceIndex;
-                sourceIndex += 2;
-                source += 2;
-                --n;
+            for (int32_t i = 0; i < run; ++i) {
+                *offsets++ = sourceIndex + 2 * i;
             }
         }
-        if (n == 0) {
+        source += 2 * run;
+        target += run;
+        if (run == n) {
             continue;
         }
         // A surrogate.
+        UChar c = unitAt<BE>(source);
         if (U16_IS_SURROGATE_TRAIL(c)) {
             holdBytes(cnv, source, 2);
             source += 2;
@@ -382,22 +425,20 @@ void fromUnicode(UConverterFromUArgs *args, UErrorCode *err) {
         if (n > (targetLimit - target) >> 1) {
             n = (int32_t)((targetLimit - target) >> 1);
         }
-        UChar u = 0;
-        while (n > 0 && U16_IS_SINGLE(u = *source)) {
-            putUnit<BE>(target, u);
-            target += 2;
-            if (offsets != nullptr) {
-                *offsets++ = sourceIndex;
-                *offsets++ = sourceIndex;
+        int32_t run = writeUnits<BE>(source, target, n);
+        if (offsets != nullptr) {
+            for (int32_t i = 0; i < run; ++i) {
+                *offsets++ = sourceIndex + i;
+                *offsets++ = sourceIndex + i;
             }
-            ++source;
-            ++sourceIndex;
-            --n;
         }
+        source += run;
+        target += 2 * run;
+        sourceIndex += run;
         if (source >= sourceLimit) {
             break;
         }
-        u = *source;
+        UChar u = *source;
         char bytes[4];
         int32_t length = 2;
         putUnit<BE>(bytes, u);
