@@ -155,10 +155,110 @@ inline uint8_t *storeLanes(uint8_t *d, Vec v, uint64_t multi) {
 
 #include "strings/utf_blocks_simd.h"
 
+// The 32 units of half h (0 or 1) of a block: each position's unit from its
+// byte and the one to three after it (ASCII, the character at a lead of two
+// or three bytes, the surrogates of a four-byte form at its lead and the
+// position after it); trail positions are dropped by the caller.
+inline Vec decodeHalf(const Vec (&bytes)[3], int h, __mmask32 lead2, __mmask32 lead3, __mmask32 lead4,
+                      __mmask32 afterLead4) {
+    auto half = [h](Vec v) {
+        return _mm512_cvtepu8_epi16(h == 0 ? _mm512_castsi512_si256(v) : _mm512_extracti64x4_epi64(v, 1));
+    };
+    const Vec low6 = units16(0x3f);
+    const Vec b0 = half(bytes[0]), b1 = half(bytes[1]), b2 = half(bytes[2]);
+    const Vec trail1 = andVec(b1, low6), trail2 = andVec(b2, low6);
+    const Vec two = orVec(shiftLeft16<6>(andVec(b0, units16(0x1f))), trail1);
+    // Shifting by 12 within 16 bits keeps only the lead's low four bits.
+    const Vec three = orVec(orVec(shiftLeft16<12>(b0), shiftLeft16<6>(trail1)), trail2);
+    Vec units = _mm512_mask_blend_epi16(lead3, _mm512_mask_blend_epi16(lead2, b0, two), three);
+    if ((lead4 | afterLead4) != 0) {
+        // The lead surrogate: D7C0 plus the code point's bits 20..10. One
+        // position on, where b1 and b2 are the form's third and fourth bytes,
+        // the trail surrogate: DC00, the third byte's low four bits, the fourth byte.
+        const Vec top = orVec(orVec(shiftLeft16<8>(andVec(b0, units16(7))), shiftLeft16<2>(trail1)),
+                              shiftRight16<4>(trail2));
+        units = _mm512_mask_blend_epi16(lead4, units, add16(top, units16(0xd7c0)));
+        units = _mm512_mask_blend_epi16(afterLead4, units,
+                                        orVec(orVec(shiftLeft16<6>(andVec(b1, units16(0xf))), trail2),
+                                              units16(0xdc00)));
+    }
+    return units;
+}
+
+// A block leaves a character unfinished where a byte is above these: a lead
+// in the last byte, one of three or four bytes in the second-to-last, one of
+// four in the third-to-last.
+struct UnfinishedAbove {
+    alignas(64) uint8_t bytes[64];
+    constexpr UnfinishedAbove() : bytes() {
+        for (int i = 0; i < 61; ++i) {
+            bytes[i] = 0xff;
+        }
+        bytes[61] = 0xef;
+        bytes[62] = 0xdf;
+        bytes[63] = 0xbf;
+    }
+};
+constexpr UnfinishedAbove kUnfinishedAboveTable;
+constexpr const uint8_t *kUnfinishedAbove = kUnfinishedAboveTable.bytes;
+
 }  // namespace
 
-void utf8BlocksAvx512(const uint8_t *&s, const uint8_t *limit, UChar *&d, const UChar *destLimit) {
-    utf8Blocks(s, limit, d, destLimit);
+// Whole blocks of well-formed text, validated by the lookup method
+// (utf8Errors), with the masks of the leads straight from the compares. A
+// character that starts in a block is written with it, from the up to three
+// bytes after the block, before the next block validates those; so where
+// the blocks stop (an error, or the end near), the character the last block
+// left unfinished is taken back for the caller. A four-byte form in the last
+// byte writes its trail surrogate after the block.
+void utf8BlocksAvx512(const uint8_t *&sRef, const uint8_t *limit, UChar *&dRef, const UChar *destLimit) {
+    const uint8_t *s = sRef;
+    UChar *d = dRef;
+    Vec previous = zeroVec();
+    int asciiBlocks = 2;  // the blocks in a row that were all ASCII (see utf8Blocks)
+    while (limit - s >= kBlockBytes + 3 && destLimit - d >= kBlockBytes + 1) {
+        const Vec bytes = loadVec(s);
+        const uint64_t nonAscii = _mm512_movepi8_mask(bytes);
+        // An ASCII block is well formed unless the last one left a character unfinished.
+        if (asciiBlocks >= 2 && nonAscii == 0 &&
+            !anyBits(saturatingSub8(previous, loadVec(kUnfinishedAbove)))) {
+            widenAscii(s, d);
+            previous = bytes;
+            continue;
+        }
+        if (anyBits(utf8Errors(bytes, previous))) {
+            break;
+        }
+        asciiBlocks = nonAscii == 0 ? asciiBlocks + 1 : 0;
+        const Vec all[3] = {bytes, loadVec(s + 1), loadVec(s + 2)};
+        const uint64_t trails = _mm512_cmplt_epi8_mask(bytes, _mm512_set1_epi8((char)0xc0));
+        const uint64_t from2 = _mm512_cmpge_epu8_mask(bytes, bytes8(0xc0));
+        const uint64_t from3 = _mm512_cmpge_epu8_mask(bytes, bytes8(0xe0));
+        const uint64_t lead4 = _mm512_cmpge_epu8_mask(bytes, bytes8(0xf0));
+        const uint64_t lead2 = from2 & ~from3, lead3 = from3 & ~lead4;
+        const uint64_t afterLead4 = lead4 << 1;
+        d = storeUnits(d,
+                       decodeHalf(all, 0, (__mmask32)lead2, (__mmask32)lead3, (__mmask32)lead4,
+                                  (__mmask32)afterLead4),
+                       decodeHalf(all, 1, (__mmask32)(lead2 >> 32), (__mmask32)(lead3 >> 32),
+                                  (__mmask32)(lead4 >> 32), (__mmask32)(afterLead4 >> 32)),
+                       ~trails | afterLead4);
+        if (lead4 >> 63) {
+            *d++ = (UChar)(0xdc00 | ((s[65] & 0xf) << 6) | (s[66] & 0x3f));
+        }
+        previous = bytes;
+        s += kBlockBytes;
+    }
+    // The character the last block left unfinished was written unvalidated: take it back.
+    if (s != sRef) {
+        const int back = s[-1] >= 0xc0 ? 1 : s[-2] >= 0xe0 ? 2 : s[-3] >= 0xf0 ? 3 : 0;
+        if (back != 0) {
+            d -= s[-back] >= 0xf0 ? 2 : 1;
+            s -= back;
+        }
+    }
+    sRef = s;
+    dRef = d;
 }
 
 void utf16BlocksAvx512(const UChar *&s, const UChar *limit, uint8_t *&d, const uint8_t *destLimit) {

@@ -87,7 +87,7 @@ inline Vec decodeUnitsWithPairs(const Positions &p, Vec lead4, Vec afterLead4) {
 // two blocks in a row were all ASCII, and on while it succeeds: where ASCII
 // alternates with other text, a wrong guess at each block costs more than
 // the shortcut saves.
-void utf8Blocks(const uint8_t *&sRef, const uint8_t *limit, UChar *&dRef, const UChar *destLimit) {
+inline void utf8Blocks(const uint8_t *&sRef, const uint8_t *limit, UChar *&dRef, const UChar *destLimit) {
     const uint8_t *s = sRef;
     UChar *d = dRef;
     uint64_t carriedTrails = 0;  // this block's first bytes, taken by the last one
@@ -176,7 +176,7 @@ void utf8Blocks(const uint8_t *&sRef, const uint8_t *limit, UChar *&dRef, const 
 // its two bytes, and the next block writes the other two with its first unit
 // (or, if that is no trail surrogate, the lead is taken back). The all-ASCII
 // shortcut is tried as in utf8Blocks.
-void utf16Blocks(const UChar *&sRef, const UChar *limit, uint8_t *&dRef, const uint8_t *destLimit) {
+inline void utf16Blocks(const UChar *&sRef, const UChar *limit, uint8_t *&dRef, const uint8_t *destLimit) {
     const UChar *s = sRef;
     uint8_t *d = dRef;
     uint64_t carriedLead = 0;  // 1: the last block ended with a lead surrogate
@@ -300,7 +300,7 @@ inline Vec utf8Errors(Vec bytes, Vec previous) {
 // [s, limit) and returns the UTF-16 units they hold (one per character
 // start, two per four-byte form), ending on a character boundary before the
 // first block with an error or the text's end.
-int64_t utf8BlocksLength(const uint8_t *&sRef, const uint8_t *limit) {
+inline int64_t utf8BlocksLength(const uint8_t *&sRef, const uint8_t *limit) {
     const uint8_t *s = sRef;
     int64_t length = 0;
     Vec previous = zeroVec();
@@ -337,7 +337,7 @@ int64_t utf8BlocksLength(const uint8_t *&sRef, const uint8_t *limit) {
 
 // The length pass of utf16Blocks: whole blocks whose surrogates are in pairs,
 // from the start of [s, limit); returns the UTF-8 bytes they make.
-int64_t utf16BlocksLength(const UChar *&sRef, const UChar *limit) {
+inline int64_t utf16BlocksLength(const UChar *&sRef, const UChar *limit) {
     const UChar *s = sRef;
     int64_t length = 0;
     uint64_t carriedLead = 0;
