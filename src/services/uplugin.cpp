@@ -314,7 +314,7 @@ bool buildPluginFile(const char *directory) {
 }
 
 void readConfigurationFile(UErrorCode *status) {
-    const char *directory = secure_getenv("VOK_PLUGINS");
+    const char *directory = uprv_secureGetenv("VOK_PLUGINS");
     if (directory == nullptr || *directory == 0) {
         directory = VOK_PLUGIN_DIR;
     }
