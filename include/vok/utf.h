@@ -18,7 +18,9 @@
     ((uint32_t)(c) < 0xd800 ||                                                     \
      ((uint32_t)(c) > 0xdfff && (uint32_t)(c) <= 0x10ffff && !U_IS_UNICODE_NONCHAR(c)))
 
+/** Whether c is in the Basic Multilingual Plane, U+0000..U+FFFF. */
 #define U_IS_BMP(c) ((uint32_t)(c) <= 0xffff)
+/** Whether c is a supplementary code point, U+10000..U+10FFFF. */
 #define U_IS_SUPPLEMENTARY(c) ((uint32_t)((c) - 0x10000) <= 0xfffff)
 #define U_IS_LEAD(c) (((c) & 0xfffffc00) == 0xd800)
 #define U_IS_TRAIL(c) (((c) & 0xfffffc00) == 0xdc00)

@@ -9,6 +9,7 @@
 
 #include "vok/utypes.h"
 
+/** Whether the unit c is not a surrogate (a code point on its own). */
 #define U16_IS_SINGLE(c) (((c) & 0xfffff800) != 0xd800)
 #define U16_IS_LEAD(c) (((c) & 0xfffffc00) == 0xd800)
 #define U16_IS_TRAIL(c) (((c) & 0xfffffc00) == 0xdc00)
@@ -22,9 +23,11 @@
 #define U16_GET_SUPPLEMENTARY(lead, trail)                                         \
     (((UChar32)(lead) << 10) + (UChar32)(trail) - U16_SURROGATE_OFFSET)
 
+/** The lead surrogate of a supplementary code point. */
 #define U16_LEAD(supplementary) (UChar)(((supplementary) >> 10) + 0xd7c0)
 #define U16_TRAIL(supplementary) (UChar)(((supplementary) & 0x3ff) | 0xdc00)
 
+/** The number of units of code point c: 1 or 2. */
 #define U16_LENGTH(c) ((uint32_t)(c) <= 0xffff ? 1 : 2)
 #define U16_MAX_LENGTH 2
 
@@ -41,6 +44,7 @@
         }                                                                          \
     } while (0)
 
+/** The code point that contains unit i, within [start, length); an unpaired surrogate is itself. */
 #define U16_GET(s, start, i, length, c)                                            \
     do {                                                                           \
         (c) = (s)[i];                                                              \
@@ -67,6 +71,7 @@
         }                                                                          \
     } while (0)
 
+/** Reads the code point at i (i < length) and advances i past it; an unpaired surrogate is itself. */
 #define U16_NEXT(s, i, length, c)                                                  \
     do {                                                                           \
         (c) = (s)[(i)++];                                                          \
@@ -104,6 +109,7 @@
         }                                                                          \
     } while (0)
 
+/** Advances i past one code point (well-formed text). */
 #define U16_FWD_1_UNSAFE(s, i)                                                     \
     do {                                                                           \
         if (U16_IS_LEAD((s)[(i)++])) {                                             \
@@ -111,6 +117,7 @@
         }                                                                          \
     } while (0)
 
+/** Advances i past one code point, not beyond length. */
 #define U16_FWD_1(s, i, length)                                                    \
     do {                                                                           \
         if (U16_IS_LEAD((s)[(i)++]) && (i) < (length) && U16_IS_TRAIL((s)[i])) {   \
@@ -118,6 +125,7 @@
         }                                                                          \
     } while (0)
 
+/** Advances i past n code points (well-formed text). */
 #define U16_FWD_N_UNSAFE(s, i, n)                                                  \
     do {                                                                           \
         int32_t u16_n_ = (n);                                                      \
@@ -127,6 +135,7 @@
         }                                                                          \
     } while (0)
 
+/** Advances i past n code points, stopping at length. */
 #define U16_FWD_N(s, i, length, n)                                                 \
     do {                                                                           \
         int32_t u16_n_ = (n);                                                      \
@@ -144,6 +153,7 @@
         }                                                                          \
     } while (0)
 
+/** Moves i back onto the lead unit when it points at the trail of a pair (not before start). */
 #define U16_SET_CP_START(s, start, i)                                              \
     do {                                                                           \
         if (U16_IS_TRAIL((s)[i]) && (i) > (start) && U16_IS_LEAD((s)[(i) - 1])) {  \
@@ -160,6 +170,7 @@
         }                                                                          \
     } while (0)
 
+/** Reads the code point before i (i > start) and moves i back onto its start. */
 #define U16_PREV(s, start, i, c)                                                   \
     do {                                                                           \
         (c) = (s)[--(i)];                                                          \
@@ -172,6 +183,7 @@
         }                                                                          \
     } while (0)
 
+/** Moves i back over one code point (well-formed text). */
 #define U16_BACK_1_UNSAFE(s, i)                                                    \
     do {                                                                           \
         if (U16_IS_TRAIL((s)[--(i)])) {                                            \
@@ -179,6 +191,7 @@
         }                                                                          \
     } while (0)
 
+/** Moves i back over one code point, not before start. */
 #define U16_BACK_1(s, start, i)                                                    \
     do {                                                                           \
         if (U16_IS_TRAIL((s)[--(i)]) && (i) > (start) && U16_IS_LEAD((s)[(i) - 1])) { \
@@ -186,6 +199,7 @@
         }                                                                          \
     } while (0)
 
+/** Moves i back over n code points, stopping at start. */
 #define U16_BACK_N(s, start, i, n)                                                 \
     do {                                                                           \
         int32_t u16_n_ = (n);                                                      \

@@ -36,11 +36,13 @@ U_CAPI UChar32 U_EXPORT2 utf8_prevCharSafeBody(const uint8_t *s, int32_t start, 
 /** The index of the lead byte of the character that contains the trail byte at i. */
 U_CAPI int32_t U_EXPORT2 utf8_back1SafeBody(const uint8_t *s, int32_t start, int32_t i);
 
+/** The number of trail bytes a lead byte announces by its form (0 for ASCII and trail bytes; up to 5 for F8..FD, which never start a valid sequence). */
 #define U8_COUNT_TRAIL_BYTES(leadByte) (utf8_countTrailBytes[(uint8_t)(leadByte)])
 /** Keeps the payload bits of a lead byte. */
 #define U8_MASK_LEAD_BYTE(leadByte, countTrailBytes)                               \
     ((leadByte) &= (1 << (6 - (countTrailBytes))) - 1)
 
+/** Whether byte c is ASCII (a code point on its own). */
 #define U8_IS_SINGLE(c) (((c) & 0x80) == 0)
 #define U8_IS_LEAD(c) ((uint8_t)((c) - 0xc0) < 0x3e)
 #define U8_IS_TRAIL(c) (((c) & 0xc0) == 0x80)
@@ -56,6 +58,7 @@ U_CAPI int32_t U_EXPORT2 utf8_back1SafeBody(const uint8_t *s, int32_t start, int
                        : ((uint32_t)(c) <= 0xdfff || (uint32_t)(c) > 0x10ffff      \
                               ? 0                                                  \
                               : ((uint32_t)(c) <= 0xffff ? 3 : 4)))))
+/** The most bytes of one code point. */
 #define U8_MAX_LENGTH 4
 
 /** Reads the code point at i (well-formed input) and advances i past it. */
@@ -130,6 +133,7 @@ U_CAPI int32_t U_EXPORT2 utf8_back1SafeBody(const uint8_t *s, int32_t start, int
         }                                                                          \
     } while (0)
 
+/** Advances i past one code point (well-formed input). */
 #define U8_FWD_1_UNSAFE(s, i)                                                      \
     do {                                                                           \
         (i) += 1 + U8_COUNT_TRAIL_BYTES((s)[i]);                                   \
@@ -143,6 +147,7 @@ U_CAPI int32_t U_EXPORT2 utf8_back1SafeBody(const uint8_t *s, int32_t start, int
         (void)u8_skipped_;                                                         \
     } while (0)
 
+/** Advances i past n code points (well-formed input). */
 #define U8_FWD_N_UNSAFE(s, i, n)                                                   \
     do {                                                                           \
         int32_t u8_n_ = (n);                                                       \
@@ -152,6 +157,7 @@ U_CAPI int32_t U_EXPORT2 utf8_back1SafeBody(const uint8_t *s, int32_t start, int
         }                                                                          \
     } while (0)
 
+/** Advances i past n code points, stopping at length; an ill-formed sequence counts as one. */
 #define U8_FWD_N(s, i, length, n)                                                  \
     do {                                                                           \
         int32_t u8_n_ = (n);                                                       \
@@ -169,6 +175,7 @@ U_CAPI int32_t U_EXPORT2 utf8_back1SafeBody(const uint8_t *s, int32_t start, int
         }                                                                          \
     } while (0)
 
+/** Moves i back onto the lead byte of the sequence that contains it (not before start). */
 #define U8_SET_CP_START(s, start, i)                                               \
     do {                                                                           \
         if (U8_IS_TRAIL((s)[i])) {                                                 \
@@ -184,6 +191,7 @@ U_CAPI int32_t U_EXPORT2 utf8_back1SafeBody(const uint8_t *s, int32_t start, int
         U8_NEXT_UNSAFE(s, u8_at_, c);                                              \
     } while (0)
 
+/** The code point of the sequence that contains byte i, within [start, length); U_SENTINEL when ill-formed. */
 #define U8_GET(s, start, i, length, c)                                             \
     do {                                                                           \
         int32_t u8_at_ = (int32_t)(i);                                             \
@@ -225,6 +233,7 @@ U_CAPI int32_t U_EXPORT2 utf8_back1SafeBody(const uint8_t *s, int32_t start, int
         }                                                                          \
     } while (0)
 
+/** Moves i back over one code point (well-formed input). */
 #define U8_BACK_1_UNSAFE(s, i)                                                     \
     do {                                                                           \
         while (U8_IS_TRAIL((s)[--(i)])) {                                          \
@@ -239,6 +248,7 @@ U_CAPI int32_t U_EXPORT2 utf8_back1SafeBody(const uint8_t *s, int32_t start, int
         (void)u8_skipped_;                                                         \
     } while (0)
 
+/** Moves i back over n code points, stopping at start. */
 #define U8_BACK_N(s, start, i, n)                                                  \
     do {                                                                           \
         int32_t u8_n_ = (n);                                                       \

@@ -177,7 +177,9 @@ typedef enum UErrorCode {
     U_PLUGIN_ERROR_LIMIT = 66818,    U_ERROR_LIMIT = U_PLUGIN_ERROR_LIMIT
 } UErrorCode;
 
+/** Whether a status code is a success (zero or a warning). */
 #define U_SUCCESS(code) ((code) <= U_ZERO_ERROR)
+/** Whether a status code is a failure (positive). */
 #define U_FAILURE(code) ((code) > U_ZERO_ERROR)
 
 /** The symbolic name of a status code; "[BOGUS UErrorCode]" outside all bands. */
