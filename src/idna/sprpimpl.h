@@ -125,6 +125,15 @@ static inline int32_t usprep_mappingLength(const int32_t *indexes, const uint16_
 U_CAPI UBool U_EXPORT2 usprep_validate(const int32_t *indexes, const UTrie *trie,
                                        const uint16_t *mappingData, int32_t mappingLength);
 
+/*
+ * Fills a profile from the payload of an "spp" item (after its data header),
+ * of length bytes or -1 when the size is unknown, checking every size and
+ * mapping; a corrupt payload is U_INVALID_FORMAT_ERROR. The profile keeps
+ * pointers into the payload.
+ */
+U_CAPI void U_EXPORT2 usprep_initProfile(UStringPrepProfile *profile, const void *payload, int32_t length,
+                                          const uint8_t dataVersion[4], UErrorCode *status);
+
 /* Folding of the profile trie: a lead surrogate's value is its block's offset. */
 U_CAPI int32_t U_EXPORT2 usprep_getFoldingOffset(uint32_t data);
 

@@ -110,46 +110,8 @@ void loadData(UStringPrepProfile *profile, const char *path, const char *name, U
     uint8_t dataVersion[4] = {0, 0, 0, 0};
     profile->sprepData = udata_openChoice(path, "spp", name, isSPrepAcceptable, dataVersion, status);
     if (U_FAILURE(*status)) return;
-    const uint8_t *p = static_cast<const uint8_t *>(udata_getMemory(profile->sprepData));
-    int32_t length = udata_getReadableLength(profile->sprepData);
-    if (p == nullptr || (length >= 0 && length < SPRP_INDEXES_SIZE)) {
-        *status = U_INVALID_FORMAT_ERROR;
-        return;
-    }
-    memcpy(profile->indexes, p, sizeof(profile->indexes));
-    const int32_t *ix = profile->indexes;
-    int32_t trieSize = ix[SPRP_INDEX_TRIE_SIZE], mappingSize = ix[SPRP_INDEX_MAPPING_DATA_SIZE];
-    if (trieSize < 0 || mappingSize < 0 || mappingSize % 2 != 0 || trieSize % 4 != 0 ||
-        trieSize > INT32_MAX - SPRP_INDEXES_SIZE - mappingSize ||
-        (length >= 0 && length < SPRP_INDEXES_SIZE + trieSize + mappingSize)) {
-        *status = U_INVALID_FORMAT_ERROR;
-        return;
-    }
-    UErrorCode trieStatus = U_ZERO_ERROR;
-    int32_t used = utrie_unserialize(&profile->sprepTrie, p + SPRP_INDEXES_SIZE, trieSize, &trieStatus);
-    if (U_FAILURE(trieStatus) || used < 0 || profile->sprepTrie.data32 != nullptr) {
-        *status = U_INVALID_FORMAT_ERROR;
-        return;
-    }
-    profile->sprepTrie.getFoldingOffset = usprep_getFoldingOffset;
-    profile->mappingData = reinterpret_cast<const uint16_t *>(p + SPRP_INDEXES_SIZE + trieSize);
-    if (!usprep_validate(ix, &profile->sprepTrie, profile->mappingData, mappingSize / 2)) {
-        *status = U_INVALID_FORMAT_ERROR;
-        return;
-    }
-    // Data whose normalization corrections are newer than this library cannot be normalized.
-    UVersionInfo unicodeVersion;
-    u_getUnicodeVersion(unicodeVersion);
-    uint32_t libVersion = packVersion(unicodeVersion);
-    uint32_t normCorrVersion = (uint32_t)ix[SPRP_NORM_CORRECTNS_LAST_UNI_VERSION];
-    profile->doNFKC = (UBool)((ix[SPRP_OPTIONS] & SPRP_NORMALIZATION_ON) != 0);
-    profile->checkBiDi = (UBool)((ix[SPRP_OPTIONS] & SPRP_CHECK_BIDI_ON) != 0);
-    if (profile->doNFKC && libVersion < packVersion(dataVersion) && libVersion < normCorrVersion) {
-        *status = U_INVALID_FORMAT_ERROR;
-        return;
-    }
-    if (profile->checkBiDi) profile->bdp = ubidi_getSingleton();
-    profile->isDataLoaded = TRUE;
+    usprep_initProfile(profile, udata_getMemory(profile->sprepData),
+                       udata_getReadableLength(profile->sprepData), dataVersion, status);
 }
 
 struct ValidationContext {
@@ -195,6 +157,50 @@ U_CAPI UBool U_EXPORT2 usprep_validate(const int32_t *ix, const UTrie *trie, con
     ValidationContext vc = {ix, mappingData, mappingLength, TRUE};
     utrie_enum(trie, nullptr, validateRange, &vc);
     return vc.ok;
+}
+
+U_CAPI void U_EXPORT2 usprep_initProfile(UStringPrepProfile *profile, const void *payload, int32_t length,
+                                          const uint8_t dataVersion[4], UErrorCode *status) {
+    if (status == nullptr || U_FAILURE(*status)) return;
+    const uint8_t *p = static_cast<const uint8_t *>(payload);
+    if (p == nullptr || (length >= 0 && length < SPRP_INDEXES_SIZE)) {
+        *status = U_INVALID_FORMAT_ERROR;
+        return;
+    }
+    memcpy(profile->indexes, p, sizeof(profile->indexes));
+    const int32_t *ix = profile->indexes;
+    int32_t trieSize = ix[SPRP_INDEX_TRIE_SIZE], mappingSize = ix[SPRP_INDEX_MAPPING_DATA_SIZE];
+    if (trieSize < 0 || mappingSize < 0 || mappingSize % 2 != 0 || trieSize % 4 != 0 ||
+        trieSize > INT32_MAX - SPRP_INDEXES_SIZE - mappingSize ||
+        (length >= 0 && length < SPRP_INDEXES_SIZE + trieSize + mappingSize)) {
+        *status = U_INVALID_FORMAT_ERROR;
+        return;
+    }
+    UErrorCode trieStatus = U_ZERO_ERROR;
+    int32_t used = utrie_unserialize(&profile->sprepTrie, p + SPRP_INDEXES_SIZE, trieSize, &trieStatus);
+    if (U_FAILURE(trieStatus) || used < 0 || profile->sprepTrie.data32 != nullptr) {
+        *status = U_INVALID_FORMAT_ERROR;
+        return;
+    }
+    profile->sprepTrie.getFoldingOffset = usprep_getFoldingOffset;
+    profile->mappingData = reinterpret_cast<const uint16_t *>(p + SPRP_INDEXES_SIZE + trieSize);
+    if (!usprep_validate(ix, &profile->sprepTrie, profile->mappingData, mappingSize / 2)) {
+        *status = U_INVALID_FORMAT_ERROR;
+        return;
+    }
+    // Data whose normalization corrections are newer than this library cannot be normalized.
+    UVersionInfo unicodeVersion;
+    u_getUnicodeVersion(unicodeVersion);
+    uint32_t libVersion = packVersion(unicodeVersion);
+    uint32_t normCorrVersion = (uint32_t)ix[SPRP_NORM_CORRECTNS_LAST_UNI_VERSION];
+    profile->doNFKC = (UBool)((ix[SPRP_OPTIONS] & SPRP_NORMALIZATION_ON) != 0);
+    profile->checkBiDi = (UBool)((ix[SPRP_OPTIONS] & SPRP_CHECK_BIDI_ON) != 0);
+    if (profile->doNFKC && libVersion < packVersion(dataVersion) && libVersion < normCorrVersion) {
+        *status = U_INVALID_FORMAT_ERROR;
+        return;
+    }
+    if (profile->checkBiDi) profile->bdp = ubidi_getSingleton();
+    profile->isDataLoaded = TRUE;
 }
 
 U_CAPI void U_EXPORT2 uprv_syntaxError(const UChar *rules, int32_t pos, int32_t rulesLen,
