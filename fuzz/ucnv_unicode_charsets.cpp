@@ -1,8 +1,8 @@
 // Fuzzes the UTF-16, UTF-32, UTF-7, IMAP, SCSU and BOCU-1 charsets. The
 // first byte picks the charset and the callbacks, the second seeds how input
 // and target are cut; the rest is converted as bytes and, read as UTF-16
-// units, as text. Cutting must not change decoded text; well-formed text
-// must round-trip whatever the cuts.
+// units, as text. Cutting must not change decoded text or (but for SCSU)
+// encoded bytes; well-formed text must round-trip whatever the cuts.
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -162,8 +162,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!text.empty()) {
         memcpy(text.data(), bytes, text.size() * sizeof(UChar));
     }
+    // Encoding too, except that SCSU's choices look ahead within a call.
     UErrorCode status;
-    encode(setup, text.data(), text.size(), &random, &status);
+    std::vector<char> encoded = encode(setup, text.data(), text.size(), nullptr, &wholeStatus);
+    std::vector<char> encodedCut = encode(setup, text.data(), text.size(), &random, &status);
+    if (strncmp(name, "SCSU", 4) != 0) {
+        require(wholeStatus == status);
+        require(encoded == encodedCut);
+    }
     checkRoundTrip(setup, text, random);
     return 0;
 }
