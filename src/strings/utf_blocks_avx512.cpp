@@ -185,22 +185,60 @@ inline Vec decodeHalf(const Vec (&bytes)[3], int h, __mmask32 lead2, __mmask32 l
     return units;
 }
 
-// A block leaves a character unfinished where a byte is above these: a lead
-// in the last byte, one of three or four bytes in the second-to-last, one of
-// four in the third-to-last.
-struct UnfinishedAbove {
-    alignas(64) uint8_t bytes[64];
-    constexpr UnfinishedAbove() : bytes() {
-        for (int i = 0; i < 61; ++i) {
-            bytes[i] = 0xff;
-        }
-        bytes[61] = 0xef;
-        bytes[62] = 0xdf;
-        bytes[63] = 0xbf;
+// The lookup validation of utf8Errors with its third- and fourth-byte part
+// in bit masks: a trail byte must follow a trail byte exactly where the
+// second or third byte before is a lead of three or four bytes.
+class Utf8Validator {
+public:
+    // Whether the next block is well formed so far (a character it leaves
+    // unfinished is checked with the block after it); from3 and lead4 mark
+    // its bytes E0..FF and F0..FF.
+    bool take(Vec bytes, uint64_t from3, uint64_t lead4) {
+        const Vec low4 = bytes8(0x0f);
+        const Vec prev1 = shiftInPrevious<1>(bytes, fPrevious);
+        const Vec special =
+            andVec(andVec(lookup16(table16(kPreviousHigh), andVec(shiftRight16<4>(prev1), low4)),
+                          lookup16(table16(kPreviousLow), andVec(prev1, low4))),
+                   lookup16(table16(kCurrentHigh), andVec(shiftRight16<4>(bytes), low4)));
+        const uint64_t otherErrors = _mm512_test_epi8_mask(special, bytes8(0x7f));
+        const uint64_t twoTrails = _mm512_test_epi8_mask(special, bytes8(0x80));
+        const uint64_t mustTrail = (from3 << 2) | (lead4 << 3) | fCarried;
+        fPrevious = bytes;
+        fCarried = (from3 >> 62) | (lead4 >> 61);
+        return (otherErrors | (twoTrails ^ mustTrail)) == 0;
     }
+
+    // An ASCII block after one that left nothing unfinished: always well formed.
+    void takeAscii(Vec bytes) {
+        fPrevious = bytes;
+        fCarried = 0;
+    }
+
+private:
+    Vec fPrevious = zeroVec();
+    uint64_t fCarried = 0;  // trail bytes the last block's leads call for at 0..2
 };
-constexpr UnfinishedAbove kUnfinishedAboveTable;
-constexpr const uint8_t *kUnfinishedAbove = kUnfinishedAboveTable.bytes;
+
+// The units of whole well-formed blocks, as utf8BlocksLength.
+int64_t utf8Length(const uint8_t *&sRef, const uint8_t *limit) {
+    const uint8_t *s = sRef;
+    int64_t length = 0;
+    Utf8Validator validator;
+    while (limit - s >= kBlockBytes) {
+        const Vec bytes = loadVec(s);
+        const uint64_t from3 = _mm512_cmpge_epu8_mask(bytes, bytes8(0xe0));
+        const uint64_t lead4 = _mm512_cmpge_epu8_mask(bytes, bytes8(0xf0));
+        if (!validator.take(bytes, from3, lead4)) {
+            break;
+        }
+        length += kBlockBytes - popcount(trailBytes8(bytes)) + popcount(lead4);
+        s += kBlockBytes;
+    }
+    length -= takeBackUnfinished(sRef, s);
+    sRef = s;
+    return length;
+}
+
 
 }  // namespace
 
@@ -214,28 +252,29 @@ constexpr const uint8_t *kUnfinishedAbove = kUnfinishedAboveTable.bytes;
 void utf8BlocksAvx512(const uint8_t *&sRef, const uint8_t *limit, UChar *&dRef, const UChar *destLimit) {
     const uint8_t *s = sRef;
     UChar *d = dRef;
-    Vec previous = zeroVec();
-    int asciiBlocks = 2;  // the blocks in a row that were all ASCII (see utf8Blocks)
+    Utf8Validator validator;
+    bool unfinished = false;  // the last block left a character for the next one
+    int asciiBlocks = 2;      // the blocks in a row that were all ASCII (see utf8Blocks)
     while (limit - s >= kBlockBytes + 3 && destLimit - d >= kBlockBytes + 1) {
         const Vec bytes = loadVec(s);
         const uint64_t nonAscii = _mm512_movepi8_mask(bytes);
+        const uint64_t from3 = _mm512_cmpge_epu8_mask(bytes, bytes8(0xe0));
+        const uint64_t lead4 = _mm512_cmpge_epu8_mask(bytes, bytes8(0xf0));
         // An ASCII block is well formed unless the last one left a character unfinished.
-        if (asciiBlocks >= 2 && nonAscii == 0 &&
-            !anyBits(saturatingSub8(previous, loadVec(kUnfinishedAbove)))) {
+        if (asciiBlocks >= 2 && nonAscii == 0 && !unfinished) {
+            validator.takeAscii(bytes);
             widenAscii(s, d);
-            previous = bytes;
             continue;
         }
-        if (anyBits(utf8Errors(bytes, previous))) {
+        if (!validator.take(bytes, from3, lead4)) {
             break;
         }
         asciiBlocks = nonAscii == 0 ? asciiBlocks + 1 : 0;
         const Vec all[3] = {bytes, loadVec(s + 1), loadVec(s + 2)};
-        const uint64_t trails = _mm512_cmplt_epi8_mask(bytes, _mm512_set1_epi8((char)0xc0));
+        const uint64_t trails = trailBytes8(bytes);
         const uint64_t from2 = _mm512_cmpge_epu8_mask(bytes, bytes8(0xc0));
-        const uint64_t from3 = _mm512_cmpge_epu8_mask(bytes, bytes8(0xe0));
-        const uint64_t lead4 = _mm512_cmpge_epu8_mask(bytes, bytes8(0xf0));
         const uint64_t lead2 = from2 & ~from3, lead3 = from3 & ~lead4;
+        unfinished = ((from2 >> 63) | (from3 >> 62) | (lead4 >> 61)) != 0;
         const uint64_t afterLead4 = lead4 << 1;
         d = storeUnits(d,
                        decodeHalf(all, 0, (__mmask32)lead2, (__mmask32)lead3, (__mmask32)lead4,
@@ -246,17 +285,10 @@ void utf8BlocksAvx512(const uint8_t *&sRef, const uint8_t *limit, UChar *&dRef, 
         if (lead4 >> 63) {
             *d++ = (UChar)(0xdc00 | ((s[65] & 0xf) << 6) | (s[66] & 0x3f));
         }
-        previous = bytes;
         s += kBlockBytes;
     }
     // The character the last block left unfinished was written unvalidated: take it back.
-    if (s != sRef) {
-        const int back = s[-1] >= 0xc0 ? 1 : s[-2] >= 0xe0 ? 2 : s[-3] >= 0xf0 ? 3 : 0;
-        if (back != 0) {
-            d -= s[-back] >= 0xf0 ? 2 : 1;
-            s -= back;
-        }
-    }
+    d -= takeBackUnfinished(sRef, s);
     sRef = s;
     dRef = d;
 }
@@ -265,7 +297,7 @@ void utf16BlocksAvx512(const UChar *&s, const UChar *limit, uint8_t *&d, const u
     utf16Blocks(s, limit, d, destLimit);
 }
 
-int64_t utf8LengthAvx512(const uint8_t *&s, const uint8_t *limit) { return utf8BlocksLength(s, limit); }
+int64_t utf8LengthAvx512(const uint8_t *&s, const uint8_t *limit) { return utf8Length(s, limit); }
 
 int64_t utf16LengthAvx512(const UChar *&s, const UChar *limit) { return utf16BlocksLength(s, limit); }
 

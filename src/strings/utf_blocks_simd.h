@@ -296,6 +296,21 @@ inline Vec utf8Errors(Vec bytes, Vec previous) {
     return xorVec(andVec(orVec(third, fourth), bytes8(0x80)), special);
 }
 
+// Where blocks of UTF-8 from start stop at s, moves s back to the lead of
+// the character the last block left unfinished, if any, and returns the
+// UTF-16 units it counts for (0, 1 or 2).
+inline int takeBackUnfinished(const uint8_t *start, const uint8_t *&s) {
+    if (s == start) {
+        return 0;  // no block was taken
+    }
+    const int back = s[-1] >= 0xc0 ? 1 : s[-2] >= 0xe0 ? 2 : s[-3] >= 0xf0 ? 3 : 0;
+    if (back == 0) {
+        return 0;
+    }
+    s -= back;
+    return *s >= 0xf0 ? 2 : 1;
+}
+
 // The length pass of utf8Blocks: validates whole blocks from the start of
 // [s, limit) and returns the UTF-16 units they hold (one per character
 // start, two per four-byte form), ending on a character boundary before the
@@ -324,13 +339,7 @@ inline int64_t utf8BlocksLength(const uint8_t *&sRef, const uint8_t *limit) {
         s += kBlockBytes;
     }
     // A character the last block leaves unfinished is the caller's.
-    if (s != sRef) {
-        const int back = s[-1] >= 0xc0 ? 1 : s[-2] >= 0xe0 ? 2 : s[-3] >= 0xf0 ? 3 : 0;
-        if (back != 0) {
-            length -= s[-back] >= 0xf0 ? 2 : 1;
-            s -= back;
-        }
-    }
+    length -= takeBackUnfinished(sRef, s);
     sRef = s;
     return length;
 }
