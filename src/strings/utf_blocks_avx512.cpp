@@ -224,13 +224,22 @@ int64_t utf8Length(const uint8_t *&sRef, const uint8_t *limit) {
     const uint8_t *s = sRef;
     int64_t length = 0;
     Utf8Validator validator;
+    bool unfinished = false;
     while (limit - s >= kBlockBytes) {
         const Vec bytes = loadVec(s);
+        if (!unfinished && _mm512_movepi8_mask(bytes) == 0) {
+            validator.takeAscii(bytes);
+            length += kBlockBytes;
+            s += kBlockBytes;
+            continue;
+        }
+        const uint64_t from2 = _mm512_cmpge_epu8_mask(bytes, bytes8(0xc0));
         const uint64_t from3 = _mm512_cmpge_epu8_mask(bytes, bytes8(0xe0));
         const uint64_t lead4 = _mm512_cmpge_epu8_mask(bytes, bytes8(0xf0));
         if (!validator.take(bytes, from3, lead4)) {
             break;
         }
+        unfinished = ((from2 >> 63) | (from3 >> 62) | (lead4 >> 61)) != 0;
         length += kBlockBytes - popcount(trailBytes8(bytes)) + popcount(lead4);
         s += kBlockBytes;
     }
@@ -254,14 +263,14 @@ void utf8BlocksAvx512(const uint8_t *&sRef, const uint8_t *limit, UChar *&dRef, 
     UChar *d = dRef;
     Utf8Validator validator;
     bool unfinished = false;  // the last block left a character for the next one
-    int asciiBlocks = 2;      // the blocks in a row that were all ASCII (see utf8Blocks)
+    int asciiBlocks = 1;      // the blocks in a row that were all ASCII
     while (limit - s >= kBlockBytes + 3 && destLimit - d >= kBlockBytes + 1) {
         const Vec bytes = loadVec(s);
         const uint64_t nonAscii = _mm512_movepi8_mask(bytes);
         const uint64_t from3 = _mm512_cmpge_epu8_mask(bytes, bytes8(0xe0));
         const uint64_t lead4 = _mm512_cmpge_epu8_mask(bytes, bytes8(0xf0));
         // An ASCII block is well formed unless the last one left a character unfinished.
-        if (asciiBlocks >= 2 && nonAscii == 0 && !unfinished) {
+        if (asciiBlocks >= 1 && nonAscii == 0 && !unfinished) {
             validator.takeAscii(bytes);
             widenAscii(s, d);
             continue;

@@ -352,6 +352,13 @@ inline int64_t utf16BlocksLength(const UChar *&sRef, const UChar *limit) {
     uint64_t carriedLead = 0;
     while (limit - s >= kBlockUnits) {
         const Vec units = loadVec(s);
+        // Two blocks of ASCII at once.
+        if (carriedLead == 0 && limit - s >= 2 * kBlockUnits &&
+            above16(orVec(units, loadVec(s + kBlockUnits)), 0x7f) == 0) {
+            length += 2 * kBlockUnits;
+            s += 2 * kBlockUnits;
+            continue;
+        }
         const uint64_t surrogates = surrogates16(units);
         if ((surrogates | carriedLead) != 0) {
             const Vec surrogateBits = andVec(units, units16(0xfc00));
