@@ -252,7 +252,10 @@ int32_t canonicalize(const char *localeID, char *result, int32_t resultCapacity,
                     variantStart = len;
                 }
                 len += posixVariantSize;
-                variantSize += posixVariantSize;
+            }
+            // The variant runs to the end, empty fields added before it included.
+            if (variantStart >= 0) {
+                variantSize = len - variantStart;
             }
         }
 
@@ -532,7 +535,7 @@ U_CAPI int32_t U_EXPORT2 uloc_getParent(const char *localeID, char *parent,
     }
     const char *lastUnderscore = strrchr(localeID, '_');
     int32_t i = lastUnderscore != nullptr ? (int32_t)(lastUnderscore - localeID) : 0;
-    if (i > 0 && parent != localeID) {
+    if (i > 0 && parentCapacity > 0 && parent != localeID) {
         memmove(parent, localeID, (size_t)(i < parentCapacity ? i : parentCapacity));
     }
     return u_terminateChars(parent, parentCapacity, i, err);

@@ -72,6 +72,23 @@ TEST(DefaultLocaleThreads, SettingAndReadingRaceFree) {
     EXPECT_EQ(bad.load(), 0);
 }
 
+// Readers that only read: nothing orders them among themselves, so any lazy
+// write to the shared default (its base name) would be a race.
+TEST(DefaultLocaleThreads, ReadersOfANewDefaultOnlyRead) {
+    UErrorCode status = U_ZERO_ERROR;
+    uloc_setDefault("sr_Latn_RS_REVISED@currency=USD", &status);
+    ASSERT_EQ(status, U_ZERO_ERROR);
+    std::atomic<int> bad(0);
+    runThreads([&](int) {
+        const Locale &current = Locale::getDefault();
+        if (strcmp(current.getBaseName(), "sr_Latn_RS_REVISED") != 0 ||
+            strcmp(current.getVariant(), "REVISED") != 0) {
+            ++bad;
+        }
+    });
+    EXPECT_EQ(bad.load(), 0);
+}
+
 TEST(DefaultLocaleThreads, PredefinedLocalesAreBuiltOnce) {
     std::vector<const Locale *> seen(kThreads);
     std::atomic<int> bad(0);

@@ -89,6 +89,8 @@ const NameCase kNameCases[] = {
     {"de_DE_PINYIN_STROKE", "de_DE_PINYIN_STROKE", "de_DE_STROKE@collation=pinyin",
      "de_DE_PINYIN_STROKE"},
     {"de_DE_X@euro", "de_DE_X@euro", "de_DE_X@currency=EUR", "de_DE_X@euro"},
+    // The variant map takes EURO, then the legacy ID's keyword replaces its keyword.
+    {"de__PHONEBOOK@euro", "de__PHONEBOOK@euro", "de@collation=phonebook", "de__PHONEBOOK@euro"},
     {"de_1901", "de_1901", "de__1901", "de_1901"},
     {"art_LOJBAN", "art_LOJBAN", "jbo", "art_LOJBAN"},
     {"sr_SP_CYRL", "sr_SP_CYRL", "sr_Cyrl_RS", "sr_SP_CYRL"},
