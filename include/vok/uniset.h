@@ -95,6 +95,7 @@ public:
     /* Mutators: each does nothing on a frozen or bogus set and returns *this.
        Range arguments are pinned to 0..0x10FFFF. */
     UnicodeSet &set(UChar32 start, UChar32 end);
+    /* A code point below the set's ranges moves all of them (see uset_add). */
     UnicodeSet &add(UChar32 c);
     UnicodeSet &add(UChar32 start, UChar32 end);
     UnicodeSet &addAll(const UnicodeSet &other);

@@ -95,6 +95,9 @@ U_CAPI void U_EXPORT2 uset_closeOver(USet *set, int32_t attributes);
 
 /* Modification; every one does nothing on a frozen set. */
 U_CAPI void U_EXPORT2 uset_set(USet *set, UChar32 start, UChar32 end);
+/* Adding a code point below the set's ranges moves all of them: n code points
+   added in descending order cost n * n. Add many in ascending order, as
+   ranges, or with uset_addAll or a pattern. */
 U_CAPI void U_EXPORT2 uset_add(USet *set, UChar32 c);
 U_CAPI void U_EXPORT2 uset_addAll(USet *set, const USet *additionalSet);
 U_CAPI void U_EXPORT2 uset_addRange(USet *set, UChar32 start, UChar32 end);

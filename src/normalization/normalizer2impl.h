@@ -179,21 +179,34 @@ class U_COMMON_API ReorderingBuffer : public UMemory {
 public:
     ReorderingBuffer(const Normalizer2Impl &ni, UnicodeString &dest) : impl(ni), str(dest) {}
     ~ReorderingBuffer() {
-        if (start != nullptr) str.releaseBuffer((int32_t)(limit - start));
+        if (start != nullptr) {
+            settle();
+            str.releaseBuffer((int32_t)(limit - start));
+        }
     }
 
     UBool init(int32_t destCapacity, UErrorCode &errorCode);
     UBool isEmpty() const { return start == limit; }
     int32_t length() const { return (int32_t)(limit - start); }
-    UChar *getStart() { return start; }
-    UChar *getLimit() { return limit; }
-    uint8_t getLastCC() const { return lastCC; }
-    UBool equals(const UChar *s, const UChar *sLimit) const;
+    // The readers of the contents first put a pending run of marks in order.
+    UChar *getStart() {
+        settle();
+        return start;
+    }
+    UChar *getLimit() {
+        settle();
+        return limit;
+    }
+    uint8_t getLastCC() {
+        settle();
+        return lastCC;
+    }
+    UBool equals(const UChar *s, const UChar *sLimit);
 
     // The append functions handle the common in-order, enough-room cases inline
     // and leave resizing and reordering to the out-of-line versions.
     UBool append(UChar32 c, uint8_t cc, UErrorCode &errorCode) {
-        if (c <= 0xffff && remainingCapacity != 0 && (lastCC <= cc || cc == 0)) {
+        if (c <= 0xffff && remainingCapacity != 0 && (lastCC <= cc || cc == 0) && !runUnsorted) {
             *limit++ = (UChar)c;
             --remainingCapacity;
             lastCC = cc;
@@ -204,7 +217,8 @@ public:
     }
     UBool append(const UChar *s, int32_t length, uint8_t leadCC, uint8_t trailCC,
                  UErrorCode &errorCode) {
-        if ((lastCC <= leadCC || leadCC == 0) && length <= remainingCapacity && length != 0) {
+        if ((lastCC <= leadCC || leadCC == 0) && length <= remainingCapacity && length != 0 &&
+            !runUnsorted) {
             appendInOrder(s, length, leadCC, trailCC);
             return true;
         }
@@ -213,18 +227,16 @@ public:
     UBool appendZeroCC(UChar32 c, UErrorCode &errorCode);
     UBool appendZeroCC(const UChar *s, const UChar *sLimit, UErrorCode &errorCode) {
         int32_t length = (int32_t)(sLimit - s);
-        if (length > remainingCapacity) return appendZeroCCSlow(s, sLimit, errorCode);
-        if (length == 0) return true;
         // Runs between decomposable characters are usually short: a plain loop
-        // beats a memcpy call for them.
-        if (length <= 16) {
-            UChar *p = limit;
-            do {
-                *p++ = *s++;
-            } while (s != sLimit);
-        } else {
-            memcpy(limit, s, (size_t)length * sizeof(UChar));
+        // beats a memcpy call for them, and longer ones are copied out of line.
+        if (length > remainingCapacity || length > 16 || runUnsorted) {
+            return appendZeroCCSlow(s, sLimit, errorCode);
         }
+        if (length == 0) return true;
+        UChar *p = limit;
+        do {
+            *p++ = *s++;
+        } while (s != sLimit);
         limit += length;
         remainingCapacity -= length;
         lastCC = 0;
@@ -234,12 +246,17 @@ public:
     void remove();
     void removeSuffix(int32_t suffixLength);
     void setReorderingLimit(UChar *newLimit) {
+        settle();
         remainingCapacity += (int32_t)(limit - newLimit);
         reorderStart = limit = newLimit;
         lastCC = 0;
     }
-    void setLastChar(UChar c) { *(limit - 1) = c; }
-    void copyReorderableSuffixTo(UnicodeString &s) const {
+    void setLastChar(UChar c) {
+        settle();
+        *(limit - 1) = c;
+    }
+    void copyReorderableSuffixTo(UnicodeString &s) {
+        settle();
         s.setTo(reorderStart, (int32_t)(limit - reorderStart));
     }
 
@@ -265,6 +282,19 @@ private:
     }
     UBool appendSupplementary(UChar32 c, uint8_t cc, UErrorCode &errorCode);
     void insert(UChar32 c, uint8_t cc);
+    // Long runs of marks out of order: instead of inserting each mark where
+    // it belongs, which costs the length of the run every time, the marks are
+    // appended as they come and the run is sorted once, stably by class,
+    // before anything reads or extends the buffer in another way.
+    UBool isLongRun() const;
+    void beginUnsortedRun();
+    UBool appendToUnsortedRun(UChar32 c, UErrorCode &errorCode);
+    void settle() {
+        if (runUnsorted) sortRun();
+    }
+    void sortRun();
+    void insertInPlace(UChar *runLimit);
+    uint8_t ccOf(UChar32 c) const;
     UBool resize(int32_t appendLength, UErrorCode &errorCode);
     void setIterator() { codePointStart = limit; }
     void skipPrevious();
@@ -283,6 +313,8 @@ private:
     UChar *start = nullptr, *reorderStart = nullptr, *limit = nullptr;
     int32_t remainingCapacity = 0;
     uint8_t lastCC = 0;
+    // [reorderStart, limit) holds marks in arrival order, to be sorted.
+    UBool runUnsorted = false;
     UChar *codePointStart = nullptr, *codePointLimit = nullptr;
 };
 

@@ -1,10 +1,20 @@
 // ReorderingBuffer: appends decomposed text and inserts combining marks into
-// canonical order as they arrive.
+// canonical order as they arrive; long runs of marks out of order are sorted
+// once instead.
 #include <string.h>
 
+#include "foundation/cmemory.h"
 #include "normalization/normalizer2impl.h"
 
 U_NAMESPACE_BEGIN
+
+namespace {
+
+// Runs of marks up to this many units are kept in order by insertion; longer
+// ones that receive a mark out of order are sorted when they end.
+constexpr int32_t kLongRun = 64;
+
+}  // namespace
 
 UBool ReorderingBuffer::init(int32_t destCapacity, UErrorCode &errorCode) {
     int32_t length = str.length();
@@ -30,19 +40,27 @@ UBool ReorderingBuffer::init(int32_t destCapacity, UErrorCode &errorCode) {
     return true;
 }
 
-UBool ReorderingBuffer::equals(const UChar *s, const UChar *sLimit) const {
+UBool ReorderingBuffer::equals(const UChar *s, const UChar *sLimit) {
+    settle();
     int32_t length = (int32_t)(limit - start);
     return length == (int32_t)(sLimit - s) &&
            (length == 0 || memcmp(start, s, (size_t)length * sizeof(UChar)) == 0);
 }
 
 UBool ReorderingBuffer::appendSlow(UChar32 c, uint8_t cc, UErrorCode &errorCode) {
+    if (runUnsorted) {
+        if (cc != 0) return appendToUnsortedRun(c, errorCode);
+        sortRun();
+    }
     if (c > 0xffff) return appendSupplementary(c, cc, errorCode);
     if (remainingCapacity == 0 && !resize(1, errorCode)) return false;
     if (lastCC <= cc || cc == 0) {
         *limit++ = (UChar)c;
         lastCC = cc;
         if (cc <= 1) reorderStart = limit;
+    } else if (isLongRun()) {
+        beginUnsortedRun();
+        return appendToUnsortedRun(c, errorCode);
     } else {
         insert(c, cc);
     }
@@ -58,6 +76,9 @@ UBool ReorderingBuffer::appendSupplementary(UChar32 c, uint8_t cc, UErrorCode &e
         limit += 2;
         lastCC = cc;
         if (cc <= 1) reorderStart = limit;
+    } else if (isLongRun()) {
+        beginUnsortedRun();
+        return appendToUnsortedRun(c, errorCode);
     } else {
         insert(c, cc);
     }
@@ -68,7 +89,8 @@ UBool ReorderingBuffer::appendSupplementary(UChar32 c, uint8_t cc, UErrorCode &e
 UBool ReorderingBuffer::appendSlow(const UChar *s, int32_t length, uint8_t leadCC,
                                    uint8_t trailCC, UErrorCode &errorCode) {
     if (length == 0) return true;
-    if (lastCC <= leadCC || leadCC == 0) {
+    if (runUnsorted && leadCC == 0) sortRun();
+    if (!runUnsorted && (lastCC <= leadCC || leadCC == 0)) {
         if (remainingCapacity < length && !resize(length, errorCode)) return false;
         appendInOrder(s, length, leadCC, trailCC);
         return true;
@@ -88,6 +110,7 @@ UBool ReorderingBuffer::appendSlow(const UChar *s, int32_t length, uint8_t leadC
 }
 
 UBool ReorderingBuffer::appendZeroCC(UChar32 c, UErrorCode &errorCode) {
+    settle();
     int32_t cpLength = U16_LENGTH(c);
     if (remainingCapacity < cpLength && !resize(cpLength, errorCode)) return false;
     writeCodePoint(limit, c);
@@ -101,6 +124,7 @@ UBool ReorderingBuffer::appendZeroCC(UChar32 c, UErrorCode &errorCode) {
 UBool ReorderingBuffer::appendZeroCCSlow(const UChar *s, const UChar *sLimit,
                                          UErrorCode &errorCode) {
     if (s == sLimit) return true;
+    settle();
     int32_t length = (int32_t)(sLimit - s);
     if (remainingCapacity < length && !resize(length, errorCode)) return false;
     memcpy(limit, s, (size_t)length * sizeof(UChar));
@@ -112,12 +136,14 @@ UBool ReorderingBuffer::appendZeroCCSlow(const UChar *s, const UChar *sLimit,
 }
 
 void ReorderingBuffer::remove() {
+    runUnsorted = false;
     reorderStart = limit = start;
     remainingCapacity = str.getCapacity();
     lastCC = 0;
 }
 
 void ReorderingBuffer::removeSuffix(int32_t suffixLength) {
+    settle();
     if (suffixLength < length()) {
         limit -= suffixLength;
         remainingCapacity += suffixLength;
@@ -182,6 +208,83 @@ void ReorderingBuffer::insert(UChar32 c, uint8_t cc) {
     } while (codePointLimit != q);
     writeCodePoint(q, c);
     if (cc <= 1) reorderStart = r;
+}
+
+uint8_t ReorderingBuffer::ccOf(UChar32 c) const {
+    return c < 0x300 ? 0 : Normalizer2Impl::getCCFromYesOrMaybe(impl.getNorm16(c));
+}
+
+UBool ReorderingBuffer::isLongRun() const { return limit - reorderStart > kLongRun; }
+
+// The run starts after the last code point of class 0: a mark never moves
+// before one.
+void ReorderingBuffer::beginUnsortedRun() {
+    for (setIterator(); previousCC() != 0;) {}
+    reorderStart = codePointLimit;
+    runUnsorted = true;
+}
+
+UBool ReorderingBuffer::appendToUnsortedRun(UChar32 c, UErrorCode &errorCode) {
+    int32_t cpLength = U16_LENGTH(c);
+    if (remainingCapacity < cpLength && !resize(cpLength, errorCode)) return false;
+    writeCodePoint(limit, c);
+    limit += cpLength;
+    remainingCapacity -= cpLength;
+    return true;
+}
+
+// A counting sort by class of the run's code points, which keeps marks of
+// one class in arrival order: the order insertion one by one gives.
+void ReorderingBuffer::sortRun() {
+    runUnsorted = false;
+    const int32_t length = (int32_t)(limit - reorderStart);
+    UChar *sorted = (UChar *)uprv_malloc((size_t)length * sizeof(UChar));
+    if (sorted == nullptr) {
+        insertInPlace(limit);
+    } else {
+        int32_t offsets[257] = {};
+        UChar32 c;
+        for (int32_t i = 0; i < length;) {
+            U16_NEXT(reorderStart, i, length, c);
+            offsets[ccOf(c) + 1] += U16_LENGTH(c);
+        }
+        for (int32_t cc = 1; cc <= 256; ++cc) offsets[cc] += offsets[cc - 1];
+        const int32_t classOneLimit = offsets[2];
+        for (int32_t i = 0; i < length;) {
+            int32_t begin = i;
+            U16_NEXT(reorderStart, i, length, c);
+            int32_t &offset = offsets[ccOf(c)];
+            memcpy(sorted + offset, reorderStart + begin, (size_t)(i - begin) * sizeof(UChar));
+            offset += i - begin;
+        }
+        memcpy(reorderStart, sorted, (size_t)length * sizeof(UChar));
+        uprv_free(sorted);
+        // Nothing moves before a mark of class 1 either.
+        reorderStart += classOneLimit;
+    }
+    UChar32 last;
+    int32_t lastIndex = (int32_t)(limit - start);
+    U16_PREV(start, 0, lastIndex, last);
+    lastCC = ccOf(last);
+}
+
+// Without memory for a sorted copy: each code point of the run is moved back
+// over the marks of higher classes before it, as insertion would have done.
+void ReorderingBuffer::insertInPlace(UChar *runLimit) {
+    for (UChar *p = reorderStart; p < runLimit;) {
+        UChar32 c;
+        int32_t cpLength = 0;
+        U16_NEXT(p, cpLength, (int32_t)(runLimit - p), c);
+        uint8_t cc = ccOf(c);
+        limit = p;
+        for (setIterator(); previousCC() > cc;) {}
+        UChar *q = codePointLimit;
+        memmove(q + cpLength, q, (size_t)(p - q) * sizeof(UChar));
+        writeCodePoint(q, c);
+        p += cpLength;
+        if (cc <= 1) reorderStart = q + cpLength;
+    }
+    limit = runLimit;
 }
 
 U_NAMESPACE_END

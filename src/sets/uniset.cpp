@@ -239,7 +239,13 @@ UBool UnicodeSet::ensureCapacity(int32_t newLen) {
     if (newLen <= capacity) {
         return true;
     }
-    const int32_t newCapacity = newLen + kGrowthExtra;
+    // Geometric growth, so that a set built by many additions is not copied
+    // for each; a list never holds more than 0x110000 boundaries and the end.
+    int32_t newCapacity = newLen + kGrowthExtra;
+    const int32_t doubled = capacity < 0x110002 / 2 ? 2 * capacity : 0x110002;
+    if (doubled > newCapacity) {
+        newCapacity = doubled;
+    }
     UChar32 *grown = (UChar32 *)uprv_realloc(list, (size_t)newCapacity * sizeof(UChar32));
     if (grown == nullptr) {
         setToBogus();
@@ -403,7 +409,36 @@ UnicodeSet &UnicodeSet::add(UChar32 start, UChar32 end) {
     start = pinCodePoint(start);
     end = pinCodePoint(end);
     if (start < end) {
-        mergeRange(start, end, MergeOp::kUnion, 0);
+        if (isImmutable()) {
+            return *this;
+        }
+        // A range after all others (the list's length is odd when its last
+        // range ends below 0x10FFFF) is appended, or extends the last range
+        // it touches: no merge over the whole list, so ranges added in
+        // order cost little.
+        if ((len & 1) != 0 && (len == 1 || start >= list[len - 2])) {
+            int32_t limitIndex;  // where the range's limit goes
+            if (len > 1 && start == list[len - 2]) {
+                limitIndex = len - 2;
+            } else {
+                if (!ensureCapacity(len + 2)) {
+                    return *this;
+                }
+                list[len - 1] = start;
+                limitIndex = len;
+            }
+            releasePattern();
+            if (end < 0x10ffff) {
+                list[limitIndex] = end + 1;
+                list[limitIndex + 1] = HIGH;
+                len = limitIndex + 2;
+            } else {
+                list[limitIndex] = HIGH;  // a range to the end has no stored limit
+                len = limitIndex + 1;
+            }
+        } else {
+            mergeRange(start, end, MergeOp::kUnion, 0);
+        }
     } else if (start == end) {
         add(start);
     }

@@ -3,7 +3,10 @@
 // property values by scanning the inclusions of their property source.
 #include <stdlib.h>
 
+#include <algorithm>
+
 #include "containers/ruleiter.h"
+#include "containers/uvectorn.h"
 #include "containers/ruletext.h"
 #include "foundation/cmemory.h"
 #include "foundation/invchar.h"
@@ -117,6 +120,45 @@ UBool parseNonNegativeInteger(const char *s, int32_t &value) {
     value = (int32_t)v;
     return true;
 }
+
+// The characters and ranges of one pattern level, added to the set together:
+// adding each as it comes costs the set's length when it lands below the
+// others, so patterns of many characters in descending order cost the
+// square of their length. Sorted and joined, they are appended in order.
+class PendingRanges {
+public:
+    explicit PendingRanges(UErrorCode &ec) : ranges(ec) {}
+    void add(UChar32 start, UChar32 end, UErrorCode &ec) {
+        ranges.addElement(((int64_t)start << 32) | end, ec);
+    }
+    void addTo(UnicodeSet &set, UErrorCode &ec) {
+        if (U_FAILURE(ec) || ranges.size() == 0) {
+            return;
+        }
+        int64_t *packed = ranges.getBuffer();
+        std::sort(packed, packed + ranges.size());
+        UnicodeSet sorted;
+        UChar32 start = (UChar32)(packed[0] >> 32), end = (UChar32)packed[0];
+        for (int32_t i = 1; i < ranges.size(); ++i) {
+            const UChar32 nextStart = (UChar32)(packed[i] >> 32), nextEnd = (UChar32)packed[i];
+            if (nextStart > end + 1) {
+                sorted.add(start, end);
+                start = nextStart;
+            }
+            end = nextEnd > end ? nextEnd : end;
+        }
+        sorted.add(start, end);
+        ranges.removeAllElements();
+        if (sorted.isBogus()) {
+            ec = U_MEMORY_ALLOCATION_ERROR;
+            return;
+        }
+        set.addAll(sorted);
+    }
+
+private:
+    UVector64 ranges;
+};
 
 // A set that became bogus on the way lost an allocation: report it rather
 // than return wrong contents with success.
@@ -291,11 +333,12 @@ void UnicodeSet::applyPattern(RuleCharacterIterator &chars, const SymbolTable *s
     UChar op = 0;
     UBool invert = false;
     UBool usePat = false;
+    PendingRanges pending(ec);
 
     // A pending character becomes a member once it is clear it starts no range.
     auto flushLastChar = [&]() {
         if (lastItem == kChar) {
-            add(lastChar);
+            pending.add(lastChar, lastChar, ec);
             appendToPattern(patLocal, lastChar, false);
         }
     };
@@ -395,8 +438,10 @@ void UnicodeSet::applyPattern(RuleCharacterIterator &chars, const SymbolTable *s
                 break;
             }
             if (op == kHyphen) {
+                pending.addTo(*this, ec);
                 removeAll(*nested);
             } else if (op == kAmpersand) {
+                pending.addTo(*this, ec);
                 retainAll(*nested);
             } else {
                 addAll(*nested);
@@ -415,7 +460,7 @@ void UnicodeSet::applyPattern(RuleCharacterIterator &chars, const SymbolTable *s
             if (c == kSetClose) {
                 flushLastChar();
                 if (op == kHyphen) {
-                    add(kHyphen);  // a trailing '-' is a member
+                    pending.add(kHyphen, kHyphen, ec);  // a trailing '-' is a member
                     patLocal.append(kHyphen);
                 } else if (op == kAmpersand) {
                     ec = U_MALFORMED_SET;
@@ -432,7 +477,7 @@ void UnicodeSet::applyPattern(RuleCharacterIterator &chars, const SymbolTable *s
                         continue;
                     }
                     // A '-' after a string or range must close the set.
-                    add(c);
+                    pending.add(c, c, ec);
                     c = chars.next(opts, literal, ec);
                     if (U_FAILURE(ec)) {
                         break;
@@ -504,7 +549,7 @@ void UnicodeSet::applyPattern(RuleCharacterIterator &chars, const SymbolTable *s
                 } else if (anchor && op == 0) {
                     // "$]": the anchor, matching at the end of the text.
                     flushLastChar();
-                    add(0xffff);
+                    pending.add(0xffff, 0xffff, ec);
                     usePat = true;
                     patLocal.append(kDollar).append(kSetClose);
                     mode = 2;
@@ -526,14 +571,14 @@ void UnicodeSet::applyPattern(RuleCharacterIterator &chars, const SymbolTable *s
                     ec = U_MALFORMED_SET;  // an empty or inverted range
                     break;
                 }
-                add(lastChar, c);
+                pending.add(lastChar, c, ec);
                 appendToPattern(patLocal, lastChar, false);
                 patLocal.append(kHyphen);
                 appendToPattern(patLocal, c, false);
                 lastItem = kNone;
                 op = 0;
             } else {
-                add(lastChar);
+                pending.add(lastChar, lastChar, ec);
                 appendToPattern(patLocal, lastChar, false);
                 lastChar = c;
             }
@@ -546,6 +591,7 @@ void UnicodeSet::applyPattern(RuleCharacterIterator &chars, const SymbolTable *s
             lastItem = kChar;
         }
     }
+    pending.addTo(*this, ec);
     if (U_FAILURE(ec)) {
         return;
     }

@@ -693,15 +693,43 @@ UnicodeString &UnicodeString::findAndReplace(int32_t start, int32_t len,
     if (oldLength == 0) {
         return *this;
     }
+    if (&oldText == this || &newText == this) {
+        // Each replacement changes the texts themselves: replace in place.
+        while (len > 0 && len >= oldLength) {
+            const int32_t pos = indexOf(oldText, oldStart, oldLength, start, len);
+            if (pos < 0) {
+                break;
+            }
+            replace(pos, oldLength, newText, newStart, newLength);
+            // Continue after the inserted text, over what remains of the range.
+            len -= pos + oldLength - start;
+            start = pos + newLength;
+        }
+        return *this;
+    }
+    // The search continues after each inserted text, so every match lies in
+    // the original text: the result is built in one pass instead of moving
+    // the rest of the text at every replacement.
+    UnicodeString result;
+    int32_t copied = 0;
     while (len > 0 && len >= oldLength) {
         const int32_t pos = indexOf(oldText, oldStart, oldLength, start, len);
         if (pos < 0) {
             break;
         }
-        replace(pos, oldLength, newText, newStart, newLength);
-        // Continue after the inserted text, over what remains of the range.
-        len -= pos + oldLength - start;
-        start = pos + newLength;
+        result.append(*this, copied, pos - copied).append(newText, newStart, newLength);
+        copied = pos + oldLength;
+        len -= copied - start;
+        start = copied;
+    }
+    if (copied == 0) {
+        return *this;  // nothing found
+    }
+    result.append(*this, copied, length() - copied);
+    if (result.isBogus()) {
+        setToBogus();
+    } else {
+        *this = result;
     }
     return *this;
 }

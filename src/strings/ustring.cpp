@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "foundation/cmemory.h"
 #include "vok/utf16.h"
 
 namespace {
@@ -20,6 +21,55 @@ bool isMatchAtCPBoundary(const UChar *start, const UChar *match, const UChar *ma
         return false;
     }
     return true;
+}
+
+// Patterns up to this many units are searched by comparing at each candidate,
+// which is fastest for them; longer ones, where that can cost the text's
+// length times the pattern's, with the linear-time search below.
+constexpr int32_t kShortPattern = 32;
+
+// Knuth-Morris-Pratt over units read through textAt(i) and patternAt(j), so
+// that the same code searches backward over reversed strings. textLength -1
+// means the text ends at a NUL. Calls accept(end) for each occurrence ending
+// before text index end, in order, until accept returns true; returns that
+// end, or -1. Without memory for the table of borders: -2.
+template <typename TextAt, typename PatternAt, typename Accept>
+int32_t searchLinear(int32_t textLength, TextAt textAt, int32_t patternLength, PatternAt patternAt,
+                     Accept accept) {
+    int32_t *border = (int32_t *)uprv_malloc((size_t)patternLength * sizeof(int32_t));
+    if (border == nullptr) {
+        return -2;
+    }
+    // border[j]: the length of the longest proper prefix of pattern[0..j] that is also its suffix.
+    border[0] = 0;
+    for (int32_t j = 1, k = 0; j < patternLength; ++j) {
+        while (k > 0 && patternAt(j) != patternAt(k)) {
+            k = border[k - 1];
+        }
+        if (patternAt(j) == patternAt(k)) {
+            ++k;
+        }
+        border[j] = k;
+    }
+    int32_t found = -1;
+    for (int32_t i = 0, k = 0; textLength < 0 || i < textLength; ++i) {
+        UChar c = textAt(i);
+        if (textLength < 0 && c == 0) {
+            break;
+        }
+        while (k > 0 && c != patternAt(k)) {
+            k = border[k - 1];
+        }
+        if (c == patternAt(k) && ++k == patternLength) {
+            if (accept(i + 1)) {
+                found = i + 1;
+                break;
+            }
+            k = border[k - 1];
+        }
+    }
+    uprv_free(border);
+    return found;
 }
 
 // Code point order differs from code unit order only in that U+E000..U+FFFF
@@ -444,6 +494,17 @@ U_CAPI UChar *U_EXPORT2 u_strFindFirst(const UChar *s, int32_t length, const UCh
     if (subLength == 0) {
         return (UChar *)s;
     }
+    if (subLength > kShortPattern) {
+        const UChar *limit = length < 0 ? nullptr : s + length;
+        int32_t end = searchLinear(
+            length, [s](int32_t i) { return s[i]; }, subLength, [sub](int32_t j) { return sub[j]; },
+            [&](int32_t matchEnd) {
+                return isMatchAtCPBoundary(start, s + matchEnd - subLength, s + matchEnd, limit);
+            });
+        if (end != -2) {
+            return end >= 0 ? (UChar *)(s + end - subLength) : nullptr;
+        }
+    }
     // Look for the first unit, then compare the rest.
     UChar first = *sub++;
     const UChar *subLimit = sub + --subLength;
@@ -510,6 +571,22 @@ U_CAPI UChar *U_EXPORT2 u_strFindLast(const UChar *s, int32_t length, const UCha
     }
     if (subLength == 0) {
         return (UChar *)s;
+    }
+    if (subLength > kShortPattern) {
+        if (length < 0) {
+            length = u_strlen(s);
+        }
+        const UChar *start = s, *limit = s + length, *subEnd = sub + subLength;
+        // Over the reversed text and pattern, the first occurrence is the last one.
+        int32_t end = searchLinear(
+            length, [limit](int32_t i) { return limit[-1 - i]; }, subLength,
+            [subEnd](int32_t j) { return subEnd[-1 - j]; },
+            [&](int32_t matchEnd) {
+                return isMatchAtCPBoundary(start, limit - matchEnd, limit - matchEnd + subLength, limit);
+            });
+        if (end != -2) {
+            return end >= 0 ? (UChar *)(limit - end) : nullptr;
+        }
     }
     // Look for the last unit from the end, then compare backward.
     const UChar *subLimit = sub + subLength - 1;
@@ -797,6 +874,7 @@ U_CAPI UChar32 U_EXPORT2 u_unescapeAt(UNESCAPE_CHAR_AT charAt, int32_t *offset, 
 
 U_CAPI int32_t U_EXPORT2 u_unescape(const char *src, UChar *dest, int32_t destCapacity) {
     const char *segment = src;
+    const char *srcLimit = src + strlen(src);
     int32_t length = 0;
     while (*src != 0) {
         if (*src != '\\') {
@@ -808,7 +886,7 @@ U_CAPI int32_t U_EXPORT2 u_unescape(const char *src, UChar *dest, int32_t destCa
         length += segmentLength;
         ++src; // the backslash
         int32_t parsed = 0;
-        UChar32 c = u_unescapeAt(charPtrCharAt, &parsed, clippedLength(strlen(src)), (void *)src);
+        UChar32 c = u_unescapeAt(charPtrCharAt, &parsed, clippedLength((size_t)(srcLimit - src)), (void *)src);
         if (parsed == 0) {
             // Malformed escape or a final backslash: the whole result is void.
             if (dest != nullptr && destCapacity > 0) {
