@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "foundation/cenum.h"
 #include "containers/uhash.h"
 #include "data/builtin_data.h"
 #include "data/udatamem.h"
@@ -496,11 +497,12 @@ U_CAPI void U_EXPORT2 udata_setFileAccess(UDataFileAccess access, UErrorCode *st
     if (status != nullptr && U_FAILURE(*status)) {
         return;
     }
-    if ((int32_t)access < UDATA_FILES_FIRST || access >= UDATA_FILE_ACCESS_COUNT) {
+    const int32_t value = enumArgument(access);
+    if (value < UDATA_FILES_FIRST || value >= UDATA_FILE_ACCESS_COUNT) {
         if (status != nullptr) {
             *status = U_ILLEGAL_ARGUMENT_ERROR;
         }
         return;
     }
-    __atomic_store_n(&gDataFileAccess, (int32_t)access, __ATOMIC_RELAXED);
+    __atomic_store_n(&gDataFileAccess, value, __ATOMIC_RELAXED);
 }

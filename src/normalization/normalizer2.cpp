@@ -450,7 +450,7 @@ const Normalizer2 *Normalizer2::getInstance(const char *packageName, const char 
 const Normalizer2 *Normalizer2Factory::getNamedInstance(const char *packageName, const char *name,
                                                         int32_t mode, UErrorCode &errorCode) {
     if (U_FAILURE(errorCode)) return nullptr;
-    if (name == nullptr || *name == 0) {
+    if (name == nullptr || *name == 0 || mode < UNORM2_COMPOSE || mode > UNORM2_COMPOSE_CONTIGUOUS) {
         errorCode = U_ILLEGAL_ARGUMENT_ERROR;
         return nullptr;
     }

@@ -1,5 +1,6 @@
 // The older normalization functions keyed by UNormalizationMode, with the
 // Unicode 3.2 option, and the one-code-point quick check.
+#include "foundation/cenum.h"
 #include "normalization/modenormalizer.h"
 #include "vok/unorm.h"
 #include "vok/ustring.h"
@@ -11,7 +12,7 @@ U_CAPI int32_t U_EXPORT2 unorm_normalize(const UChar *src, int32_t srcLength,
                                          UNormalizationMode mode, int32_t options, UChar *dest,
                                          int32_t destCapacity, UErrorCode *pErrorCode) {
     if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) return 0;
-    ModeNormalizer n(mode, options, *pErrorCode);
+    ModeNormalizer n(enumArgument(mode), options, *pErrorCode);
     return unorm2_normalize(n.get(), src, srcLength, dest, destCapacity, pErrorCode);
 }
 
@@ -25,7 +26,7 @@ U_CAPI UNormalizationCheckResult U_EXPORT2 unorm_quickCheckWithOptions(
     const UChar *src, int32_t srcLength, UNormalizationMode mode, int32_t options,
     UErrorCode *pErrorCode) {
     if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) return UNORM_MAYBE;
-    ModeNormalizer n(mode, options, *pErrorCode);
+    ModeNormalizer n(enumArgument(mode), options, *pErrorCode);
     return unorm2_quickCheck(n.get(), src, srcLength, pErrorCode);
 }
 
@@ -38,7 +39,7 @@ U_CAPI UBool U_EXPORT2 unorm_isNormalizedWithOptions(const UChar *src, int32_t s
                                                      UNormalizationMode mode, int32_t options,
                                                      UErrorCode *pErrorCode) {
     if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) return false;
-    ModeNormalizer n(mode, options, *pErrorCode);
+    ModeNormalizer n(enumArgument(mode), options, *pErrorCode);
     return unorm2_isNormalized(n.get(), src, srcLength, pErrorCode);
 }
 
@@ -65,7 +66,7 @@ U_CAPI int32_t U_EXPORT2 unorm_concatenate(const UChar *left, int32_t leftLength
         *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
         return 0;
     }
-    ModeNormalizer n(mode, options, *pErrorCode);
+    ModeNormalizer n(enumArgument(mode), options, *pErrorCode);
     if (U_FAILURE(*pErrorCode)) return 0;
     const Normalizer2 *n2 = reinterpret_cast<const Normalizer2 *>(n.get());
     UnicodeString destString;
@@ -81,9 +82,10 @@ U_CAPI int32_t U_EXPORT2 unorm_concatenate(const UChar *left, int32_t leftLength
 }
 
 U_CAPI UNormalizationCheckResult U_EXPORT2 unorm_getQuickCheck(UChar32 c, UNormalizationMode mode) {
-    if (mode <= UNORM_NONE || UNORM_FCD <= mode) return UNORM_YES;
+    int32_t modeValue = enumArgument(mode);
+    if (modeValue <= UNORM_NONE || UNORM_FCD <= modeValue) return UNORM_YES;
     UErrorCode errorCode = U_ZERO_ERROR;
-    const Normalizer2 *n2 = Normalizer2Factory::getInstance(mode, errorCode);
+    const Normalizer2 *n2 = Normalizer2Factory::getInstance(modeValue, errorCode);
     if (U_FAILURE(errorCode)) return UNORM_MAYBE;
     return static_cast<const Normalizer2WithImpl *>(n2)->getQuickCheck(c);
 }

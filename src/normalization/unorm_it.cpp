@@ -2,6 +2,7 @@
 // UCharIterator through a window of normalized units. states[i] holds the
 // wrapped iterator's state at each segment boundary inside the window and
 // UITER_NO_STATE elsewhere; states[limit] is always known.
+#include "foundation/cenum.h"
 #include "vok/unorm_it.h"
 
 #include <string.h>
@@ -377,8 +378,9 @@ U_CAPI UCharIterator *U_EXPORT2 unorm_setIter(UNormIterator *uni, UCharIterator 
         *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
         return nullptr;
     }
+    const int32_t modeValue = enumArgument(mode);
     if (iter == nullptr || iter->getState == nullptr || iter->setState == nullptr ||
-        mode < UNORM_NONE || UNORM_MODE_COUNT <= mode) {
+        modeValue < UNORM_NONE || UNORM_MODE_COUNT <= modeValue) {
         uiter_setString(&uni->api, nullptr, 0);
         *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
         return &uni->api;

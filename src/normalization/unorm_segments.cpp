@@ -1,5 +1,6 @@
 // unorm_next and unorm_previous: normalize the text of a UCharIterator one
 // segment (from one boundary to the next) at a time.
+#include "foundation/cenum.h"
 #include "normalization/modenormalizer.h"
 #include "vok/uiter.h"
 #include "vok/ustring.h"
@@ -9,7 +10,7 @@ U_NAMESPACE_USE
 namespace {
 
 int32_t normalizeSegment(UCharIterator *src, UBool forward, UChar *dest, int32_t destCapacity,
-                         UNormalizationMode mode, int32_t options, UBool doNormalize,
+                         int32_t mode, int32_t options, UBool doNormalize,
                          UBool *pNeededToNormalize, UErrorCode *pErrorCode) {
     if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) return 0;
     ModeNormalizer n(mode, options, *pErrorCode);
@@ -54,7 +55,7 @@ int32_t normalizeSegment(UCharIterator *src, UBool forward, UChar *dest, int32_t
 U_CAPI int32_t U_EXPORT2 unorm_next(UCharIterator *src, UChar *dest, int32_t destCapacity,
                                     UNormalizationMode mode, int32_t options, UBool doNormalize,
                                     UBool *pNeededToNormalize, UErrorCode *pErrorCode) {
-    return normalizeSegment(src, true, dest, destCapacity, mode, options, doNormalize,
+    return normalizeSegment(src, true, dest, destCapacity, enumArgument(mode), options, doNormalize,
                             pNeededToNormalize, pErrorCode);
 }
 
@@ -62,6 +63,6 @@ U_CAPI int32_t U_EXPORT2 unorm_previous(UCharIterator *src, UChar *dest, int32_t
                                         UNormalizationMode mode, int32_t options,
                                         UBool doNormalize, UBool *pNeededToNormalize,
                                         UErrorCode *pErrorCode) {
-    return normalizeSegment(src, false, dest, destCapacity, mode, options, doNormalize,
+    return normalizeSegment(src, false, dest, destCapacity, enumArgument(mode), options, doNormalize,
                             pNeededToNormalize, pErrorCode);
 }

@@ -160,5 +160,5 @@ U_CAPI const char *U_EXPORT2 u_getPropertyValueName(UProperty property, int32_t 
 }
 
 U_CAPI int32_t U_EXPORT2 u_getPropertyValueEnum(UProperty property, const char *alias) {
-    return PropNameData::getPropertyValueEnum(property, alias);
+    return PropNameData::getPropertyValueEnum(enumArgument(property), alias);
 }

@@ -1,6 +1,7 @@
 // The generic property API: binary and enumerated properties by number,
 // dispatched through one descriptor per property to the core, case and
 // BiDi data.
+#include "foundation/cenum.h"
 #include "properties/uprops.h"
 
 #include "normalization/normprops.h"
@@ -274,34 +275,39 @@ const IntProperty intProps[UCHAR_INT_LIMIT - UCHAR_INT_START] = {
     vectorField(2, UPROPS_WB_MASK, UPROPS_WB_SHIFT),               // Word_Break
 };
 
-bool isBinary(UProperty which) { return UCHAR_BINARY_START <= which && which < UCHAR_BINARY_LIMIT; }
-bool isInt(UProperty which) { return UCHAR_INT_START <= which && which < UCHAR_INT_LIMIT; }
+// Property numbers as the integers C callers pass; only numbers in range are
+// read as UProperty.
+bool isBinary(int32_t which) { return UCHAR_BINARY_START <= which && which < UCHAR_BINARY_LIMIT; }
+bool isInt(int32_t which) { return UCHAR_INT_START <= which && which < UCHAR_INT_LIMIT; }
 
 }  // namespace
 
 U_CAPI UBool U_EXPORT2 u_hasBinaryProperty(UChar32 c, UProperty which) {
-    if (!isBinary(which)) return FALSE;
-    const BinaryProperty &prop = binProps[which];
-    return prop.contains(prop, c, which);
+    const int32_t property = enumArgument(which);
+    if (!isBinary(property)) return FALSE;
+    const BinaryProperty &prop = binProps[property];
+    return prop.contains(prop, c, (UProperty)property);
 }
 
 U_CAPI int32_t U_EXPORT2 u_getIntPropertyValue(UChar32 c, UProperty which) {
-    if (isBinary(which)) return u_hasBinaryProperty(c, which);
-    if (isInt(which)) {
-        const IntProperty &prop = intProps[which - UCHAR_INT_START];
-        return prop.getValue(prop, c, which);
+    const int32_t property = enumArgument(which);
+    if (isBinary(property)) return u_hasBinaryProperty(c, which);
+    if (isInt(property)) {
+        const IntProperty &prop = intProps[property - UCHAR_INT_START];
+        return prop.getValue(prop, c, (UProperty)property);
     }
-    if (which == UCHAR_GENERAL_CATEGORY_MASK) return int32_t(U_MASK(u_charType(c)));
+    if (property == UCHAR_GENERAL_CATEGORY_MASK) return int32_t(U_MASK(u_charType(c)));
     return 0;
 }
 
 U_CAPI int32_t U_EXPORT2 u_getIntPropertyMinValue(UProperty) { return 0; }
 
 U_CAPI int32_t U_EXPORT2 u_getIntPropertyMaxValue(UProperty which) {
-    if (isBinary(which)) return 1;
-    if (isInt(which)) {
-        const IntProperty &prop = intProps[which - UCHAR_INT_START];
-        return prop.getMaxValue(prop, which);
+    const int32_t property = enumArgument(which);
+    if (isBinary(property)) return 1;
+    if (isInt(property)) {
+        const IntProperty &prop = intProps[property - UCHAR_INT_START];
+        return prop.getMaxValue(prop, (UProperty)property);
     }
     return -1;
 }

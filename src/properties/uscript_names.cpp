@@ -1,4 +1,5 @@
 // Script codes from script names and locale identifiers, and the names of a code.
+#include "foundation/cenum.h"
 #include "properties/propname.h"
 #include "vok/uchar.h"
 #include "vok/uscript.h"
@@ -48,9 +49,9 @@ U_CAPI int32_t U_EXPORT2 uscript_getCode(const char *nameOrAbbrOrLocale, UScript
 }
 
 U_CAPI const char *U_EXPORT2 uscript_getName(UScriptCode scriptCode) {
-    return u_getPropertyValueName(UCHAR_SCRIPT, scriptCode, U_LONG_PROPERTY_NAME);
+    return u_getPropertyValueName(UCHAR_SCRIPT, enumArgument(scriptCode), U_LONG_PROPERTY_NAME);
 }
 
 U_CAPI const char *U_EXPORT2 uscript_getShortName(UScriptCode scriptCode) {
-    return u_getPropertyValueName(UCHAR_SCRIPT, scriptCode, U_SHORT_PROPERTY_NAME);
+    return u_getPropertyValueName(UCHAR_SCRIPT, enumArgument(scriptCode), U_SHORT_PROPERTY_NAME);
 }

@@ -50,6 +50,9 @@ public:
 };
 
 int32_t UnicodeSet::span(const UChar *s, int32_t length, USetSpanCondition spanCondition) const {
+    if (s == nullptr) {
+        return 0;  // nothing to span, whatever the length says
+    }
     if (length > 0 && bmpSet != nullptr) {
         return (int32_t)(bmpSet->span(s, s + length, spanCondition) - s);
     }
@@ -82,6 +85,9 @@ int32_t UnicodeSet::span(const UChar *s, int32_t length, USetSpanCondition spanC
 
 int32_t UnicodeSet::spanBack(const UChar *s, int32_t length,
                              USetSpanCondition spanCondition) const {
+    if (s == nullptr) {
+        return 0;  // nothing to span, whatever the length says
+    }
     if (length > 0 && bmpSet != nullptr) {
         return (int32_t)(bmpSet->spanBack(s, s + length, spanCondition) - s);
     }
@@ -114,6 +120,9 @@ int32_t UnicodeSet::spanBack(const UChar *s, int32_t length,
 
 int32_t UnicodeSet::spanUTF8(const char *s, int32_t length,
                              USetSpanCondition spanCondition) const {
+    if (s == nullptr) {
+        return 0;  // nothing to span, whatever the length says
+    }
     const uint8_t *bytes = (const uint8_t *)s;
     if (length > 0 && bmpSet != nullptr) {
         return (int32_t)(bmpSet->spanUTF8(bytes, length, spanCondition) - bytes);
@@ -147,6 +156,9 @@ int32_t UnicodeSet::spanUTF8(const char *s, int32_t length,
 
 int32_t UnicodeSet::spanBackUTF8(const char *s, int32_t length,
                                  USetSpanCondition spanCondition) const {
+    if (s == nullptr) {
+        return 0;  // nothing to span, whatever the length says
+    }
     const uint8_t *bytes = (const uint8_t *)s;
     if (length > 0 && bmpSet != nullptr) {
         return bmpSet->spanBackUTF8(bytes, length, spanCondition);

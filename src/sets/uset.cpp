@@ -1,4 +1,5 @@
 // The uset_ functions: the C face of UnicodeSet.
+#include "foundation/cenum.h"
 #include "vok/uniset.h"
 
 U_NAMESPACE_USE
@@ -7,6 +8,18 @@ namespace {
 
 UnicodeSet *cast(USet *set) { return UnicodeSet::fromUSet(set); }
 const UnicodeSet *cast(const USet *set) { return UnicodeSet::fromUSet(set); }
+
+// A span with the condition read as the integer a C caller passes: an unknown
+// condition spans nothing, as does a null set (a null text is the span's own check).
+template <typename Unit>
+int32_t spanWith(const USet *set, const Unit *s, int32_t length, USetSpanCondition condition,
+                 int32_t (UnicodeSet::*span)(const Unit *, int32_t, USetSpanCondition) const) {
+    const int32_t value = enumArgument(condition);
+    if (set == nullptr || value < 0 || value >= USET_SPAN_CONDITION_COUNT) {
+        return 0;
+    }
+    return (cast(set)->*span)(s, length, (USetSpanCondition)value);
+}
 
 }  // namespace
 
@@ -142,7 +155,7 @@ U_CAPI int32_t U_EXPORT2 uset_getItem(const USet *set, int32_t itemIndex, UChar3
 U_CAPI UBool U_EXPORT2 uset_isEmpty(const USet *set) { return cast(set)->isEmpty(); }
 
 U_CAPI UBool U_EXPORT2 uset_contains(const USet *set, UChar32 c) {
-    return cast(set)->contains(c);
+    return set != nullptr && cast(set)->contains(c);
 }
 
 U_CAPI UBool U_EXPORT2 uset_containsRange(const USet *set, UChar32 start, UChar32 end) {
@@ -177,22 +190,22 @@ U_CAPI UBool U_EXPORT2 uset_equals(const USet *set1, const USet *set2) {
 
 U_CAPI int32_t U_EXPORT2 uset_span(const USet *set, const UChar *s, int32_t length,
                                    USetSpanCondition spanCondition) {
-    return cast(set)->span(s, length, spanCondition);
+    return spanWith(set, s, length, spanCondition, &UnicodeSet::span);
 }
 
 U_CAPI int32_t U_EXPORT2 uset_spanBack(const USet *set, const UChar *s, int32_t length,
                                        USetSpanCondition spanCondition) {
-    return cast(set)->spanBack(s, length, spanCondition);
+    return spanWith(set, s, length, spanCondition, &UnicodeSet::spanBack);
 }
 
 U_CAPI int32_t U_EXPORT2 uset_spanUTF8(const USet *set, const char *s, int32_t length,
                                        USetSpanCondition spanCondition) {
-    return cast(set)->spanUTF8(s, length, spanCondition);
+    return spanWith(set, s, length, spanCondition, &UnicodeSet::spanUTF8);
 }
 
 U_CAPI int32_t U_EXPORT2 uset_spanBackUTF8(const USet *set, const char *s, int32_t length,
                                            USetSpanCondition spanCondition) {
-    return cast(set)->spanBackUTF8(s, length, spanCondition);
+    return spanWith(set, s, length, spanCondition, &UnicodeSet::spanBackUTF8);
 }
 
 U_CAPI int32_t U_EXPORT2 uset_serialize(const USet *set, uint16_t *dest, int32_t destCapacity,

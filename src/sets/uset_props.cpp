@@ -1,4 +1,5 @@
 // The uset_ functions for patterns, property sets and case closure.
+#include "foundation/cenum.h"
 #include "vok/uniset.h"
 
 U_NAMESPACE_USE
@@ -70,9 +71,16 @@ U_CAPI int32_t U_EXPORT2 uset_toPattern(const USet *set, UChar *result, int32_t 
 
 U_CAPI void U_EXPORT2 uset_applyIntPropertyValue(USet *set, UProperty prop, int32_t value,
                                                  UErrorCode *ec) {
-    if (ec != nullptr) {
-        UnicodeSet::fromUSet(set)->applyIntPropertyValue(prop, value, *ec);
+    if (ec == nullptr || U_FAILURE(*ec)) {
+        return;
     }
+    // Only property numbers that UProperty can hold are read as one.
+    const int32_t property = enumArgument(prop);
+    if (property < UCHAR_BINARY_START || property >= UCHAR_OTHER_PROPERTY_LIMIT) {
+        *ec = U_ILLEGAL_ARGUMENT_ERROR;
+        return;
+    }
+    UnicodeSet::fromUSet(set)->applyIntPropertyValue((UProperty)property, value, *ec);
 }
 
 U_CAPI void U_EXPORT2 uset_applyPropertyAlias(USet *set, const UChar *prop, int32_t propLength,

@@ -116,6 +116,10 @@ UnicodeString UnicodeString::fromUTF32(const UChar32 *utf32, int32_t len) {
     if (utf32 == nullptr) {
         return result;
     }
+    if (len < -1) {
+        result.setToBogus();  // as the conversion rejects it
+        return result;
+    }
     if (len < 0) {
         len = 0;
         while (utf32[len] != 0) {

@@ -85,8 +85,14 @@ TEST(Normalizer, SharedInstances) {
     const UNormalizer2 *fcc = unorm2_getInstance(nullptr, "nfc", UNORM2_COMPOSE_CONTIGUOUS, &status);
     EXPECT_EQ(fcc, unorm2_getInstance(nullptr, "nfc", UNORM2_COMPOSE_CONTIGUOUS, &status));
     EXPECT_NE(fcc, unorm2_getInstance(nullptr, "nfc", UNORM2_COMPOSE, &status));
-    EXPECT_EQ(unorm2_getInstance(nullptr, "nfc", (UNormalization2Mode)4, &status), nullptr);
     EXPECT_TRUE(U_SUCCESS(status));
+    // An unknown mode is an error, not a null result with success.
+    for (int32_t mode : {4, -1, 1000}) {
+        status = U_ZERO_ERROR;
+        EXPECT_EQ(unorm2_getInstance(nullptr, "nfc", (UNormalization2Mode)mode, &status), nullptr);
+        EXPECT_EQ(status, U_ILLEGAL_ARGUMENT_ERROR) << mode;
+    }
+    status = U_ZERO_ERROR;
     EXPECT_EQ(unorm2_getInstance(nullptr, "", UNORM2_COMPOSE, &status), nullptr);
     EXPECT_EQ(status, U_ILLEGAL_ARGUMENT_ERROR);
     status = U_ZERO_ERROR;

@@ -282,3 +282,11 @@ TEST(UnicodeStringStorage, HugeLengthsFailIntoTheBogusState) {
     small.getBuffer(INT32_MAX);  // no such buffer
     EXPECT_TRUE(small.isBogus());
 }
+
+TEST(UnicodeStringMisuse, FromUTF32WithALengthBelowMinusOne) {
+    const UChar32 text[] = {0x61, 0x1F600, 0};
+    EXPECT_TRUE(UnicodeString::fromUTF32(text, -2).isBogus());
+    EXPECT_TRUE(UnicodeString::fromUTF32(text, INT32_MIN).isBogus());
+    EXPECT_EQ(UnicodeString::fromUTF32(text, -1).length(), 3);
+    EXPECT_EQ(UnicodeString::fromUTF32(text, 1).length(), 1);
+}
