@@ -21,7 +21,7 @@
 #include <idn2.h>
 #endif
 #ifdef VOK_BENCH_HAVE_LIBIDN
-#include <idna.h>
+#include "idna/libidn_peer.h"
 #endif
 
 namespace {
@@ -113,10 +113,7 @@ void BM_LibidnToASCII(benchmark::State &state) {
     int failures = 0;
     for (auto _ : state) {
         for (const std::string &name : corpus) {
-            char *out = nullptr;
-            failures += idna_to_ascii_8z(name.c_str(), &out, 0) != IDNA_SUCCESS;
-            benchmark::DoNotOptimize(out);
-            free(out);
+            failures += !libidnToASCII(name.c_str());
         }
     }
     if (failures != 0) state.counters["failures"] = failures;
@@ -130,7 +127,7 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-                fTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+                fTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);

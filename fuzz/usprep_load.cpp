@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (U_SUCCESS(status)) {
         static const UChar kTexts[][12] = {{0x41, 0xdf, 0x130, 0xad, 0}, {0x5d0, 0x5d1, 0x31, 0},
                                            {0xd835, 0xdc00, 0xfb01, 0x3000, 0}, {0xd800, 0x221, 0xe000, 0},
-                                           {0x2f800, 0}};
+                                           {0xd87e, 0xdc00, 0}};
         for (const UChar *text : kTexts) {
             for (int32_t options : {USPREP_DEFAULT, USPREP_ALLOW_UNASSIGNED}) {
                 UChar dest[64];

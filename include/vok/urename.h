@@ -693,6 +693,7 @@
 #define uset_toPattern                        uset_toPattern_48_48_qmx
 #define usprep_close                          usprep_close_48_48_qmx
 #define usprep_getFoldingOffset               usprep_getFoldingOffset_48_48_qmx
+#define usprep_initProfile                    usprep_initProfile_48_48_qmx
 #define usprep_open                           usprep_open_48_48_qmx
 #define usprep_openByType                     usprep_openByType_48_48_qmx
 #define usprep_prepare                        usprep_prepare_48_48_qmx

@@ -23,8 +23,22 @@ typedef MaybeStackArray<UChar, MAX_LABEL_BUFFER_SIZE> LabelBuffer;
 
 inline UChar toASCIILower(UChar c) { return (0x41 <= c && c <= 0x5a) ? (UChar)(c + 0x20) : c; }
 
-inline UBool isLDHChar(UChar c) {
-    return (0x30 <= c && c <= 0x39) || (0x41 <= c && c <= 0x5a) || (0x61 <= c && c <= 0x7a) || c == 0x2d;
+// Letters, digits and '-' among the ASCII characters.
+struct LDHTable {
+    UBool isLDH[128];
+    constexpr LDHTable() : isLDH() {
+        for (int c = 0; c < 128; ++c)
+            isLDH[c] = (0x30 <= c && c <= 0x39) || (0x41 <= c && c <= 0x5a) || (0x61 <= c && c <= 0x7a) || c == 0x2d;
+    }
+};
+constexpr LDHTable kLDH;
+
+inline UBool isLDHChar(UChar c) { return c < 0x80 && kLDH.isLDH[c]; }
+
+UBool isASCII(const UChar *s, int32_t length) {
+    UChar ored = 0;
+    for (int32_t i = 0; i < length; ++i) ored |= s[i];
+    return ored <= 0x7f;
 }
 
 inline UBool isLabelSeparator(UChar c) { return c == 0x2e || c == 0x3002 || c == 0xff0e || c == 0xff61; }
@@ -80,31 +94,24 @@ int32_t internalToASCII(const UChar *src, int32_t srcLength, UChar *dest, int32_
     UBool useSTD3ASCIIRules = (UBool)((options & UIDNA_USE_STD3_RULES) != 0);
     if (srcLength == -1) srcLength = u_strlen(src);
 
-    LabelBuffer b1;
-    UBool srcIsASCII = TRUE;
-    for (int32_t j = 0; j < srcLength; ++j)
-        if (src[j] > 0x7f) srcIsASCII = FALSE;
-    int32_t b1Len;
-    if (srcIsASCII) {
-        if (srcLength > b1.getCapacity() && b1.resize(srcLength) == nullptr) {
-            *status = U_MEMORY_ALLOCATION_ERROR;
-            return 0;
-        }
-        u_memcpy(b1.getAlias(), src, srcLength);
-        b1Len = srcLength;
-    } else {
+    // An ASCII label is used as it is; any other one is prepared with Nameprep.
+    LabelBuffer prepared;
+    const UChar *b1 = src;
+    int32_t b1Len = srcLength;
+    if (!isASCII(src, srcLength)) {
         int32_t namePrepOptions = (options & UIDNA_ALLOW_UNASSIGNED) ? USPREP_ALLOW_UNASSIGNED : 0;
-        b1Len = intoBuffer(b1, *status, [&](UChar *d, int32_t cap, UErrorCode *s) {
+        b1Len = intoBuffer(prepared, *status, [&](UChar *d, int32_t cap, UErrorCode *s) {
             return usprep_prepare(nameprep, src, srcLength, d, cap, namePrepOptions, parseError, s);
         });
         if (U_FAILURE(*status)) return 0;
+        b1 = prepared.getAlias();
     }
     if (b1Len == 0) {
         *status = U_IDNA_ZERO_LENGTH_LABEL_ERROR;
         return 0;
     }
 
-    srcIsASCII = TRUE;
+    UBool srcIsASCII = TRUE;
     UBool srcIsLDH = TRUE;
     int32_t failPos = -1;
     for (int32_t j = 0; j < b1Len; ++j) {
@@ -117,9 +124,9 @@ int32_t internalToASCII(const UChar *src, int32_t srcLength, UChar *dest, int32_
     }
     if (useSTD3ASCIIRules) {
         if (!srcIsLDH || b1[0] == 0x2d || b1[b1Len - 1] == 0x2d) {
-            if (!srcIsLDH) uprv_syntaxError(b1.getAlias(), failPos, b1Len, parseError);
-            else if (b1[0] == 0x2d) uprv_syntaxError(b1.getAlias(), 0, b1Len, parseError);
-            else uprv_syntaxError(b1.getAlias(), b1Len - 1, b1Len, parseError);
+            if (!srcIsLDH) uprv_syntaxError(b1, failPos, b1Len, parseError);
+            else if (b1[0] == 0x2d) uprv_syntaxError(b1, 0, b1Len, parseError);
+            else uprv_syntaxError(b1, b1Len - 1, b1Len, parseError);
             *status = U_IDNA_STD3_ASCII_RULES_ERROR;
             return 0;
         }
@@ -128,15 +135,15 @@ int32_t internalToASCII(const UChar *src, int32_t srcLength, UChar *dest, int32_
     int32_t reqLength;
     if (srcIsASCII) {
         reqLength = b1Len;
-        if (reqLength <= destCapacity) u_memmove(dest, b1.getAlias(), b1Len);
+        if (reqLength <= destCapacity) u_memmove(dest, b1, b1Len);
     } else {
-        if (startsWithPrefix(b1.getAlias(), b1Len)) {
+        if (startsWithPrefix(b1, b1Len)) {
             *status = U_IDNA_ACE_PREFIX_ERROR;
             return 0;
         }
         LabelBuffer b2;
         int32_t b2Len = intoBuffer(b2, *status, [&](UChar *d, int32_t cap, UErrorCode *s) {
-            return u_strToPunycode(b1.getAlias(), b1Len, d, cap, nullptr, s);
+            return u_strToPunycode(b1, b1Len, d, cap, nullptr, s);
         });
         if (U_FAILURE(*status)) return 0;
         reqLength = b2Len + ACE_PREFIX_LENGTH;
@@ -159,10 +166,7 @@ int32_t internalToUnicode(const UChar *src, int32_t srcLength, UChar *dest, int3
     LabelBuffer b1, b2, b3;
     const UChar *prepared = src;
     int32_t preparedLength = srcLength;
-    UBool srcIsASCII = TRUE;
-    for (int32_t j = 0; j < srcLength; ++j)
-        if (src[j] > 0x7f) srcIsASCII = FALSE;
-    if (!srcIsASCII) {
+    if (!isASCII(src, srcLength)) {
         int32_t namePrepOptions = (options & UIDNA_ALLOW_UNASSIGNED) ? USPREP_ALLOW_UNASSIGNED : 0;
         preparedLength = intoBuffer(b1, work, [&](UChar *d, int32_t cap, UErrorCode *s) {
             return usprep_prepare(nameprep, src, srcLength, d, cap, namePrepOptions, parseError, s);

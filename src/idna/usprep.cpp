@@ -12,7 +12,8 @@
 #include "foundation/ucln.h"
 #include "foundation/umutex.h"
 #include "vok/uchar.h"
-#include "vok/unorm.h"
+#include "normalization/unicode32set.h"
+#include "vok/normalizer2.h"
 #include "vok/ustring.h"
 #include "vok/utf16.h"
 
@@ -27,6 +28,9 @@ const char *const PROFILE_NAMES[] = {
 
 UHashMap *SHARED_DATA_HASHTABLE = nullptr;
 UMTX usprepMutex = nullptr;
+// The built-in profiles once opened by type, so that IDNA's per-call opening
+// needs no lookup; they are also in the cache, which owns them.
+UStringPrepProfile *gProfilesByType[sizeof(PROFILE_NAMES) / sizeof(PROFILE_NAMES[0])] = {};
 
 // A cache key: the profile's data name and package path ("" for none).
 struct CacheKey {
@@ -63,6 +67,7 @@ void unloadProfile(UStringPrepProfile *profile) {
 void U_CALLCONV deleteProfile(void *obj) { unloadProfile(static_cast<UStringPrepProfile *>(obj)); }
 
 UBool U_CALLCONV usprep_cleanup() {
+    for (UStringPrepProfile *&p : gProfilesByType) umtx_storeRelease(p, (UStringPrepProfile *)nullptr);
     if (SHARED_DATA_HASHTABLE != nullptr) {
         uhash_close(SHARED_DATA_HASHTABLE);  // frees every key and profile
         SHARED_DATA_HASHTABLE = nullptr;
@@ -208,16 +213,18 @@ U_CAPI void U_EXPORT2 uprv_syntaxError(const UChar *rules, int32_t pos, int32_t 
     uprv_setParseError(rules, rulesLen, pos, FALSE, parseError);
 }
 
-U_CAPI UStringPrepProfile *U_EXPORT2 usprep_open(const char *path, const char *name, UErrorCode *status) {
-    if (status == nullptr || U_FAILURE(*status)) return nullptr;
-    if (!uprv_checkItemName(name, status) || !initCache(status)) return nullptr;
+namespace {
+
+// usprep_open for a name known to be safe.
+UStringPrepProfile *openProfile(const char *path, const char *name, UErrorCode *status) {
+    if (!initCache(status)) return nullptr;
     CacheKey stackKey = {const_cast<char *>(name), const_cast<char *>(path != nullptr ? path : "")};
     UStringPrepProfile *profile;
     {
         Mutex lock(&usprepMutex);
         profile = static_cast<UStringPrepProfile *>(uhash_get(SHARED_DATA_HASHTABLE, &stackKey));
         if (profile != nullptr) {
-            ++profile->refCount;
+            umtx_atomic_inc(&profile->refCount);
             return profile;
         }
     }
@@ -245,7 +252,7 @@ U_CAPI UStringPrepProfile *U_EXPORT2 usprep_open(const char *path, const char *n
     Mutex lock(&usprepMutex);
     UStringPrepProfile *cached = static_cast<UStringPrepProfile *>(uhash_get(SHARED_DATA_HASHTABLE, key));
     if (cached != nullptr) {  // another thread loaded it meanwhile
-        ++cached->refCount;
+        umtx_atomic_inc(&cached->refCount);
         deleteKey(key);
         unloadProfile(profile);
         return cached;
@@ -255,6 +262,14 @@ U_CAPI UStringPrepProfile *U_EXPORT2 usprep_open(const char *path, const char *n
     return U_SUCCESS(*status) ? profile : nullptr;
 }
 
+}  // namespace
+
+U_CAPI UStringPrepProfile *U_EXPORT2 usprep_open(const char *path, const char *name, UErrorCode *status) {
+    if (status == nullptr || U_FAILURE(*status)) return nullptr;
+    if (!uprv_checkItemName(name, status)) return nullptr;
+    return openProfile(path, name, status);
+}
+
 U_CAPI UStringPrepProfile *U_EXPORT2 usprep_openByType(UStringPrepProfileType type, UErrorCode *status) {
     if (status == nullptr || U_FAILURE(*status)) return nullptr;
     int32_t index = (int32_t)type;
@@ -262,13 +277,22 @@ U_CAPI UStringPrepProfile *U_EXPORT2 usprep_openByType(UStringPrepProfileType ty
         *status = U_ILLEGAL_ARGUMENT_ERROR;
         return nullptr;
     }
-    return usprep_open(nullptr, PROFILE_NAMES[index], status);
+    UStringPrepProfile *profile = umtx_loadAcquire(gProfilesByType[index]);
+    if (profile != nullptr) {
+        umtx_atomic_inc(&profile->refCount);
+        return profile;
+    }
+    profile = openProfile(nullptr, PROFILE_NAMES[index], status);
+    if (profile != nullptr) {
+        Mutex lock(&usprepMutex);
+        umtx_storeRelease(gProfilesByType[index], profile);
+    }
+    return profile;
 }
 
 U_CAPI void U_EXPORT2 usprep_close(UStringPrepProfile *profile) {
-    if (profile == nullptr) return;
-    Mutex lock(&usprepMutex);
-    if (profile->refCount > 0) --profile->refCount;
+    // Only counts: the profile stays cached until cleanup.
+    if (profile != nullptr) umtx_atomic_dec(&profile->refCount);
 }
 
 namespace {
@@ -325,10 +349,36 @@ int32_t usprep_map(const UStringPrepProfile *profile, const UChar *src, int32_t 
     return u_terminateUChars(dest, destCapacity, destIndex, status);
 }
 
-int32_t usprep_normalize(const UChar *src, int32_t srcLength, UChar *dest, int32_t destCapacity,
-                         UErrorCode *status) {
-    return unorm_normalize(src, srcLength, UNORM_NFKC, UNORM_UNICODE_3_2, dest, destCapacity, status);
-}
+// NFKC of Unicode 3.2: normalization of the characters assigned in 3.2 only.
+class NFKC32 {
+public:
+    explicit NFKC32(UErrorCode &status)
+        : nfkc(Normalizer2::getInstance(nullptr, "nfkc", UNORM2_COMPOSE, status)),
+          uni32(uniset_getUnicode32Instance(status)),
+          filtered(U_SUCCESS(status) ? new (storage) FilteredNormalizer2(*nfkc, *uni32) : nullptr) {}
+    ~NFKC32() {
+        if (filtered != nullptr) filtered->~FilteredNormalizer2();
+    }
+    NFKC32(const NFKC32 &) = delete;
+    NFKC32 &operator=(const NFKC32 &) = delete;
+    // Whether the text is certainly normalized already.
+    UBool isNormalized(const UChar *src, int32_t srcLength, UErrorCode *status) const {
+        UnicodeString s(FALSE, src, srcLength);
+        return filtered->spanQuickCheckYes(s, *status) == srcLength;
+    }
+    int32_t normalize(const UChar *src, int32_t srcLength, UChar *dest, int32_t destCapacity,
+                      UErrorCode *status) const {
+        UnicodeString s(FALSE, src, srcLength), result;
+        filtered->normalize(s, result, *status);
+        return result.extract(dest, destCapacity, *status);
+    }
+
+private:
+    const Normalizer2 *nfkc;
+    const UnicodeSet *uni32;
+    alignas(FilteredNormalizer2) char storage[sizeof(FilteredNormalizer2)];
+    FilteredNormalizer2 *filtered;
+};
 
 // Runs one step into buffer, growing it to the exact size once when it overflows.
 template <typename Step>
@@ -366,11 +416,15 @@ U_CAPI int32_t U_EXPORT2 usprep_prepare(const UStringPrepProfile *profile, const
     const UChar *b2 = mapped.getAlias();
     int32_t b2Len = mappedLength;
     if (profile->doNFKC) {
-        b2Len = runStep(normalized, status, [&](UChar *d, int32_t cap, UErrorCode *s) {
-            return usprep_normalize(mapped.getAlias(), mappedLength, d, cap, s);
-        });
+        NFKC32 nfkc32(*status);
         if (U_FAILURE(*status)) return 0;
-        b2 = normalized.getAlias();
+        if (!nfkc32.isNormalized(b2, b2Len, status)) {
+            b2Len = runStep(normalized, status, [&](UChar *d, int32_t cap, UErrorCode *s) {
+                return nfkc32.normalize(mapped.getAlias(), mappedLength, d, cap, s);
+            });
+            b2 = normalized.getAlias();
+        }
+        if (U_FAILURE(*status)) return 0;
     }
 
     UCharDirection firstDir = U_CHAR_DIRECTION_COUNT, dir = U_CHAR_DIRECTION_COUNT;
