@@ -62,6 +62,12 @@ void checkToUtf8(const uint8_t *data, size_t size) {
                        nullptr, &status);
     require(status == U_ZERO_ERROR && length8 == (int32_t)expected.size());
     require(expected.empty() || memcmp(utf8.data(), expected.data(), expected.size()) == 0);
+    // Preflighting counts the same bytes.
+    int32_t preflight = -1;
+    status = U_ZERO_ERROR;
+    u_strToUTF8WithSub(nullptr, 0, &preflight, units.get(), length, 0xfffd, nullptr, &status);
+    require(preflight == length8 &&
+            status == (length8 == 0 ? U_STRING_NOT_TERMINATED_WARNING : U_BUFFER_OVERFLOW_ERROR));
 }
 
 }  // namespace
