@@ -14,6 +14,59 @@ U_NAMESPACE_USE
 
 namespace {
 
+// Widens the longest prefix of s[0..n) whose bytes are all up to kMax into
+// t, in blocks of 16; returns its length.
+template <uint8_t kMax>
+int32_t widenRun(const uint8_t *__restrict s, UChar *__restrict t, int32_t n) {
+    int32_t i = 0;
+    for (; n - i >= 16; i += 16) {
+        if (kMax < 0xff) {
+            uint64_t a, b;
+            memcpy(&a, s + i, 8);
+            memcpy(&b, s + i + 8, 8);
+            if (((a | b) & 0x8080808080808080ull) != 0) {
+                break;
+            }
+        }
+        for (int32_t j = 0; j < 16; ++j) {
+            t[i + j] = s[i + j];
+        }
+    }
+    for (; i < n && s[i] <= kMax; ++i) {
+        t[i] = s[i];
+    }
+    return i;
+}
+
+// Narrows the longest prefix of s[0..n) whose units are all up to kMax into
+// t, in blocks of 16; returns its length.
+template <UChar kMax>
+int32_t narrowRun(const UChar *__restrict s, uint8_t *__restrict t, int32_t n) {
+    int32_t i = 0;
+    for (; n - i >= 16; i += 16) {
+        UChar any = 0;
+        for (int32_t j = 0; j < 16; ++j) {
+            any |= s[i + j];
+        }
+        if (any > kMax) {
+            break;
+        }
+        for (int32_t j = 0; j < 16; ++j) {
+            t[i + j] = (uint8_t)s[i + j];
+        }
+    }
+    for (; i < n && s[i] <= kMax; ++i) {
+        t[i] = (uint8_t)s[i];
+    }
+    return i;
+}
+
+inline void writeOffsets(int32_t *offsets, int32_t first, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        offsets[i] = first + i;
+    }
+}
+
 // Bytes to UTF-16: every byte for ISO-8859-1 (kMax 0xFF), 00..7F for US-ASCII.
 template <uint8_t kMax, bool kOffsets>
 void toUnicode(UConverterToUArgs *args, UErrorCode *err) {
@@ -21,68 +74,35 @@ void toUnicode(UConverterToUArgs *args, UErrorCode *err) {
     const uint8_t *s = start;
     const uint8_t *const limit = (const uint8_t *)args->sourceLimit;
     UChar *t = args->target;
-    int32_t *offsets = kOffsets ? args->offsets : nullptr;
     int32_t room = (int32_t)(args->targetLimit - t);
     int32_t length = (int32_t)(limit - s);
-    const uint8_t *stop = length <= room ? limit : s + room;
-
-    while (stop - s >= 8) {
-        if (kMax < 0xff) {
-            uint64_t word;
-            memcpy(&word, s, 8);
-            if ((word & 0x8080808080808080ull) != 0) {
-                break;
-            }
-        }
-        for (int32_t i = 0; i < 8; ++i) {
-            t[i] = s[i];
-        }
-        if (kOffsets) {
-            int32_t index = (int32_t)(s - start);
-            for (int32_t i = 0; i < 8; ++i) {
-                offsets[i] = index + i;
-            }
-            offsets += 8;
-        }
-        s += 8;
-        t += 8;
+    int32_t n = length <= room ? length : room;
+    int32_t done = widenRun<kMax>(s, t, n);
+    if (kOffsets) {
+        writeOffsets(args->offsets, 0, done);
+        args->offsets += done;
     }
-    while (s < stop) {
-        uint8_t b = *s;
-        if (b > kMax) {
-            UConverter *cnv = args->converter;
-            cnv->toUBytes[0] = b;
-            cnv->toULength = 1;
-            ++s;
-            *err = U_ILLEGAL_CHAR_FOUND;
-            break;
-        }
-        *t++ = b;
-        if (kOffsets) {
-            *offsets++ = (int32_t)(s - start);
-        }
-        ++s;
-    }
-    if (U_SUCCESS(*err) && s < limit) {
+    s += done;
+    t += done;
+    if (done < n) {
+        UConverter *cnv = args->converter;
+        cnv->toUBytes[0] = *s++;
+        cnv->toULength = 1;
+        *err = U_ILLEGAL_CHAR_FOUND;
+    } else if (s < limit) {
         *err = U_BUFFER_OVERFLOW_ERROR;
     }
     args->source = (const char *)s;
     args->target = t;
-    if (kOffsets) {
-        args->offsets = offsets;
-    }
 }
 
 // UTF-16 to bytes up to kMax; code points above it are unassigned.
 template <UChar kMax, bool kOffsets>
 void fromUnicode(UConverterFromUArgs *args, UErrorCode *err) {
     UConverter *cnv = args->converter;
-    const UChar *const start = args->source;
-    const UChar *s = start;
+    const UChar *s = args->source;
     const UChar *const limit = args->sourceLimit;
     uint8_t *t = (uint8_t *)args->target;
-    const uint8_t *const targetLimit = (const uint8_t *)args->targetLimit;
-    int32_t *offsets = kOffsets ? args->offsets : nullptr;
 
     // A lead surrogate held from the previous call.
     if (cnv->fromUChar32 != 0 && s < limit) {
@@ -96,70 +116,41 @@ void fromUnicode(UConverterFromUArgs *args, UErrorCode *err) {
         args->source = s;
         return;
     }
-    for (;;) {
-        int32_t room = (int32_t)(targetLimit - t);
-        int32_t length = (int32_t)(limit - s);
-        const UChar *stop = length <= room ? limit : s + room;
-        while (stop - s >= 16) {
-            UChar any = 0;
-            for (int32_t i = 0; i < 16; ++i) {
-                any |= s[i];
-            }
-            if (any > kMax) {
-                break;
-            }
-            for (int32_t i = 0; i < 16; ++i) {
-                t[i] = (uint8_t)s[i];
-            }
-            if (kOffsets) {
-                int32_t index = (int32_t)(s - start);
-                for (int32_t i = 0; i < 16; ++i) {
-                    offsets[i] = index + i;
-                }
-                offsets += 16;
-            }
-            s += 16;
-            t += 16;
-        }
-        while (s < stop && *s <= kMax) {
-            *t++ = (uint8_t)*s;
-            if (kOffsets) {
-                *offsets++ = (int32_t)(s - start);
-            }
-            ++s;
-        }
-        if (s == stop) {
-            if (s < limit) {
-                *err = U_BUFFER_OVERFLOW_ERROR;
-            }
-            break;
-        }
+    int32_t room = (int32_t)((const uint8_t *)args->targetLimit - t);
+    int32_t length = (int32_t)(limit - s);
+    int32_t n = length <= room ? length : room;
+    int32_t done = narrowRun<kMax>(s, t, n);
+    if (kOffsets) {
+        writeOffsets(args->offsets, 0, done);
+        args->offsets += done;
+    }
+    s += done;
+    t += done;
+    if (done < n) {
         // A unit above kMax.
         UChar32 c = *s++;
         cnv->fromUChar32 = c;
         if (!U16_IS_SURROGATE(c)) {
             *err = U_INVALID_CHAR_FOUND;
         } else if (U16_IS_SURROGATE_LEAD(c)) {
-            if (s == limit) {
-                break;  // the trail may come with the next call
+            if (s < limit) {
+                if (U16_IS_TRAIL(*s)) {
+                    cnv->fromUChar32 = U16_GET_SUPPLEMENTARY(c, *s);
+                    ++s;
+                    *err = U_INVALID_CHAR_FOUND;
+                } else {
+                    *err = U_ILLEGAL_CHAR_FOUND;
+                }
             }
-            if (U16_IS_TRAIL(*s)) {
-                cnv->fromUChar32 = U16_GET_SUPPLEMENTARY(c, *s);
-                ++s;
-                *err = U_INVALID_CHAR_FOUND;
-            } else {
-                *err = U_ILLEGAL_CHAR_FOUND;
-            }
+            // else the trail may come with the next call
         } else {
             *err = U_ILLEGAL_CHAR_FOUND;
         }
-        break;
+    } else if (s < limit) {
+        *err = U_BUFFER_OVERFLOW_ERROR;
     }
     args->source = s;
     args->target = (char *)t;
-    if (kOffsets) {
-        args->offsets = offsets;
-    }
 }
 
 template <uint8_t kMax>
