@@ -358,4 +358,30 @@ TEST(BOCU1, RoundTripsAndKeepsBinaryOrder) {
     }
 }
 
+// Both charsets read one code point at a time through the general loop, and
+// convert every code point.
+TEST(SCSUAndBOCU1, GetNextUCharAndUnicodeSet) {
+    const std::u16string text = u"a\u0416\U0001F600\u4e00 \u00e9";
+    const std::vector<UChar32> expected = {'a', 0x416, 0x1f600, 0x4e00, ' ', 0xe9};
+    for (const char *name : {"SCSU", "BOCU-1"}) {
+        std::string bytes = encodeWhole(name, text);
+        UConverter *cnv = openOrFail(name);
+        const char *s = bytes.data(), *limit = s + bytes.size();
+        for (UChar32 c : expected) {
+            UErrorCode status = U_ZERO_ERROR;
+            EXPECT_EQ(c, ucnv_getNextUChar(cnv, &s, limit, &status)) << name;
+            EXPECT_EQ(U_ZERO_ERROR, status) << name;
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        EXPECT_EQ(0xffff, ucnv_getNextUChar(cnv, &s, limit, &status));
+        EXPECT_EQ(U_INDEX_OUTOFBOUNDS_ERROR, status) << name;
+        USet *set = uset_openEmpty();
+        status = U_ZERO_ERROR;
+        ucnv_getUnicodeSet(cnv, set, UCNV_ROUNDTRIP_SET, &status);
+        EXPECT_EQ(0x110000, uset_size(set)) << name;
+        uset_close(set);
+        ucnv_close(cnv);
+    }
+}
+
 }  // namespace
