@@ -103,6 +103,22 @@ CASES = [
     (["props", b"\xe2\x82".decode("utf-8", "surrogateescape")], b"", b"",
      "invalid UTF-8 in argument", BAD_INPUT),
     (["props"], b"", b"", "no character given", USAGE),
+    # IDNA (UTS #46): mapping, Punycode, deviations, and the rules that fail a name.
+    (["idna", "--to-ascii", "b\u00fccher.de", "B\u00fcCHER.DE"], b"",
+     b"xn--bcher-kva.de\nxn--bcher-kva.de\n", "", OK),
+    (["idna", "--to-ascii", "fa\u00df.de"], b"", b"xn--fa-hia.de\n", "", OK),
+    (["idna", "--to-ascii", "--transitional", "fa\u00df.de"], b"", b"fass.de\n", "", OK),
+    (["idna", "--to-unicode"], "xn--bcher-kva.de\n\u00fc.com".encode(),
+     "b\u00fccher.de\n\u00fc.com".encode(), "", OK),
+    (["idna", "--to-ascii", "a..b"], b"", b"", "'a..b': empty label", BAD_INPUT),
+    (["idna", "--to-ascii", "--", "-a.com"], b"", b"", "label starts with a hyphen", BAD_INPUT),
+    (["idna", "--to-ascii", "--std3", "a_b.com"], b"", b"", "disallowed character", BAD_INPUT),
+    (["idna", "--to-ascii", "a_b.com"], b"", b"a_b.com\n", "", OK),
+    (["idna", "--to-unicode", "xn--a.com"], b"", b"", "'xn--a.com':", BAD_INPUT),
+    (["idna", "--to-ascii", "\u05d0.a"], b"", b"xn--4db.a\n", "", OK),
+    (["idna", "--to-ascii", "\u05d0a"], b"", b"", "bidi rule", BAD_INPUT),  # L in an RTL label
+    (["idna", "--to-ascii"], b"ok.com\n\xff.com\n", b"ok.com\n", "at byte offset 7", BAD_INPUT),
+    (["idna"], b"", b"", "choose one of --to-ascii and --to-unicode", USAGE),
     # The tool itself.
     (["--version"], b"", b"vok 4.8 (Unicode 6.0)\n", "", OK),
     (["--help"], b"", ["Usage: vok COMMAND [OPTIONS] [ARGUMENTS]",

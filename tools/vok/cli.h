@@ -28,6 +28,7 @@ extern const Command kSetCommand;
 extern const Command kNormalizeCommand;
 extern const Command kBidiCommand;
 extern const Command kShapeCommand;
+extern const Command kIdnaCommand;
 
 // Writes "vok <command>: <message>" to stderr and returns code.
 int fail(const char *command, int code, const std::string &message);

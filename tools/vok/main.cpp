@@ -13,7 +13,7 @@ namespace {
 
 const vokcli::Command *const kCommands[] = {
     &vokcli::kPropsCommand, &vokcli::kSetCommand, &vokcli::kNormalizeCommand,
-    &vokcli::kBidiCommand, &vokcli::kShapeCommand,
+    &vokcli::kBidiCommand, &vokcli::kShapeCommand, &vokcli::kIdnaCommand,
 };
 
 void printUsage(std::FILE *out) {
