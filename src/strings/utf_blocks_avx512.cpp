@@ -302,8 +302,73 @@ void utf8BlocksAvx512(const uint8_t *&sRef, const uint8_t *limit, UChar *&dRef, 
     dRef = d;
 }
 
-void utf16BlocksAvx512(const UChar *&s, const UChar *limit, uint8_t *&d, const uint8_t *destLimit) {
-    utf16Blocks(s, limit, d, destLimit);
+// Whole blocks whose surrogates are in pairs, as utf16Blocks, with the unit
+// masks straight from the compares and blends instead of selects. Units of
+// one and two bytes are encoded into 16-bit lanes; with any three-byte unit
+// or pair, into 32-bit lanes. A lead surrogate in the last unit writes its
+// two bytes, and the next block writes the other two with its first unit (or
+// the lead is taken back).
+void utf16BlocksAvx512(const UChar *&sRef, const UChar *limit, uint8_t *&dRef, const uint8_t *destLimit) {
+    const UChar *s = sRef;
+    uint8_t *d = dRef;
+    uint64_t carriedLead = 0;  // 1: the last block ended with a lead surrogate
+    Vec lastTop = zeroVec();   // its code point bits 20..10 in the last lane
+    int asciiBlocks = 1;
+    while (limit - s >= kBlockUnits && destLimit - d >= 4 * kBlockUnits) {
+        if (asciiBlocks >= 1 && carriedLead == 0 && narrowAscii(s, limit, d, destLimit)) {
+            continue;
+        }
+        const Vec units = loadVec(s);
+        const __mmask32 multi = _mm512_cmpgt_epu16_mask(units, units16(0x7f));
+        const __mmask32 aboveTwo = _mm512_cmpgt_epu16_mask(units, units16(0x7ff));
+        asciiBlocks = multi == 0 ? asciiBlocks + 1 : 0;
+        const Vec lastTrail = orVec(andVec(units, units16(0x3f)), units16(0x80));
+        const Vec twoLead = orVec(shiftRight16<6>(units), units16(0xc0));
+        // The first two bytes of each unit in its 16-bit lane, the third in lastTrail.
+        Vec firstTwo = _mm512_mask_blend_epi16(multi, units, orVec(twoLead, shiftLeft16<8>(lastTrail)));
+        if (aboveTwo == 0) {  // no surrogates: a carried lead stays unpaired
+            if (carriedLead != 0) {
+                break;
+            }
+            s += kBlockUnits;
+            d = storeLanes(d, firstTwo, multi);
+            continue;
+        }
+        const __mmask32 surrogates = (__mmask32)surrogates16(units);
+        const __mmask32 lead = _mm512_cmpeq_epi16_mask(andVec(units, units16(0xfc00)), units16(0xd800));
+        const __mmask32 trail = surrogates & ~lead;
+        if ((((uint64_t)lead << 1 | carriedLead) & kAllUnits) != trail) {
+            break;  // an unpaired surrogate
+        }
+        s += kBlockUnits;
+        const __mmask32 three = aboveTwo & ~surrogates;
+        const Vec threeLead = orVec(shiftRight16<12>(units), units16(0xe0));
+        const Vec middleTrail = orVec(andVec(shiftRight16<6>(units), units16(0x3f)), units16(0x80));
+        firstTwo = _mm512_mask_blend_epi16(three, firstTwo, orVec(threeLead, shiftLeft16<8>(middleTrail)));
+        if (surrogates != 0) {
+            // As in utf16Blocks: the lead writes F0 | bits 20..18 and 80 | bits
+            // 17..12, the trail 80 | bits 11..6 and 80 | bits 5..0.
+            const Vec top = add16(andVec(units, units16(0x3ff)), units16(0x40));
+            const Vec topBefore = shiftInPrevious<2>(top, lastTop);
+            const Vec leadBytes = orVec(orVec(shiftRight16<8>(top), andVec(shiftLeft16<6>(top), units16(0x3f00))),
+                                        units16(0x80f0));
+            const Vec trailBytes =
+                orVec(orVec(shiftLeft16<4>(andVec(topBefore, units16(3))),
+                            andVec(shiftRight16<6>(units), units16(0xf))),
+                      orVec(andVec(shiftLeft16<8>(units), units16(0x3f00)), units16(0x8080)));
+            firstTwo = _mm512_mask_blend_epi16(trail, _mm512_mask_blend_epi16(lead, firstTwo, leadBytes), trailBytes);
+            lastTop = top;
+        }
+        d = storeBytes(d, interleaveLow16(firstTwo, lastTrail), interleaveHigh16(firstTwo, lastTrail), multi,
+                       three);
+        carriedLead = lead >> (kBlockUnits - 1);
+    }
+    if (carriedLead != 0) {
+        d -= 2;
+        --s;
+    }
+    sRef = s;
+    dRef = d;
 }
 
 int64_t utf8LengthAvx512(const uint8_t *&s, const uint8_t *limit) { return utf8Length(s, limit); }
