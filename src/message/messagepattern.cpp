@@ -125,14 +125,16 @@ UBool MessagePattern::preParse(const UnicodeString &pattern, UParseError *parseE
         return FALSE;
     }
     uprv_clearParseError(parseError);
+    // The pattern may be this object's own string, which clear() empties.
+    const UnicodeString text(pattern);
     clear();
     if (partsList == nullptr && !init(errorCode)) {
         return FALSE;
     }
-    msg = pattern;
+    msg = text;
     if (msg.isBogus()) {
         // A bogus pattern, or one that could not be copied.
-        errorCode = pattern.isBogus() ? U_ILLEGAL_ARGUMENT_ERROR : U_MEMORY_ALLOCATION_ERROR;
+        errorCode = text.isBogus() ? U_ILLEGAL_ARGUMENT_ERROR : U_MEMORY_ALLOCATION_ERROR;
         msg.remove();
         return FALSE;
     }

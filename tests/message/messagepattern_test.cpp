@@ -355,6 +355,11 @@ TEST(MessagePattern, EqualityHashingAndCopies) {
     }
     EXPECT_EQ(a.hashCode(), (int32_t)hash);
 
+    // Parsing its own pattern string again gives the same object.
+    b.parse(b.getPatternString(), nullptr, errorCode);
+    ASSERT_EQ(errorCode, U_ZERO_ERROR);
+    EXPECT_TRUE(a == b);
+
     MessagePattern copy(a);
     EXPECT_TRUE(copy == a);
     EXPECT_EQ(copy.getNumericValue(copy.getPart(5)), 2.5);
