@@ -32,7 +32,7 @@ double strtodC(const char *text, char **end) {
     return strtod_l(text, end, cLocale);
 }
 
-// Compares s[index, index + 6) with a lower-case ASCII word, ignoring ASCII case.
+// Compares s[0, length) with a lower-case ASCII word, ignoring ASCII case.
 UBool matchesWordIgnoreCase(const UChar *s, const char *word, int32_t length) {
     for (int32_t i = 0; i < length; ++i) {
         UChar c = s[i];
@@ -337,14 +337,13 @@ void MessagePatternParser::pushMessage(int32_t index, int32_t msgStartLength,
     }
 }
 
-UBool MessagePatternParser::push(const Frame &f) {
+void MessagePatternParser::push(const Frame &f) {
     if (depth == stack.getCapacity() &&
         (depth > INT32_MAX / 2 || stack.resize(2 * depth, depth) == nullptr)) {
         errorCode = U_MEMORY_ALLOCATION_ERROR;
-        return FALSE;
+        return;
     }
     stack[depth++] = f;
-    return TRUE;
 }
 
 UBool MessagePatternParser::continueChoiceStyle(Frame &f, int32_t &result) {

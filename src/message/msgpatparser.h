@@ -54,7 +54,7 @@ private:
                      UMessagePatternArgType parentType);
     void pushStyle(UMessagePatternArgType argType, int32_t argStart, int32_t index,
                    int32_t nestingLevel);
-    UBool push(const Frame &f);
+    void push(const Frame &f);
 
     // Parses an argument from its '{': returns the index after its '}', or
     // kPushed when its style frame was pushed.
