@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <locale.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -544,21 +545,60 @@ TEST(AcceptLanguage, ManyItemsMoveToTheHeap) {
     EXPECT_EQ(acceptHTTP(header.c_str(), {"x3", "x47", "x60"}), "x47");
 }
 
-TEST(AcceptLanguage, WeightsIgnoreTheNumericLocale) {
-    const char *candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
-                                "ru_RU.UTF-8", "de_DE",      "fr_FR"};
-    const char *found = nullptr;
-    for (const char *name : candidates) {
-        if (setlocale(LC_NUMERIC, name) != nullptr) {
-            found = name;
-            break;
+// Switches LC_NUMERIC to a locale with a decimal comma: an installed one, or
+// one built with localedef into a temporary directory (found through LOCPATH).
+class DecimalCommaLocale {
+public:
+    DecimalCommaLocale() {
+        const char *const installed[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
+        for (const char *name : installed) {
+            if (tryLocale(name)) {
+                return;
+            }
+        }
+        char dir[] = "/tmp/vok_locpath_XXXXXX";
+        if (mkdtemp(dir) == nullptr) {
+            return;
+        }
+        tempDir = dir;
+        std::string command = "localedef -i de_DE -f UTF-8 " + tempDir + "/de_DE.UTF-8 >/dev/null 2>&1";
+        if (system(command.c_str()) == 0) {
+            setenv("LOCPATH", tempDir.c_str(), 1);
+            tryLocale("de_DE.UTF-8");
         }
     }
-    if (found == nullptr) {
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    ~DecimalCommaLocale() {
+        setlocale(LC_NUMERIC, "C");
+        if (!tempDir.empty()) {
+            unsetenv("LOCPATH");
+            std::string command = "rm -rf " + tempDir;
+            EXPECT_EQ(system(command.c_str()), 0);
+        }
     }
-    EXPECT_EQ(acceptHTTP("en;q=0.5, de;q=0.8", {"en", "de"}), "de") << found;
-    setlocale(LC_NUMERIC, "C");
+    const char *name() const { return found; }
+
+private:
+    bool tryLocale(const char *candidate) {
+        if (setlocale(LC_NUMERIC, candidate) != nullptr && *localeconv()->decimal_point == ',') {
+            found = candidate;
+            return true;
+        }
+        setlocale(LC_NUMERIC, "C");
+        return false;
+    }
+    const char *found = nullptr;
+    std::string tempDir;
+};
+
+TEST(AcceptLanguage, WeightsIgnoreTheNumericLocale) {
+    DecimalCommaLocale comma;
+    if (comma.name() == nullptr) {
+        GTEST_SKIP() << "no locale with a decimal comma is installed, and localedef cannot build one";
+    }
+    // The process's own number parsing stops at the '.' now.
+    EXPECT_EQ(strtod("0.8", nullptr), 0.0);
+    EXPECT_EQ(acceptHTTP("en;q=0.5, de;q=0.8", {"en", "de"}), "de") << comma.name();
+    EXPECT_EQ(acceptHTTP("en;q=0.9, de;q=0.8", {"en", "de"}), "en") << comma.name();
 }
 
 }  // namespace
