@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1 || size > 2049) return 0;
     uint32_t options = (uint32_t)(data[0] & 0x3e);
     std::vector<UChar> units((size - 1) / 2);
-    memcpy(units.data(), data + 1, units.size() * 2);
+    if (!units.empty()) memcpy(units.data(), data + 1, units.size() * 2);
     int32_t length = (int32_t)units.size();
     checkPunycode(units.data(), length, data[0]);
 

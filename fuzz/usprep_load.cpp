@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size >= 4 && data[2] == 0xda && data[3] == 0x27) headerSize = (size_t)(data[0] | (data[1] << 8));
     if (headerSize > size) headerSize = 0;
     std::vector<uint32_t> aligned((size - headerSize + 3) / 4 + 1);
-    memcpy(aligned.data(), data + headerSize, size - headerSize);
+    if (size > headerSize) memcpy(aligned.data(), data + headerSize, size - headerSize);
 
     UStringPrepProfile profile;
     memset(&profile, 0, sizeof(profile));

@@ -43,7 +43,7 @@ int32_t U_CALLCONV hashEntry(const UHashTok parm) {
     UHashTok namekey, pathkey;
     namekey.pointer = key->name;
     pathkey.pointer = key->path;
-    return uhash_hashChars(namekey) + 37 * uhash_hashChars(pathkey);
+    return (int32_t)((uint32_t)uhash_hashChars(namekey) + 37u * (uint32_t)uhash_hashChars(pathkey));
 }
 
 UBool U_CALLCONV compareEntries(const UHashTok p1, const UHashTok p2) {

@@ -248,7 +248,7 @@ protected:
         std::string name = "p" + std::to_string(++count);
         FILE *f = fopen((dir + "/" + name + ".spp").c_str(), "wb");
         if (f == nullptr) return U_FILE_ACCESS_ERROR;
-        fwrite(bytes.data(), 1, bytes.size(), f);
+        if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);
         fclose(f);
         UErrorCode status = U_ZERO_ERROR;
         UStringPrepProfile *profile = usprep_open((dir + "/").c_str(), name.c_str(), &status);
