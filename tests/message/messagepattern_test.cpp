@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <locale.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -512,6 +513,33 @@ TEST(MessagePattern, DeepNesting) {
     UErrorCode errorCode = U_ZERO_ERROR;
     MessagePattern mp(pattern, nullptr, errorCode);
     EXPECT_EQ(errorCode, U_UNMATCHED_BRACES);
+}
+
+// The deepest pattern parses on a thread with a small stack: a parser that
+// recursed per level would need megabytes here.
+TEST(MessagePattern, DeepNestingOnASmallStack) {
+    struct Job {
+        UnicodeString pattern;
+        UErrorCode errorCode = U_ZERO_ERROR;
+        int32_t parts = 0;
+    } job;
+    for (int32_t i = 0; i < 32767; ++i) job.pattern.append(u("{0,plural,other{#"));
+    for (int32_t i = 0; i < 32767; ++i) job.pattern.append(u("}}"));
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
+    pthread_t thread;
+    auto run = [](void *arg) -> void * {
+        Job *j = static_cast<Job *>(arg);
+        MessagePattern mp(j->pattern, nullptr, j->errorCode);
+        j->parts = mp.countParts();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attr, run, &job), 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attr);
+    EXPECT_EQ(job.errorCode, U_ZERO_ERROR);
+    EXPECT_EQ(job.parts, 7 * 32767 + 2);  // six per level and a '#'
 }
 
 TEST(MessagePattern, TooManyOrTooLong) {
