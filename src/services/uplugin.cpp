@@ -424,7 +424,7 @@ UBool U_CALLCONV uplug_cleanup() {
         UErrorCode subStatus = U_ZERO_ERROR;
         doUnloadPlug(&gPlugs[--i], TRUE, &subStatus);
     }
-    gConfigurationRead = FALSE;
+    __atomic_store_n(&gConfigurationRead, FALSE, __ATOMIC_RELEASE);
     return TRUE;
 }
 
@@ -613,10 +613,13 @@ U_CAPI void U_EXPORT2 uplug_removePlug(UPlugData *plug, UErrorCode *status) {
 }
 
 U_CAPI void U_EXPORT2 uplug_init(UErrorCode *status) {
-    if (status == nullptr || U_FAILURE(*status) || gConfigurationRead) {
+    if (status == nullptr || U_FAILURE(*status)) {
         return;
     }
-    gConfigurationRead = TRUE;
+    // Only the first of several threads calling u_init reads the file.
+    if (__atomic_exchange_n(&gConfigurationRead, TRUE, __ATOMIC_ACQ_REL)) {
+        return;
+    }
 #if VOK_ENABLE_PLUGINS
     readConfigurationFile(status);
 #endif
