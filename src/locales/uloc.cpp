@@ -67,22 +67,30 @@ int32_t copyCapped(char *dest, int32_t capacity, const char *s, int32_t n) {
     return n;
 }
 
-// The variant after a separator (prev '_' or '-'), upper case with '-' as '_';
-// when there is none there, a POSIX variant after the next '@' (or right
-// here when prev is '@'), where ',' also becomes '_'. With needSeparator the
-// variant is preceded by '_'. Returns the length produced.
+// Copies variant text up to a terminator, upper-cased, with '-' (and, for
+// POSIX variants, ',') as '_', after one '_' when needSeparator is set.
+int32_t copyVariant(const char *text, bool posix, char *variant, int32_t capacity,
+                    bool needSeparator) {
+    int32_t i = 0;
+    for (; !uloc_isTerminator(*text); ++text) {
+        if (needSeparator) {
+            uloc_putChar(variant, capacity, i++, '_');
+            needSeparator = false;
+        }
+        char c = uloc_asciiUpper(*text);
+        uloc_putChar(variant, capacity, i++, (c == '-' || (posix && c == ',')) ? '_' : c);
+    }
+    return i;
+}
+
+// The variant after a separator (prev '_' or '-'); when there is none there,
+// a POSIX variant after the next '@' (or right here when prev is '@').
+// Returns the length produced.
 int32_t getVariantEx(const char *localeID, char prev, char *variant, int32_t capacity,
                      bool needSeparator) {
     int32_t i = 0;
     if (uloc_isSeparator(prev)) {
-        for (; !uloc_isTerminator(*localeID); ++localeID) {
-            if (needSeparator) {
-                uloc_putChar(variant, capacity, i++, '_');
-                needSeparator = false;
-            }
-            char c = uloc_asciiUpper(*localeID);
-            uloc_putChar(variant, capacity, i++, c == '-' ? '_' : c);
-        }
+        i = copyVariant(localeID, false, variant, capacity, needSeparator);
     }
     if (i == 0) {
         if (prev != '@') {
@@ -92,14 +100,7 @@ int32_t getVariantEx(const char *localeID, char prev, char *variant, int32_t cap
             }
             ++localeID;
         }
-        for (; !uloc_isTerminator(*localeID); ++localeID) {
-            if (needSeparator) {
-                uloc_putChar(variant, capacity, i++, '_');
-                needSeparator = false;
-            }
-            char c = uloc_asciiUpper(*localeID);
-            uloc_putChar(variant, capacity, i++, (c == '-' || c == ',') ? '_' : c);
-        }
+        i = copyVariant(localeID, true, variant, capacity, needSeparator);
     }
     return i;
 }
@@ -335,6 +336,18 @@ const char *getISO3(const char *localeID,
     return offset < 0 ? "" : list3[offset];
 }
 
+// The position after the language and, when a separator and a script
+// follow it, after the script.
+const char *skipLanguageAndScript(const char *localeID) {
+    const char *tmp;
+    ulocimp_getLanguage(localeID, nullptr, 0, &tmp);
+    const char *scriptEnd;
+    if (uloc_isSeparator(*tmp) && ulocimp_getScript(tmp + 1, nullptr, 0, &scriptEnd) > 0) {
+        tmp = scriptEnd;
+    }
+    return tmp;
+}
+
 }  // namespace
 
 U_NAMESPACE_END
@@ -463,17 +476,10 @@ U_CAPI int32_t U_EXPORT2 uloc_getCountry(const char *localeID, char *country,
     if (localeID == nullptr) {
         localeID = uloc_getDefault();
     }
-    const char *tmp;
-    ulocimp_getLanguage(localeID, nullptr, 0, &tmp);
+    const char *tmp = skipLanguageAndScript(localeID);
     int32_t i = 0;
     if (uloc_isSeparator(*tmp)) {
-        const char *scriptEnd;
-        if (ulocimp_getScript(tmp + 1, nullptr, 0, &scriptEnd) > 0) {
-            tmp = scriptEnd;
-        }
-        if (uloc_isSeparator(*tmp)) {
-            i = ulocimp_getCountry(tmp + 1, country, countryCapacity, nullptr);
-        }
+        i = ulocimp_getCountry(tmp + 1, country, countryCapacity, nullptr);
     }
     return u_terminateChars(country, countryCapacity, i, err);
 }
@@ -488,23 +494,17 @@ U_CAPI int32_t U_EXPORT2 uloc_getVariant(const char *localeID, char *variant,
     if (U_FAILURE(*err)) {
         return 0;
     }
-    const char *tmp;
-    ulocimp_getLanguage(localeID, nullptr, 0, &tmp);
+    const char *tmp = skipLanguageAndScript(localeID);
     int32_t i = 0;
     if (uloc_isSeparator(*tmp)) {
         const char *end;
-        if (ulocimp_getScript(tmp + 1, nullptr, 0, &end) > 0) {
+        if (ulocimp_getCountry(tmp + 1, nullptr, 0, &end) > 0) {
             tmp = end;
+        } else if (uloc_isSeparator(tmp[1])) {
+            ++tmp;  // the separator of the empty country
         }
         if (uloc_isSeparator(*tmp)) {
-            if (ulocimp_getCountry(tmp + 1, nullptr, 0, &end) > 0) {
-                tmp = end;
-            } else if (uloc_isSeparator(tmp[1])) {
-                ++tmp;  // the separator of the empty country
-            }
-            if (uloc_isSeparator(*tmp)) {
-                i = getVariant(tmp + 1, *tmp, variant, variantCapacity);
-            }
+            i = getVariant(tmp + 1, *tmp, variant, variantCapacity);
         }
     }
     return u_terminateChars(variant, variantCapacity, i, err);

@@ -84,6 +84,16 @@ const char *valueStart(const char *equals, const char **end) {
     return value;
 }
 
+// Writes name '=' value at p and returns the position after it.
+char *writePair(char *p, const char *name, int32_t nameLength, const char *value,
+                int32_t valueLength) {
+    memcpy(p, name, (size_t)nameLength);
+    p += nameLength;
+    *p++ = '=';
+    memcpy(p, value, (size_t)valueLength);
+    return p + valueLength;
+}
+
 }  // namespace
 
 int32_t uloc_canonicalKeywordName(const char *name, char *buffer, UErrorCode *status) {
@@ -408,11 +418,7 @@ U_CAPI int32_t U_EXPORT2 uloc_setKeywordValue(const char *keywordName, const cha
         }
         char *p = at != nullptr ? at : buffer + length;
         *p++ = '@';
-        memcpy(p, name, (size_t)nameLength);
-        p += nameLength;
-        *p++ = '=';
-        memcpy(p, keywordValue, (size_t)valueLength);
-        p[valueLength] = 0;
+        *writePair(p, name, nameLength, keywordValue, valueLength) = 0;
         return needed;
     }
 
@@ -473,25 +479,15 @@ U_CAPI int32_t U_EXPORT2 uloc_setKeywordValue(const char *keywordName, const cha
         *status = U_BUFFER_OVERFLOW_ERROR;
         return needed;
     }
-    char *p;
     if (insertHere != nullptr) {
         int32_t pieceLength = nameLength + 1 + valueLength + 1;
         memmove(insertHere + pieceLength, insertHere,
                 (size_t)(length - (insertHere - buffer)) + 1);
-        p = insertHere;
-        memcpy(p, name, (size_t)nameLength);
-        p += nameLength;
-        *p++ = '=';
-        memcpy(p, keywordValue, (size_t)valueLength);
-        p[valueLength] = ';';
+        *writePair(insertHere, name, nameLength, keywordValue, valueLength) = ';';
     } else {
-        p = buffer + length;
+        char *p = buffer + length;
         *p++ = ';';
-        memcpy(p, name, (size_t)nameLength);
-        p += nameLength;
-        *p++ = '=';
-        memcpy(p, keywordValue, (size_t)valueLength);
-        p[valueLength] = 0;
+        *writePair(p, name, nameLength, keywordValue, valueLength) = 0;
     }
     return needed;
 }
