@@ -249,6 +249,38 @@ int64_t utf8Length(const uint8_t *&sRef, const uint8_t *limit) {
 }
 
 
+// The bytes of whole blocks whose surrogates are in pairs, as
+// utf16BlocksLength, with the same steps for every block (no guess at ASCII
+// to get wrong), two blocks a step.
+int64_t utf16Length(const UChar *&sRef, const UChar *limit) {
+    const UChar *s = sRef;
+    int64_t length = 0;
+    uint64_t carriedLead = 0;
+    while (limit - s >= 2 * kBlockUnits) {
+        const Vec first = loadVec(s), second = loadVec(s + kBlockUnits);
+        const uint64_t surrogates = surrogates16(first) | (surrogates16(second) << 32);
+        if ((surrogates | carriedLead) != 0) {
+            const uint64_t lead =
+                _mm512_cmpeq_epi16_mask(andVec(first, units16(0xfc00)), units16(0xd800)) |
+                ((uint64_t)_mm512_cmpeq_epi16_mask(andVec(second, units16(0xfc00)), units16(0xd800)) << 32);
+            if (((lead << 1) | carriedLead) != (surrogates & ~lead)) {
+                break;  // the caller takes the blocks one at a time
+            }
+            carriedLead = lead >> 63;
+        }
+        // A surrogate counts as a three-byte unit less one: a pair makes four bytes.
+        length += 2 * kBlockUnits + popcount(above16(first, 0x7f) | (above16(second, 0x7f) << 32)) +
+                  popcount(above16(first, 0x7ff) | (above16(second, 0x7ff) << 32)) - popcount(surrogates);
+        s += 2 * kBlockUnits;
+    }
+    if (carriedLead != 0) {  // the unpaired lead is the caller's
+        length -= 2;
+        --s;
+    }
+    sRef = s;
+    return length;
+}
+
 }  // namespace
 
 // Whole blocks of well-formed text, validated by the lookup method
@@ -373,7 +405,7 @@ void utf16BlocksAvx512(const UChar *&sRef, const UChar *limit, uint8_t *&dRef, c
 
 int64_t utf8LengthAvx512(const uint8_t *&s, const uint8_t *limit) { return utf8Length(s, limit); }
 
-int64_t utf16LengthAvx512(const UChar *&s, const UChar *limit) { return utf16BlocksLength(s, limit); }
+int64_t utf16LengthAvx512(const UChar *&s, const UChar *limit) { return utf16Length(s, limit); }
 
 U_NAMESPACE_END
 
