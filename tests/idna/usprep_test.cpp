@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/udatamem.h"
@@ -178,6 +179,36 @@ TEST(StringPrep, OpeningProfiles) {
     status = U_ZERO_ERROR;
     usprep_close(usprep_openByType(USPREP_RFC4013_SASLPREP, &status));
     EXPECT_EQ(status, U_ZERO_ERROR);
+}
+
+// Threads that open the same profiles for the first time at once get one
+// cached profile each and prepare the same results.
+TEST(StringPrep, ConcurrentFirstOpens) {
+    u_cleanup();
+    std::vector<UStringPrepProfile *> seen(4 * 14, nullptr);
+    std::vector<std::u16string> results(4 * 14);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &seen, &results] {
+            for (int type = 0; type < 14; ++type) {
+                UErrorCode status = U_ZERO_ERROR;
+                UStringPrepProfile *profile = usprep_openByType((UStringPrepProfileType)type, &status);
+                seen[(size_t)(t * 14 + type)] = profile;
+                UChar dest[32];
+                int32_t n = usprep_prepare(profile, u"Stra\u00DFe", -1, dest, 32, 0, nullptr, &status);
+                if (U_SUCCESS(status)) results[(size_t)(t * 14 + type)].assign(dest, (size_t)n);
+                usprep_close(profile);
+            }
+        });
+    }
+    for (std::thread &th : threads) th.join();
+    for (int t = 1; t < 4; ++t) {
+        for (int type = 0; type < 14; ++type) {
+            EXPECT_EQ(seen[(size_t)(t * 14 + type)], seen[(size_t)type]) << type;
+            EXPECT_EQ(results[(size_t)(t * 14 + type)], results[(size_t)type]) << type;
+        }
+    }
+    EXPECT_EQ(results[0], u"strasse");
 }
 
 // The bytes of a built-in profile item, header included.
