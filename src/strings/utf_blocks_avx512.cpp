@@ -250,13 +250,23 @@ int64_t utf8Length(const uint8_t *&sRef, const uint8_t *limit) {
 
 
 // The bytes of whole blocks whose surrogates are in pairs, as
-// utf16BlocksLength, with the same steps for every block (no guess at ASCII
-// to get wrong), two blocks a step.
+// utf16BlocksLength, two blocks a step; four blocks of ASCII at once are
+// tried only after a step of ASCII.
 int64_t utf16Length(const UChar *&sRef, const UChar *limit) {
     const UChar *s = sRef;
     int64_t length = 0;
     uint64_t carriedLead = 0;
+    bool ascii = true;
     while (limit - s >= 2 * kBlockUnits) {
+        if (ascii && carriedLead == 0 && limit - s >= 4 * kBlockUnits) {
+            const Vec all = orVec(orVec(loadVec(s), loadVec(s + kBlockUnits)),
+                                  orVec(loadVec(s + 2 * kBlockUnits), loadVec(s + 3 * kBlockUnits)));
+            if (above16(all, 0x7f) == 0) {
+                length += 4 * kBlockUnits;
+                s += 4 * kBlockUnits;
+                continue;
+            }
+        }
         const Vec first = loadVec(s), second = loadVec(s + kBlockUnits);
         const uint64_t surrogates = surrogates16(first) | (surrogates16(second) << 32);
         if ((surrogates | carriedLead) != 0) {
@@ -269,8 +279,10 @@ int64_t utf16Length(const UChar *&sRef, const UChar *limit) {
             carriedLead = lead >> 63;
         }
         // A surrogate counts as a three-byte unit less one: a pair makes four bytes.
-        length += 2 * kBlockUnits + popcount(above16(first, 0x7f) | (above16(second, 0x7f) << 32)) +
+        const uint64_t multi = above16(first, 0x7f) | (above16(second, 0x7f) << 32);
+        length += 2 * kBlockUnits + popcount(multi) +
                   popcount(above16(first, 0x7ff) | (above16(second, 0x7ff) << 32)) - popcount(surrogates);
+        ascii = multi == 0;
         s += 2 * kBlockUnits;
     }
     if (carriedLead != 0) {  // the unpaired lead is the caller's
