@@ -125,6 +125,18 @@ U_CAPI void U_EXPORT2 ucnv_getNonSurrogateUnicodeSet(const UConverter *cnv, cons
                                                      UConverterUnicodeSet which,
                                                      UErrorCode *pErrorCode);
 
+/* Static data of the built-in charsets whose conversions live in files of
+   their own that are not part of the library yet (ISO-2022, HZ, ISCII,
+   LMBCS, compound text); defined in ucnv_static.cpp. */
+U_CDECL_BEGIN
+extern const UConverterStaticInfo _ISO2022StaticData, _ISO2022JPStaticData, _ISO2022KRStaticData,
+    _ISO2022CNStaticData, _HZStaticData, _ISCIIStaticData, _CompoundTextStaticData;
+extern const UConverterStaticInfo _LMBCSStaticData1, _LMBCSStaticData2, _LMBCSStaticData3,
+    _LMBCSStaticData4, _LMBCSStaticData5, _LMBCSStaticData6, _LMBCSStaticData8,
+    _LMBCSStaticData11, _LMBCSStaticData16, _LMBCSStaticData17, _LMBCSStaticData18,
+    _LMBCSStaticData19;
+U_CDECL_END
+
 /* The built-in charsets' shared data, by their fixed names. */
 U_CDECL_BEGIN
 extern const UConverterShared _Latin1Data, _ASCIIData, _UTF8Data, _CESU8Data;
