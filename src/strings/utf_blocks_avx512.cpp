@@ -311,14 +311,28 @@ void utf8BlocksAvx512(const uint8_t *&sRef, const uint8_t *limit, UChar *&dRef, 
     while (limit - s >= kBlockBytes + 3 && destLimit - d >= kBlockBytes + 1) {
         const Vec bytes = loadVec(s);
         const uint64_t nonAscii = _mm512_movepi8_mask(bytes);
-        const uint64_t from3 = _mm512_cmpge_epu8_mask(bytes, bytes8(0xe0));
-        const uint64_t lead4 = _mm512_cmpge_epu8_mask(bytes, bytes8(0xf0));
-        // An ASCII block is well formed unless the last one left a character unfinished.
+        // ASCII blocks are well formed unless the last one left a character
+        // unfinished: widen them while they last.
         if (asciiBlocks >= 1 && nonAscii == 0 && !unfinished) {
-            validator.takeAscii(bytes);
-            widenAscii(s, d);
+            Vec ascii = bytes;
+            for (;;) {
+                storeVec(d, widenLow(ascii));
+                storeVec(d + 32, widenHigh(ascii));
+                s += kBlockBytes;
+                d += kBlockBytes;
+                validator.takeAscii(ascii);
+                if (limit - s < kBlockBytes + 3 || destLimit - d < kBlockBytes + 1) {
+                    break;
+                }
+                ascii = loadVec(s);
+                if (_mm512_movepi8_mask(ascii) != 0) {
+                    break;
+                }
+            }
             continue;
         }
+        const uint64_t from3 = _mm512_cmpge_epu8_mask(bytes, bytes8(0xe0));
+        const uint64_t lead4 = _mm512_cmpge_epu8_mask(bytes, bytes8(0xf0));
         if (!validator.take(bytes, from3, lead4)) {
             break;
         }
