@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: charset converters. A converter turns bytes of one charset into
  * UTF-16 and back, streaming (ucnv_toUnicode, ucnv_fromUnicode) or in one
  * shot (ucnv_toUChars, ucnv_fromUChars, ucnv_convert), and converts between
@@ -13,14 +14,14 @@
 #include "vok/uset.h"
 #include "vok/utypes.h"
 
-/* Bytes of one character at most, in any charset. */
+/** Bytes of one character at most, in any charset. */
 #define UCNV_MAX_CHAR_LEN 8
-/* Longest converter name, the terminating NUL included. */
+/** Longest converter name, the terminating NUL included. */
 #define UCNV_MAX_CONVERTER_NAME_LENGTH 60
-/* Size of a converter clone's stack buffer that needs no heap. */
+/** Size of a converter clone's stack buffer that needs no heap. */
 #define U_CNV_SAFECLONE_BUFFERSIZE 1024
 
-/* The charset families. */
+/** The charset families. */
 typedef enum UConverterKind {
     UCNV_UNSUPPORTED = -1,
     UCNV_SBCS = 0,
@@ -60,33 +61,33 @@ typedef enum UConverterKind {
     UCNV_NUMBER_OF_SUPPORTED_CONVERTER_TYPES = 34
 } UConverterKind;
 
-/* Platforms of code page numbers. */
+/** Platforms of code page numbers. */
 typedef enum UConverterPlatform {
     UCNV_UNKNOWN = -1,
     UCNV_QTV = 0
 } UConverterPlatform;
 
-/* Which code points ucnv_getUnicodeSet reports. */
+/** Which code points ucnv_getUnicodeSet reports. */
 typedef enum UConverterUnicodeSet {
-    /* Those with round-trip mappings. */
+    /** Those with round-trip mappings. */
     UCNV_ROUNDTRIP_SET = 0,
-    /* Those with round-trip or fallback mappings. */
+    /** Those with round-trip or fallback mappings. */
     UCNV_ROUNDTRIP_AND_FALLBACK_SET = 1,
     UCNV_SET_COUNT
 } UConverterUnicodeSet;
 
-/* Opening and closing. A null name opens the default converter. Names may
+/** Opening and closing. A null name opens the default converter. Names may
    carry options after the charset name: ",locale=xx", ",version=n",
    ",swaplfnl". */
 U_CAPI UConverter *U_EXPORT2 ucnv_open(const char *converterName, UErrorCode *err);
-/* A name of 60 or more units is an illegal argument. */
+/** A name of 60 or more units is an illegal argument. */
 U_CAPI UConverter *U_EXPORT2 ucnv_openU(const UChar *name, UErrorCode *err);
-/* Opens "qtv-<codepage>" for UCNV_QTV, else "<codepage>". */
+/** Opens "qtv-<codepage>" for UCNV_QTV, else "<codepage>". */
 U_CAPI UConverter *U_EXPORT2 ucnv_openCCSID(int32_t codepage, UConverterPlatform platform,
                                             UErrorCode *err);
-/* Null is ignored. Callbacks are told (UCNV_REASON_CLOSE). */
+/** Null is ignored. Callbacks are told (UCNV_REASON_CLOSE). */
 U_CAPI void U_EXPORT2 ucnv_close(UConverter *converter);
-/*
+/**
  * An independent copy. *pBufferSize <= 0 asks for the size a copy needs
  * (stored there; null returned). A stackBuffer that is null or too small is
  * replaced by heap memory (U_SAFECLONE_ALLOCATED_WARNING).
@@ -94,7 +95,7 @@ U_CAPI void U_EXPORT2 ucnv_close(UConverter *converter);
 U_CAPI UConverter *U_EXPORT2 ucnv_safeClone(const UConverter *cnv, void *stackBuffer,
                                             int32_t *pBufferSize, UErrorCode *status);
 
-/* Substitution: bytes (length between the charset's minimum and maximum bytes
+/** Substitution: bytes (length between the charset's minimum and maximum bytes
    per character) or a UTF-16 string converted once through the charset. */
 U_CAPI void U_EXPORT2 ucnv_getSubstChars(const UConverter *converter, char *subChars, int8_t *len,
                                          UErrorCode *err);
@@ -103,35 +104,35 @@ U_CAPI void U_EXPORT2 ucnv_setSubstChars(UConverter *converter, const char *subC
 U_CAPI void U_EXPORT2 ucnv_setSubstString(UConverter *cnv, const UChar *s, int32_t length,
                                           UErrorCode *err);
 
-/* The input of the last error; *len holds the capacity on input. */
+/** The input of the last error; *len holds the capacity on input. */
 U_CAPI void U_EXPORT2 ucnv_getInvalidChars(const UConverter *converter, char *errBytes, int8_t *len,
                                            UErrorCode *err);
 U_CAPI void U_EXPORT2 ucnv_getInvalidUChars(const UConverter *converter, UChar *errUChars,
                                             int8_t *len, UErrorCode *err);
 
-/* Forget all state of both or one direction (callbacks are told). */
+/** Forget all state of both or one direction (callbacks are told). */
 U_CAPI void U_EXPORT2 ucnv_reset(UConverter *converter);
 U_CAPI void U_EXPORT2 ucnv_resetToUnicode(UConverter *converter);
 U_CAPI void U_EXPORT2 ucnv_resetFromUnicode(UConverter *converter);
 
-/* Queries. */
+/** Queries. */
 U_CAPI int8_t U_EXPORT2 ucnv_getMaxCharSize(const UConverter *converter);
 U_CAPI int8_t U_EXPORT2 ucnv_getMinCharSize(const UConverter *converter);
-/* The canonical name, with options where the charset has them. */
+/** The canonical name, with options where the charset has them. */
 U_CAPI const char *U_EXPORT2 ucnv_getName(const UConverter *converter, UErrorCode *err);
 U_CAPI int32_t U_EXPORT2 ucnv_getCCSID(const UConverter *converter, UErrorCode *err);
 U_CAPI UConverterPlatform U_EXPORT2 ucnv_getPlatform(const UConverter *converter,
                                                      UErrorCode *err);
 U_CAPI UConverterKind U_EXPORT2 ucnv_getType(const UConverter *converter);
 U_CAPI UBool U_EXPORT2 ucnv_isFixedWidth(UConverter *cnv, UErrorCode *status);
-/* Marks each byte that can begin a multi-byte character. */
+/** Marks each byte that can begin a multi-byte character. */
 U_CAPI void U_EXPORT2 ucnv_getStarters(const UConverter *converter, UBool starters[256],
                                        UErrorCode *err);
-/* Replaces setFillIn's contents by the code points the converter can convert. */
+/** Replaces setFillIn's contents by the code points the converter can convert. */
 U_CAPI void U_EXPORT2 ucnv_getUnicodeSet(const UConverter *cnv, USet *setFillIn,
                                          UConverterUnicodeSet whichSet, UErrorCode *pErrorCode);
 
-/* Callbacks. Either old pointer may be null. */
+/** Callbacks. Either old pointer may be null. */
 U_CAPI void U_EXPORT2 ucnv_getToUCallBack(const UConverter *converter,
                                           UConverterToUCallback *action, const void **context);
 U_CAPI void U_EXPORT2 ucnv_getFromUCallBack(const UConverter *converter,
@@ -147,15 +148,15 @@ U_CAPI void U_EXPORT2 ucnv_setFromUCallBack(UConverter *converter,
                                             UConverterFromUCallback *oldAction,
                                             const void **oldContext, UErrorCode *err);
 
-/* Fallback mappings (table charsets). */
+/** Fallback mappings (table charsets). */
 U_CAPI void U_EXPORT2 ucnv_setFallback(UConverter *cnv, UBool usesFallback);
 U_CAPI UBool U_EXPORT2 ucnv_usesFallback(const UConverter *cnv);
 
-/* Units held inside the converter that a later call will still convert. */
+/** Units held inside the converter that a later call will still convert. */
 U_CAPI int32_t U_EXPORT2 ucnv_toUCountPending(const UConverter *cnv, UErrorCode *status);
 U_CAPI int32_t U_EXPORT2 ucnv_fromUCountPending(const UConverter *cnv, UErrorCode *status);
 
-/*
+/**
  * Streaming conversion. Both pointers are advanced; offsets, when not null,
  * receives for each output unit the index of the input that produced it (-1
  * where unknown). With flush the input ends here; otherwise an incomplete
@@ -171,11 +172,11 @@ U_CAPI void U_EXPORT2 ucnv_toUnicode(UConverter *converter, UChar **target,
                                      const char *sourceLimit, int32_t *offsets, UBool flush,
                                      UErrorCode *err);
 
-/* One code point; 0xFFFF with U_INDEX_OUTOFBOUNDS_ERROR at the end of input. */
+/** One code point; 0xFFFF with U_INDEX_OUTOFBOUNDS_ERROR at the end of input. */
 U_CAPI UChar32 U_EXPORT2 ucnv_getNextUChar(UConverter *converter, const char **source,
                                            const char *sourceLimit, UErrorCode *err);
 
-/* One-shot conversion of a whole string (length -1: NUL-terminated), with
+/** One-shot conversion of a whole string (length -1: NUL-terminated), with
    pre-flighting; returns the full output length. */
 U_CAPI int32_t U_EXPORT2 ucnv_fromUChars(UConverter *cnv, char *dest, int32_t destCapacity,
                                          const UChar *src, int32_t srcLength,
@@ -184,7 +185,7 @@ U_CAPI int32_t U_EXPORT2 ucnv_toUChars(UConverter *cnv, UChar *dest, int32_t des
                                        const char *src, int32_t srcLength,
                                        UErrorCode *pErrorCode);
 
-/*
+/**
  * Charset to charset through a UTF-16 pivot. pivotStart null selects an
  * internal pivot (then flush must be set); otherwise the pivot and its two
  * pointers carry state between calls. reset starts both converters afresh.
@@ -196,11 +197,11 @@ U_CAPI void U_EXPORT2 ucnv_convertEx(UConverter *targetCnv, UConverter *sourceCn
                                      UChar **pivotSource, UChar **pivotTarget,
                                      const UChar *pivotLimit, UBool reset, UBool flush,
                                      UErrorCode *pErrorCode);
-/* One shot between two named charsets; returns the full output length. */
+/** One shot between two named charsets; returns the full output length. */
 U_CAPI int32_t U_EXPORT2 ucnv_convert(const char *toConverterName, const char *fromConverterName,
                                       char *target, int32_t targetCapacity, const char *source,
                                       int32_t sourceLength, UErrorCode *pErrorCode);
-/* One shot between cnv and a built-in charset given by its kind. */
+/** One shot between cnv and a built-in charset given by its kind. */
 U_CAPI int32_t U_EXPORT2 ucnv_toAlgorithmic(UConverterKind algorithmicType, UConverter *cnv,
                                             char *target, int32_t targetCapacity,
                                             const char *source, int32_t sourceLength,
@@ -210,22 +211,22 @@ U_CAPI int32_t U_EXPORT2 ucnv_fromAlgorithmic(UConverter *cnv, UConverterKind al
                                               const char *source, int32_t sourceLength,
                                               UErrorCode *pErrorCode);
 
-/* The name of the Unicode charset whose signature starts source (length -1:
+/** The name of the Unicode charset whose signature starts source (length -1:
    NUL-terminated), or null; *signatureLength gets the signature's bytes. */
 U_CAPI const char *U_EXPORT2 ucnv_detectUnicodeSignature(const char *source,
                                                          int32_t sourceLength,
                                                          int32_t *signatureLength,
                                                          UErrorCode *pErrorCode);
 
-/* Charsets that map byte 0x5C to a currency sign instead of the backslash. */
+/** Charsets that map byte 0x5C to a currency sign instead of the backslash. */
 U_CAPI UBool U_EXPORT2 ucnv_isAmbiguous(const UConverter *cnv);
-/* Replaces that currency sign by U+005C in source, in place. */
+/** Replaces that currency sign by U+005C in source, in place. */
 U_CAPI void U_EXPORT2 ucnv_fixFileSeparator(const UConverter *cnv, UChar *source,
                                             int32_t sourceLen);
 
-/* The default converter's name (opened by a null name). */
+/** The default converter's name (opened by a null name). */
 U_CAPI const char *U_EXPORT2 ucnv_getDefaultName(void);
-/* Null forgets the remembered name; a name that does not open changes nothing. */
+/** Null forgets the remembered name; a name that does not open changes nothing. */
 U_CAPI void U_EXPORT2 ucnv_setDefaultName(const char *name);
 
 #endif
