@@ -15,7 +15,9 @@ U_NAMESPACE_USE
 
 namespace {
 
-void use(Norm2AllModes *modes) {
+// Normalizes with every mode; `thorough` also reads the properties of many
+// code points and builds the canonical closure data.
+void use(Norm2AllModes *modes, bool thorough) {
     UErrorCode status = U_ZERO_ERROR;
     static const UChar kTexts[][8] = {
         {0x41, 0x301, 0x323, 0}, {0x1100, 0x1161, 0x11a8, 0}, {0xc5, 0x301, 0xd800, 0xdc00, 0},
@@ -31,7 +33,7 @@ void use(Norm2AllModes *modes) {
             UnicodeString first(s);
             n2->normalizeSecondAndAppend(first, s, status);
         }
-        for (UChar32 c = 0; c < 0x3000; c += 7) {
+        for (UChar32 c = 0; thorough && c < 0x3000; c += 7) {
             UnicodeString d;
             n2->getDecomposition(c, d);
             n2->hasBoundaryBefore(c);
@@ -41,7 +43,7 @@ void use(Norm2AllModes *modes) {
     }
     status = U_ZERO_ERROR;
     UnicodeSet set;
-    if (modes->impl.ensureCanonIterData(status)) modes->impl.getCanonStartSet(0x41, set);
+    if (thorough && modes->impl.ensureCanonIterData(status)) modes->impl.getCanonStartSet(0x41, set);
     delete modes;
 }
 
@@ -54,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     memcpy(aligned.data(), data, size);
     UErrorCode status = U_ZERO_ERROR;
     Norm2AllModes *modes = Norm2AllModes::createInstance(aligned.data(), (int32_t)size, status);
-    if (modes != nullptr) use(modes);
+    if (modes != nullptr) use(modes, true);
 
     // The same bytes as an individual file of the data directory, and as a
     // middle and the last entry of a package file, bounded only by the file.
@@ -63,13 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     dir.writeItem("fuzz.nrm", data, size);
     status = U_ZERO_ERROR;
     modes = Norm2AllModes::createInstance(nullptr, "fuzz", status);
-    if (modes != nullptr) use(modes);
+    if (modes != nullptr) use(modes, false);
     std::vector<uint8_t> item(data, data + size);
     std::string package = dir.writePackage("fuzz", buildPackage({{"fuzz/a.nrm", item}, {"fuzz/b.nrm", item}}));
     for (const char *name : {"a", "b"}) {
         status = U_ZERO_ERROR;
         modes = Norm2AllModes::createInstance(package.c_str(), name, status);
-        if (modes != nullptr) use(modes);
+        if (modes != nullptr) use(modes, false);
     }
     u_cleanup();
     return 0;

@@ -315,6 +315,7 @@ private:
     uint8_t lastCC = 0;
     // [reorderStart, limit) holds marks in arrival order, to be sorted.
     UBool runUnsorted = false;
+    int32_t longRunInsertions = 0;  // marks inserted into long runs so far
     UChar *codePointStart = nullptr, *codePointLimit = nullptr;
 };
 

@@ -10,9 +10,12 @@ U_NAMESPACE_BEGIN
 
 namespace {
 
-// Runs of marks up to this many units are kept in order by insertion; longer
-// ones that receive a mark out of order are sorted when they end.
+// Runs of marks up to this many units are kept in order by insertion; in
+// longer ones, after a few insertions (a single one costs less than a sort,
+// as when marks are appended one call at a time), the marks that follow are
+// appended as they come and the run is sorted when it ends.
 constexpr int32_t kLongRun = 64;
+constexpr int32_t kInsertionsBeforeSorting = 3;
 
 }  // namespace
 
@@ -58,7 +61,7 @@ UBool ReorderingBuffer::appendSlow(UChar32 c, uint8_t cc, UErrorCode &errorCode)
         *limit++ = (UChar)c;
         lastCC = cc;
         if (cc <= 1) reorderStart = limit;
-    } else if (isLongRun()) {
+    } else if (isLongRun() && ++longRunInsertions > kInsertionsBeforeSorting) {
         beginUnsortedRun();
         return appendToUnsortedRun(c, errorCode);
     } else {
@@ -76,7 +79,7 @@ UBool ReorderingBuffer::appendSupplementary(UChar32 c, uint8_t cc, UErrorCode &e
         limit += 2;
         lastCC = cc;
         if (cc <= 1) reorderStart = limit;
-    } else if (isLongRun()) {
+    } else if (isLongRun() && ++longRunInsertions > kInsertionsBeforeSorting) {
         beginUnsortedRun();
         return appendToUnsortedRun(c, errorCode);
     } else {
