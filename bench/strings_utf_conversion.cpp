@@ -4,11 +4,14 @@
 // has it), glibc iconv and libunistring (loaded at run time when it is
 // installed), and a memcpy of the output size; preflighting followed by the
 // conversion against the conversion alone; and whole texts converted in calls
-// of about 1 KiB. Prints the ratios after the run, and names missing peers.
+// of about 1 KiB. Prints the ratios after the run (run with
+// --benchmark_repetitions=3 or more on a busy machine: the fastest run
+// counts), and names missing peers.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -35,8 +38,17 @@ struct Corpus {
 
 std::vector<Corpus> &corpora() {
     static std::vector<Corpus> all = [] {
+        // Each corpus, and all of them in one text: converting the same
+        // megabyte again and again lets the processor learn its branches,
+        // which ten megabytes of every script do not allow.
+        std::vector<vokbench::TextCorpus> texts = vokbench::textCorpora();
+        if (!texts.empty()) {
+            vokbench::TextCorpus all{"all", ""};
+            for (const vokbench::TextCorpus &text : texts) all.utf8 += text.utf8;
+            texts.push_back(std::move(all));
+        }
         std::vector<Corpus> list;
-        for (const vokbench::TextCorpus &text : vokbench::textCorpora()) {
+        for (const vokbench::TextCorpus &text : texts) {
             Corpus c{text.name, text.utf8, {}, {}, {}};
             UErrorCode status = U_ZERO_ERROR;
             int32_t length = 0;
@@ -287,9 +299,9 @@ void toUtf8Unistring(benchmark::State &state, const Corpus *c) {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
-        // With repetitions the median (reported after the single runs) wins.
+        // With repetitions the minimum (reported after the single runs) wins.
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "min") {
                 fTimes[run.run_name.str()] = run.GetAdjustedRealTime();
             }
         }
@@ -336,8 +348,11 @@ private:
     std::map<std::string, double> fTimes;
 };
 
+// With repetitions, the fastest run counts: on a busy machine the others
+// measure the neighbours too.
 void add(const std::string &name, void (*fn)(benchmark::State &, const Corpus *), const Corpus &c) {
-    benchmark::RegisterBenchmark((name + "/" + c.name).c_str(), fn, &c);
+    benchmark::RegisterBenchmark((name + "/" + c.name).c_str(), fn, &c)
+        ->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });
 }
 
 }  // namespace

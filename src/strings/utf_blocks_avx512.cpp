@@ -7,10 +7,11 @@
 
 #if defined(__AVX512BW__) && defined(__AVX512VBMI__) && defined(__AVX512VBMI2__) && defined(__BMI2__)
 // GCC 12's AVX-512 headers fill unused operands with self-initialized
-// values, which -Wmaybe-uninitialized reports wherever they are inlined.
+// values, which -W(maybe-)uninitialized reports wherever they are inlined.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #include <immintrin.h>
 #if defined(__GNUC__) && !defined(__clang__)
@@ -194,14 +195,13 @@ public:
     // unfinished is checked with the block after it); from3 and lead4 mark
     // its bytes E0..FF and F0..FF.
     bool take(Vec bytes, uint64_t from3, uint64_t lead4) {
-        const Vec low4 = bytes8(0x0f);
-        const Vec prev1 = shiftInPrevious<1>(bytes, fPrevious);
+        const Vec prev1 = _mm512_permutex2var_epi8(fPrevious, fShiftIndex, bytes);
         const Vec special =
-            andVec(andVec(lookup16(table16(kPreviousHigh), andVec(shiftRight16<4>(prev1), low4)),
-                          lookup16(table16(kPreviousLow), andVec(prev1, low4))),
-                   lookup16(table16(kCurrentHigh), andVec(shiftRight16<4>(bytes), low4)));
-        const uint64_t otherErrors = _mm512_test_epi8_mask(special, bytes8(0x7f));
-        const uint64_t twoTrails = _mm512_test_epi8_mask(special, bytes8(0x80));
+            andVec(andVec(lookup16(fPreviousHigh, andVec(shiftRight16<4>(prev1), fLow4)),
+                          lookup16(fPreviousLow, andVec(prev1, fLow4))),
+                   lookup16(fCurrentHigh, andVec(shiftRight16<4>(bytes), fLow4)));
+        const uint64_t otherErrors = _mm512_test_epi8_mask(special, fLow7);
+        const uint64_t twoTrails = _mm512_test_epi8_mask(special, fHigh1);
         const uint64_t mustTrail = (from3 << 2) | (lead4 << 3) | fCarried;
         fPrevious = bytes;
         fCarried = (from3 >> 62) | (lead4 >> 61);
@@ -215,6 +215,11 @@ public:
     }
 
 private:
+    // The constants, made once for the loop that takes the blocks.
+    const Vec fPreviousHigh = table16(kPreviousHigh), fPreviousLow = table16(kPreviousLow),
+              fCurrentHigh = table16(kCurrentHigh);
+    const Vec fLow4 = bytes8(0x0f), fLow7 = bytes8(0x7f), fHigh1 = bytes8(0x80);
+    const Vec fShiftIndex = _mm512_load_si512(kPreviousIndex<1>.index);
     Vec fPrevious = zeroVec();
     uint64_t fCarried = 0;  // trail bytes the last block's leads call for at 0..2
 };
@@ -224,6 +229,7 @@ int64_t utf8Length(const uint8_t *&sRef, const uint8_t *limit) {
     const uint8_t *s = sRef;
     int64_t length = 0;
     Utf8Validator validator;
+    const Vec c0 = bytes8(0xc0), e0 = bytes8(0xe0), f0 = bytes8(0xf0);
     bool unfinished = false;
     while (limit - s >= kBlockBytes) {
         const Vec bytes = loadVec(s);
@@ -233,14 +239,15 @@ int64_t utf8Length(const uint8_t *&sRef, const uint8_t *limit) {
             s += kBlockBytes;
             continue;
         }
-        const uint64_t from2 = _mm512_cmpge_epu8_mask(bytes, bytes8(0xc0));
-        const uint64_t from3 = _mm512_cmpge_epu8_mask(bytes, bytes8(0xe0));
-        const uint64_t lead4 = _mm512_cmpge_epu8_mask(bytes, bytes8(0xf0));
+        const uint64_t from2 = _mm512_cmpge_epu8_mask(bytes, c0);
+        const uint64_t from3 = _mm512_cmpge_epu8_mask(bytes, e0);
+        const uint64_t lead4 = _mm512_cmpge_epu8_mask(bytes, f0);
         if (!validator.take(bytes, from3, lead4)) {
             break;
         }
         unfinished = ((from2 >> 63) | (from3 >> 62) | (lead4 >> 61)) != 0;
-        length += kBlockBytes - popcount(trailBytes8(bytes)) + popcount(lead4);
+        // Trail bytes are the bytes 80..BF: at least 80, not C0.
+        length += kBlockBytes - popcount(_mm512_movepi8_mask(bytes) & ~from2) + popcount(lead4);
         s += kBlockBytes;
     }
     length -= takeBackUnfinished(sRef, s);
