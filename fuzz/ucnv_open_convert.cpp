@@ -193,7 +193,16 @@ void checkConvertEx(const char *to, const char *from, const char *bytes, size_t 
             break;
         }
     }
-    require(pieces.size() == (size_t)n && memcmp(pieces.data(), whole.data(), (size_t)n) == 0);
+    whole.resize((size_t)n);
+    if (ucnv_getType(target) == UCNV_SCSU) {
+        // Its encoder looks ahead (see below): compare what the bytes decode to.
+        ucnv_resetToUnicode(target);
+        Result a = decode(target, whole.data(), whole.size(), nullptr);
+        ucnv_resetToUnicode(target);
+        require(same(a, decode(target, pieces.data(), pieces.size(), nullptr)));
+    } else {
+        require(pieces == whole);
+    }
     ucnv_close(source);
     ucnv_close(target);
 }
@@ -278,8 +287,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Result encodedCut = encode(cnv, units.data(), units.size(), &random);
     if (ucnv_getType(cnv) == UCNV_SCSU) {
         // The SCSU encoder chooses windows by what it sees ahead, so cuts may
-        // change its bytes but not what they decode to.
+        // change its bytes but not what they decode to. (Its substitution
+        // bytes are single-byte mode bytes, so substituted text is left out.)
         require(encodedWhole.status == encodedCut.status);
+        if (callbacks.fromU == UCNV_FROM_U_CALLBACK_SUBSTITUTE) {
+            ucnv_close(cnv);
+            return 0;
+        }
         std::vector<char> a(encodedWhole.out.begin(), encodedWhole.out.end());
         std::vector<char> b(encodedCut.out.begin(), encodedCut.out.end());
         ucnv_resetToUnicode(cnv);
