@@ -119,31 +119,16 @@ void loadData(UStringPrepProfile *profile, const char *path, const char *name, U
                        udata_getReadableLength(profile->sprepData), dataVersion, status);
 }
 
-struct ValidationContext {
-    const int32_t *indexes;
-    const uint16_t *mappingData;
-    int32_t mappingLength;
-    UBool ok;
-};
-
-UBool U_CALLCONV validateRange(const void *context, UChar32, UChar32, uint32_t value) {
-    ValidationContext *vc = const_cast<ValidationContext *>(static_cast<const ValidationContext *>(context));
-    if (value >= SPRP_TYPE_LIMIT || value > 0xffff) {
-        vc->ok = FALSE;
-        return FALSE;
-    }
+// Whether a trie value's mapping, if it has one, lies inside the mapping data.
+UBool isValueValid(const int32_t *ix, const uint16_t *mappingData, int32_t mappingLength, uint16_t value) {
+    if (value >= SPRP_TYPE_LIMIT) return FALSE;
     int32_t index;
     UBool isIndex;
-    if (usprep_decodeValue((uint16_t)value, &index, &isIndex) == USPREP_MAP && isIndex) {
-        int32_t start;
-        if (index >= vc->mappingLength) {
-            vc->ok = FALSE;
-        } else {
-            int32_t length = usprep_mappingLength(vc->indexes, vc->mappingData, index, &start);
-            if (length > vc->mappingLength - start) vc->ok = FALSE;
-        }
-    }
-    return vc->ok;
+    if (usprep_decodeValue(value, &index, &isIndex) != USPREP_MAP || !isIndex) return TRUE;
+    if (index >= mappingLength) return FALSE;
+    int32_t start;
+    int32_t length = usprep_mappingLength(ix, mappingData, index, &start);
+    return length <= mappingLength - start;
 }
 
 }  // namespace
@@ -159,9 +144,35 @@ U_CAPI UBool U_EXPORT2 usprep_validate(const int32_t *ix, const UTrie *trie, con
           ix[SPRP_FOUR_UCHARS_MAPPING_INDEX_START] <= mappingLength)) {
         return FALSE;
     }
-    ValidationContext vc = {ix, mappingData, mappingLength, TRUE};
-    utrie_enum(trie, nullptr, validateRange, &vc);
-    return vc.ok;
+    // Every data block that a code point lookup can reach, each once: the BMP
+    // entries (lead surrogate code points included, lead code units not), and
+    // the supplementary blocks of each lead unit with a valid folding offset.
+    const uint16_t *index = trie->index;
+    int32_t total = trie->indexLength + trie->dataLength;
+    MaybeStackArray<uint8_t, 1> seen;
+    int32_t seenLength = (total >> UTRIE_INDEX_SHIFT) + 1;
+    if (seen.resize(seenLength) == nullptr) return FALSE;
+    memset(seen.getAlias(), 0, (size_t)seenLength);
+    auto checkEntry = [&](int32_t entry) -> UBool {
+        int32_t block = (int32_t)index[entry] << UTRIE_INDEX_SHIFT;
+        if (seen[block >> UTRIE_INDEX_SHIFT]) return TRUE;
+        seen[block >> UTRIE_INDEX_SHIFT] = 1;
+        for (int32_t j = 0; j < UTRIE_DATA_BLOCK_LENGTH; ++j)
+            if (!isValueValid(ix, mappingData, mappingLength, index[block + j])) return FALSE;
+        return TRUE;
+    };
+    if (!isValueValid(ix, mappingData, mappingLength, (uint16_t)trie->initialValue)) return FALSE;
+    for (int32_t entry = 0; entry < UTRIE_BMP_INDEX_LENGTH + UTRIE_SURROGATE_BLOCK_COUNT; ++entry) {
+        if ((0xd800 >> UTRIE_SHIFT) <= entry && entry < (0xdc00 >> UTRIE_SHIFT)) continue;
+        if (!checkEntry(entry)) return FALSE;
+    }
+    for (UChar lead = 0xd800; lead <= 0xdbff; ++lead) {
+        int32_t offset = trie->getFoldingOffset(UTRIE_GET16_FROM_LEAD(trie, lead));
+        if (!_UTRIE_FOLDING_OFFSET_IS_VALID(trie, offset)) continue;
+        for (int32_t entry = offset; entry < offset + UTRIE_SURROGATE_BLOCK_COUNT; ++entry)
+            if (!checkEntry(entry)) return FALSE;
+    }
+    return TRUE;
 }
 
 U_CAPI void U_EXPORT2 usprep_initProfile(UStringPrepProfile *profile, const void *payload, int32_t length,

@@ -1,4 +1,5 @@
 // Byte-order swapping of StringPrep "spp" items.
+#include <stdint.h>
 #include <string.h>
 
 #include "data/udatamem.h"
@@ -20,6 +21,12 @@ U_CAPI int32_t U_EXPORT2 usprep_swap(const UDataSwapper *ds, const void *inData,
         *pErrorCode = U_UNSUPPORTED_ERROR;
         return 0;
     }
+    // The sections are read and swapped as 32- and 16-bit arrays in place.
+    if ((headerSize & 3) != 0 || ((uintptr_t)inData & 3) != 0 || ((uintptr_t)outData & 3) != 0) {
+        udata_printError(ds, "usprep_swap(): the StringPrep .spp data is not 4-byte aligned\n");
+        *pErrorCode = U_INVALID_FORMAT_ERROR;
+        return 0;
+    }
     const uint8_t *inBytes = (const uint8_t *)inData + headerSize;
     uint8_t *outBytes = outData != nullptr ? (uint8_t *)outData + headerSize : nullptr;
     const int32_t *inIndexes = (const int32_t *)inBytes;
@@ -35,7 +42,8 @@ U_CAPI int32_t U_EXPORT2 usprep_swap(const UDataSwapper *ds, const void *inData,
     int32_t indexes[SPRP_INDEX_TOP];
     for (int32_t i = 0; i < SPRP_INDEX_TOP; ++i) indexes[i] = udata_readInt32(ds, inIndexes[i]);
     int32_t trieSize = indexes[SPRP_INDEX_TRIE_SIZE], mappingSize = indexes[SPRP_INDEX_MAPPING_DATA_SIZE];
-    if (trieSize < 0 || mappingSize < 0 || trieSize > INT32_MAX - SPRP_INDEXES_SIZE - mappingSize) {
+    if (trieSize < 0 || mappingSize < 0 || trieSize % 4 != 0 || mappingSize % 2 != 0 ||
+        trieSize > INT32_MAX - SPRP_INDEXES_SIZE - mappingSize) {
         udata_printError(ds, "usprep_swap(): section sizes out of bounds\n");
         *pErrorCode = U_INVALID_FORMAT_ERROR;
         return 0;

@@ -335,6 +335,17 @@ TEST_F(CorruptProfile, MappingPastTheDataIsRejected) {
     EXPECT_EQ(load(item), U_INVALID_FORMAT_ERROR);
 }
 
+// A bad mapping value inside the trie's shared all-zero block (which many code
+// points read) is found as well, though the block looks uniform to a range walk.
+TEST_F(CorruptProfile, BadValueInTheSharedBlockIsRejected) {
+    uint8_t *trie = item.data() + headerSize + SPRP_INDEXES_SIZE;
+    int32_t indexLength;
+    memcpy(&indexLength, trie + 8, 4);
+    uint16_t *data = reinterpret_cast<uint16_t *>(trie + 16) + indexLength;
+    data[5] = (uint16_t)((0x3000 << 2) | SPRP_INDEX_BIT);  // an index far past the mapping data
+    EXPECT_EQ(load(item), U_INVALID_FORMAT_ERROR);
+}
+
 TEST_F(CorruptProfile, EveryTruncationIsRejectedWithoutACrash) {
     for (size_t n = 0; n < item.size(); n += 97) {
         std::vector<uint8_t> prefix(item.begin(), item.begin() + (long)n);
