@@ -154,6 +154,8 @@ public:
         int32_t getValue() const { return value_; }
 
     private:
+        template <typename> friend class StringTrieWalk;
+
         UBool truncateAndStop();
         const uint8_t *branchNext(const uint8_t *pos, int32_t length, UErrorCode &errorCode);
 
@@ -171,6 +173,9 @@ public:
 
 private:
     friend class BytesTrieBuilder;
+    template <typename> friend class StringTrieWalk;
+    /** How the units encode values and jumps, for the walks that both tries share. */
+    struct Encoding;
 
     /** Adopts an array made by the builder. */
     BytesTrie(void *adoptBytes, const void *trieBytes)

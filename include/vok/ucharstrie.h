@@ -132,6 +132,8 @@ public:
         int32_t getValue() const { return value_; }
 
     private:
+        template <typename> friend class StringTrieWalk;
+
         UBool truncateAndStop();
         const UChar *branchNext(const UChar *pos, int32_t length, UErrorCode &errorCode);
 
@@ -150,6 +152,9 @@ public:
 
 private:
     friend class UCharsTrieBuilder;
+    template <typename> friend class StringTrieWalk;
+    /** How the units encode values and jumps, for the walks that both tries share. */
+    struct Encoding;
 
     UCharsTrie(UChar *adoptUChars, const UChar *trieUChars)
         : ownedArray_(adoptUChars), uchars_(trieUChars), pos_(uchars_), remainingMatchLength_(-1) {}

@@ -1,11 +1,55 @@
-// BytesTrie reader: stepping, values, unique-value search and the bytes that
-// can follow the input.
+// BytesTrie and its iterator: how bytes encode values, jump deltas and
+// intermediate values (a value node of its own before its node); the walks
+// themselves are StringTrieWalk's.
 #include "vok/bytestrie.h"
 
-#include "foundation/cmemory.h"
-#include "tries/trie_work_stack.h"
+#include "foundation/charstr.h"
+#include "tries/stringtrie_walk.h"
 
 U_NAMESPACE_BEGIN
+
+struct BytesTrie::Encoding {
+    using Unit = uint8_t;
+    using Trie = BytesTrie;
+    using String = CharString;
+    static constexpr bool kValueInNodeLead = false;
+
+    /* Bit 0 of a value lead; the value itself is in the bits above it. */
+    static bool isFinal(int32_t lead) { return lead & kValueIsFinal; }
+    static int32_t valueTrailLength(int32_t lead) {
+        int32_t v = lead >> 1;
+        return v < kMinTwoByteValueLead ? 0 : v < kMinThreeByteValueLead ? 1 : v < kFourByteValueLead ? 2
+                                                                          : v == kFourByteValueLead ? 3 : 4;
+    }
+
+    /* A value node and a branch entry's value are encoded alike. */
+    static int32_t readNodeValue(const uint8_t *pos, int32_t lead) { return readValue(pos, lead >> 1); }
+    static const uint8_t *skipNodeValue(const uint8_t *pos, int32_t lead) { return skipValue(pos, lead); }
+    static int32_t nodeValueLength(int32_t lead) { return valueTrailLength(lead); }
+    /* An intermediate value node is followed by the node it belongs to. */
+    static int32_t nodeAfterValue(const uint8_t *&pos, int32_t /*lead*/) { return *pos++; }
+
+    static int32_t readEntryValue(const uint8_t *pos, int32_t lead) { return readValue(pos, lead >> 1); }
+    static const uint8_t *skipEntryValue(const uint8_t *pos, int32_t lead) { return skipValue(pos, lead); }
+    static int32_t entryValueLength(int32_t lead) { return valueTrailLength(lead); }
+    /* A final entry's value is read as a value node later: it needs a value lead. */
+    static bool entryLeadIsValid(int32_t lead) { return lead >= kMinValueLead; }
+
+    static const uint8_t *jumpByDelta(const uint8_t *pos) { return BytesTrie::jumpByDelta(pos); }
+    static const uint8_t *skipDelta(const uint8_t *pos) { return BytesTrie::skipDelta(pos); }
+    static int32_t deltaLength(int32_t lead) {
+        return lead < kMinTwoByteDeltaLead ? 1 : lead < kMinThreeByteDeltaLead ? 2 : lead < kFourByteDeltaLead ? 3
+                                                                               : lead == kFourByteDeltaLead ? 4 : 5;
+    }
+
+    static void append(ByteSink &out, uint8_t b) {
+        char c = (char)b;
+        out.Append(&c, 1);
+    }
+    static void appendUnits(CharString &s, const uint8_t *units, int32_t length, UErrorCode &errorCode) {
+        s.append((const char *)units, length, errorCode);
+    }
+};
 
 BytesTrie::~BytesTrie() { uprv_free(ownedArray_); }
 
@@ -44,310 +88,75 @@ const uint8_t *BytesTrie::jumpByDelta(const uint8_t *pos) {
     return pos + delta;
 }
 
-UStringTrieResult BytesTrie::current() const {
-    const uint8_t *pos = pos_;
-    if (pos == nullptr) {
-        return USTRINGTRIE_NO_MATCH;
-    }
-    int32_t node;
-    return (remainingMatchLength_ < 0 && (node = *pos) >= kMinValueLead) ? valueResult(node)
-                                                                          : USTRINGTRIE_NO_VALUE;
-}
+UStringTrieResult BytesTrie::current() const { return StringTrieWalk<Encoding>::current(*this); }
 
 UStringTrieResult BytesTrie::branchNext(const uint8_t *pos, int32_t length, int32_t inByte) {
-    if (length == 0) {
-        length = *pos++;
-    }
-    ++length;
-    /* Binary search down to a short linear list. */
-    while (length > kMaxBranchLinearSubNodeLength) {
-        if (inByte < *pos++) {
-            length >>= 1;
-            pos = jumpByDelta(pos);
-        } else {
-            length = length - (length >> 1);
-            pos = skipDelta(pos);
-        }
-    }
-    do {
-        if (inByte == *pos++) {
-            UStringTrieResult result;
-            int32_t node = *pos;
-            if (node & kValueIsFinal) {
-                result = USTRINGTRIE_FINAL_VALUE;  // stay on the value for getValue()
-            } else {
-                /* The value is a jump delta to the entry's next node. */
-                ++pos;
-                int32_t delta = readValue(pos, node >> 1);
-                pos = skipValue(pos, node) + delta;
-                node = *pos;
-                result = node >= kMinValueLead ? valueResult(node) : USTRINGTRIE_NO_VALUE;
-            }
-            pos_ = pos;
-            return result;
-        }
-        --length;
-        pos = skipValue(pos);
-    } while (length > 1);
-    if (inByte == *pos++) {
-        pos_ = pos;
-        int32_t node = *pos;
-        return node >= kMinValueLead ? valueResult(node) : USTRINGTRIE_NO_VALUE;
-    }
-    stop();
-    return USTRINGTRIE_NO_MATCH;
+    return StringTrieWalk<Encoding>::branchNext(*this, pos, length, inByte);
 }
 
 UStringTrieResult BytesTrie::nextImpl(const uint8_t *pos, int32_t inByte) {
-    for (;;) {
-        int32_t node = *pos++;
-        if (node < kMinLinearMatch) {
-            return branchNext(pos, node, inByte);
-        }
-        if (node < kMinValueLead) {
-            int32_t length = node - kMinLinearMatch;  // actual match length minus 1
-            if (inByte == *pos++) {
-                remainingMatchLength_ = --length;
-                pos_ = pos;
-                return (length < 0 && (node = *pos) >= kMinValueLead) ? valueResult(node)
-                                                                      : USTRINGTRIE_NO_VALUE;
-            }
-            break;
-        }
-        if (node & kValueIsFinal) {
-            break;  // nothing continues a final value
-        }
-        pos = skipValue(pos, node);  // an intermediate value: go on to its node
-    }
-    stop();
-    return USTRINGTRIE_NO_MATCH;
+    return StringTrieWalk<Encoding>::nextImpl(*this, pos, inByte);
 }
 
 UStringTrieResult BytesTrie::next(int32_t inByte) {
-    const uint8_t *pos = pos_;
-    if (pos == nullptr) {
-        return USTRINGTRIE_NO_MATCH;
-    }
-    if (inByte < 0) {
-        inByte += 0x100;
-    }
-    int32_t length = remainingMatchLength_;
-    if (length >= 0) {
-        if (inByte == *pos++) {
-            remainingMatchLength_ = --length;
-            pos_ = pos;
-            int32_t node;
-            return (length < 0 && (node = *pos) >= kMinValueLead) ? valueResult(node)
-                                                                  : USTRINGTRIE_NO_VALUE;
-        }
-        stop();
-        return USTRINGTRIE_NO_MATCH;
-    }
-    return nextImpl(pos, inByte);
+    return StringTrieWalk<Encoding>::next(*this, inByte < 0 ? inByte + 0x100 : inByte);
 }
 
-UStringTrieResult BytesTrie::next(const char *s, int32_t length) {
-    UStringTrieResult result = current();
-    for (int32_t i = 0; length < 0 ? s[i] != 0 : i < length; ++i) {
-        result = next((uint8_t)s[i]);
-        if (result == USTRINGTRIE_NO_MATCH) {
-            break;
-        }
-    }
-    return result;
-}
+UStringTrieResult BytesTrie::next(const char *s, int32_t length) { return StringTrieWalk<Encoding>::next(*this, s, length); }
 
 UBool BytesTrie::findUniqueValue(const uint8_t *start, UBool &haveUniqueValue, int32_t &uniqueValue) {
-    TrieFrontier frontier;  // nodes (count 0) and branch bodies, by offset from start
-    bool ok = frontier.push(0, 0);
-    int64_t offset;
-    int32_t count;
-    while (ok && frontier.pop(offset, count)) {
-        const uint8_t *pos = start + offset;
-        if (count == 0) {
-            int32_t node = *pos++;
-            if (node < kMinLinearMatch) {
-                if (node == 0) {
-                    node = *pos++;
-                }
-                ok = frontier.push(pos - start, node + 1);
-            } else if (node < kMinValueLead) {
-                ok = frontier.push((pos - start) + (node - kMinLinearMatch + 1), 0);
-            } else {
-                ok = agreesWithUniqueValue(readValue(pos, node >> 1), haveUniqueValue, uniqueValue);
-                if (ok && !(node & kValueIsFinal)) {
-                    ok = frontier.push(skipValue(pos, node) - start, 0);
-                }
-            }
-            continue;
-        }
-        while (ok && count > kMaxBranchLinearSubNodeLength) {
-            ++pos;  // the split byte
-            ok = frontier.push(jumpByDelta(pos) - start, count >> 1);
-            count -= count >> 1;
-            pos = skipDelta(pos);
-        }
-        for (; ok && count > 1; --count) {
-            ++pos;  // the entry's byte
-            const int32_t node = *pos++;
-            const int32_t value = readValue(pos, node >> 1);
-            pos = skipValue(pos, node);
-            ok = (node & kValueIsFinal) ? agreesWithUniqueValue(value, haveUniqueValue, uniqueValue)
-                                        : frontier.push((pos - start) + (int64_t)value, 0);
-        }
-        ok = ok && frontier.push(pos + 1 - start, 0);  // the last entry's byte, then its node
-    }
-    return ok;
+    return StringTrieWalk<Encoding>::findUniqueValue(start, haveUniqueValue, uniqueValue);
 }
-
-namespace {
-
-void appendByte(ByteSink &out, uint8_t b) {
-    char c = (char)b;
-    out.Append(&c, 1);
-}
-
-}  // namespace
 
 void BytesTrie::getNextBranchBytes(const uint8_t *pos, int32_t length, ByteSink &out) {
-    while (length > kMaxBranchLinearSubNodeLength) {
-        ++pos;  // the split byte
-        getNextBranchBytes(jumpByDelta(pos), length >> 1, out);
-        length = length - (length >> 1);
-        pos = skipDelta(pos);
-    }
-    do {
-        appendByte(out, *pos++);
-        pos = skipValue(pos);
-    } while (--length > 1);
-    appendByte(out, *pos);
+    StringTrieWalk<Encoding>::getNextBranchUnits(pos, length, out);
 }
 
-int32_t BytesTrie::getNextBytes(ByteSink &out) const {
-    const uint8_t *pos = pos_;
-    if (pos == nullptr) {
-        return 0;
-    }
-    if (remainingMatchLength_ >= 0) {
-        appendByte(out, *pos);  // inside a linear match: only the next expected byte
-        return 1;
-    }
-    int32_t node = *pos++;
-    if (node >= kMinValueLead) {
-        if (node & kValueIsFinal) {
-            return 0;
-        }
-        pos = skipValue(pos, node);
-        node = *pos++;
-    }
-    if (node < kMinLinearMatch) {
-        if (node == 0) {
-            node = *pos++;
-        }
-        getNextBranchBytes(pos, ++node, out);
-        return node;
-    }
-    appendByte(out, *pos);  // the first byte of a linear match
-    return 1;
-}
+int32_t BytesTrie::getNextBytes(ByteSink &out) const { return StringTrieWalk<Encoding>::getNextUnits(*this, out); }
 
 UBool BytesTrie::isValid(const void *trieBytes, int32_t length) {
-    const uint8_t *bytes = (const uint8_t *)trieBytes;
-    if (bytes == nullptr || length <= 0) {
-        return false;
-    }
-    /* Bytes a value or delta takes after its lead byte. */
-    auto valueTrailLength = [](int32_t leadByte) -> int32_t {
-        int32_t v = leadByte >> 1;
-        return v < kMinTwoByteValueLead ? 0 : v < kMinThreeByteValueLead ? 1 : v < kFourByteValueLead ? 2
-                                                                            : v == kFourByteValueLead ? 3 : 4;
-    };
-    auto deltaTrailLength = [](int32_t lead) -> int32_t {
-        return lead < kMinTwoByteDeltaLead ? 0 : lead < kMinThreeByteDeltaLead ? 1 : lead < kFourByteDeltaLead ? 2
-                                                                                 : lead == kFourByteDeltaLead ? 3 : 4;
-    };
-    /* Each node position is checked once; shared subtries are reached from many places. */
-    uint8_t *visited = (uint8_t *)uprv_malloc(((size_t)length + 7) / 8);
-    if (visited == nullptr) {
-        return false;
-    }
-    uprv_memset(visited, 0, ((size_t)length + 7) / 8);
-    TrieWorkStack work;
-    bool ok = work.push(0, 0);
-    int64_t pos;
-    int32_t count;
-    while (ok && work.pop(pos, count)) {
-        if (pos < 0 || pos >= length) {
-            ok = false;
-            break;
-        }
-        int32_t p = (int32_t)pos;
-        if (count == 0) {
-            /* A node. */
-            if (visited[p >> 3] & (1 << (p & 7))) continue;
-            visited[p >> 3] |= (uint8_t)(1 << (p & 7));
-            int32_t node = bytes[p++];
-            if (node >= kMinValueLead) {
-                p += valueTrailLength(node);
-                if (p > length) {
-                    ok = false;
-                } else if (!(node & kValueIsFinal)) {
-                    /* An intermediate value precedes a branch or a linear match. */
-                    ok = p < length && bytes[p] < kMinValueLead && work.push(p, 0);
-                }
-            } else if (node >= kMinLinearMatch) {
-                ok = work.push((int64_t)p + (node - kMinLinearMatch + 1), 0);
-            } else {
-                if (node == 0) {
-                    if (p >= length) {
-                        ok = false;
-                        break;
-                    }
-                    node = bytes[p++];
-                }
-                ok = node >= 1 && work.push(p, node + 1);
-            }
-            continue;
-        }
-        /* A branch body with count entries. */
-        while (ok && count > kMaxBranchLinearSubNodeLength) {
-            if ((int64_t)p + 2 > length) {
-                ok = false;
-                break;
-            }
-            const uint8_t *deltaStart = bytes + p + 1;
-            int32_t deltaLength = 1 + deltaTrailLength(*deltaStart);
-            if ((int64_t)p + 1 + deltaLength > length) {
-                ok = false;
-                break;
-            }
-            const uint8_t *target = jumpByDelta(deltaStart);
-            ok = target >= deltaStart + deltaLength && work.push(target - bytes, count >> 1);
-            p += 1 + deltaLength;
-            count -= count >> 1;
-        }
-        for (; ok && count > 1; --count) {
-            if ((int64_t)p + 2 > length) {
-                ok = false;
-                break;
-            }
-            int32_t node = bytes[p + 1];
-            int32_t valueEnd = p + 2 + valueTrailLength(node);
-            /* A final entry's value is read as a value node later: it needs a value lead. */
-            if (node < kMinValueLead || valueEnd > length) {
-                ok = false;
-                break;
-            }
-            if (!(node & kValueIsFinal)) {
-                int32_t delta = readValue(bytes + p + 2, node >> 1);
-                ok = delta >= 0 && work.push((int64_t)valueEnd + delta, 0);
-            }
-            p = valueEnd;
-        }
-        ok = ok && work.push((int64_t)p + 1, 0);  // the last entry's byte, then its node
-    }
-    uprv_free(visited);
-    return ok;
+    return StringTrieWalk<Encoding>::isValid((const uint8_t *)trieBytes, length);
 }
+
+BytesTrie::Iterator::Iterator(const void *trieBytes, int32_t maxStringLength, UErrorCode &errorCode)
+    : bytes_((const uint8_t *)trieBytes), pos_(bytes_), initialPos_(bytes_), remainingMatchLength_(-1),
+      initialRemainingMatchLength_(-1), str_(nullptr), maxLength_(maxStringLength), value_(0),
+      stack_(nullptr) {
+    StringTrieWalk<Encoding>::startIterator(*this, errorCode);
+}
+
+BytesTrie::Iterator::Iterator(const BytesTrie &trie, int32_t maxStringLength, UErrorCode &errorCode)
+    : bytes_(trie.bytes_), pos_(trie.pos_), initialPos_(trie.pos_),
+      remainingMatchLength_(trie.remainingMatchLength_),
+      initialRemainingMatchLength_(trie.remainingMatchLength_), str_(nullptr),
+      maxLength_(maxStringLength), value_(0), stack_(nullptr) {
+    StringTrieWalk<Encoding>::startIterator(*this, errorCode);
+}
+
+BytesTrie::Iterator::~Iterator() {
+    delete str_;
+    delete stack_;
+}
+
+BytesTrie::Iterator &BytesTrie::Iterator::reset() {
+    StringTrieWalk<Encoding>::resetIterator(*this);
+    return *this;
+}
+
+UBool BytesTrie::Iterator::hasNext() const { return pos_ != nullptr || !stack_->isEmpty(); }
+
+StringPiece BytesTrie::Iterator::getString() const { return StringPiece(str_->data(), str_->length()); }
+
+UBool BytesTrie::Iterator::truncateAndStop() {
+    pos_ = nullptr;
+    value_ = -1;  // a cut string has no value of its own
+    return true;
+}
+
+const uint8_t *BytesTrie::Iterator::branchNext(const uint8_t *pos, int32_t length, UErrorCode &errorCode) {
+    return StringTrieWalk<Encoding>::iteratorBranchNext(*this, bytes_, pos, length, errorCode);
+}
+
+UBool BytesTrie::Iterator::next(UErrorCode &errorCode) { return StringTrieWalk<Encoding>::iteratorNext(*this, bytes_, errorCode); }
 
 U_NAMESPACE_END

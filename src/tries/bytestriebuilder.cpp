@@ -1,19 +1,14 @@
-// BytesTrieBuilder: element storage and the byte encodings of values, node
-// leads and jump deltas for the generic layout.
+// BytesTrieBuilder: its strings (behind a one- or two-byte length) and the byte
+// encodings of values, node leads and jump deltas for the generic layout; the
+// elements and the output buffer are kept as stringtriebuilder_storage.h says.
 #include "vok/bytestriebuilder.h"
 
-#include "containers/uarrsort.h"
 #include "foundation/charstr.h"
-#include "foundation/cmemory.h"
+#include "tries/stringtriebuilder_storage.h"
 
 U_NAMESPACE_BEGIN
 
-namespace {
-
-constexpr int32_t kInitialElements = 1024;
-constexpr int32_t kMaxStringLength = 0xffff;
-
-}  // namespace
+using stringtriebuilder::Output;
 
 UOBJECT_DEFINE_RTTI_IMPLEMENTATION(BytesTrieBuilder)
 
@@ -54,32 +49,10 @@ int32_t U_CALLCONV BytesTrieBuilder::compareElementStrings(const void *context, 
 }
 
 BytesTrieBuilder &BytesTrieBuilder::add(const StringPiece &s, int32_t value, UErrorCode &errorCode) {
-    if (U_FAILURE(errorCode)) {
-        return *this;
-    }
-    if (bytesLength > 0) {
-        errorCode = U_NO_WRITE_PERMISSION;  // already built
-        return *this;
-    }
     const int32_t length = s.length();
-    if (length > kMaxStringLength) {
-        errorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+    if (!stringtriebuilder::makeRoomForElement(bytesLength, length, elements, elementsCapacity, elementsLength,
+                                               errorCode)) {
         return *this;
-    }
-    if (elementsLength == elementsCapacity) {
-        int32_t newCapacity = elementsCapacity == 0 ? kInitialElements : 4 * elementsCapacity;
-        Element *newElements =
-            newCapacity > 0x7fffffff / 16 ? nullptr : (Element *)uprv_malloc((size_t)newCapacity * sizeof(Element));
-        if (newElements == nullptr) {
-            errorCode = U_MEMORY_ALLOCATION_ERROR;
-            return *this;
-        }
-        if (elementsLength > 0) {
-            uprv_memcpy(newElements, elements, (size_t)elementsLength * sizeof(Element));
-        }
-        uprv_free(elements);
-        elements = newElements;
-        elementsCapacity = newCapacity;
     }
     const int32_t oldStringsLength = strings->length();
     int32_t offset = oldStringsLength;
@@ -104,15 +77,8 @@ BytesTrie *BytesTrieBuilder::build(UStringTrieBuildOption buildOption, UErrorCod
     if (U_FAILURE(errorCode)) {
         return nullptr;
     }
-    BytesTrie *trie = new BytesTrie(bytes, bytes + (bytesCapacity - bytesLength));
-    if (trie == nullptr) {
-        errorCode = U_MEMORY_ALLOCATION_ERROR;
-        return nullptr;
-    }
-    bytes = nullptr;  // adopted by the trie
-    bytesCapacity = 0;
-    bytesLength = 0;
-    return trie;
+    return Output<char>{bytes, bytesCapacity, bytesLength}.handOver(
+        new BytesTrie(bytes, bytes + (bytesCapacity - bytesLength)), errorCode);
 }
 
 StringPiece BytesTrieBuilder::buildStringPiece(UStringTrieBuildOption buildOption, UErrorCode &errorCode) {
@@ -120,55 +86,14 @@ StringPiece BytesTrieBuilder::buildStringPiece(UStringTrieBuildOption buildOptio
     if (U_FAILURE(errorCode)) {
         return StringPiece();
     }
-    return StringPiece(bytes + (bytesCapacity - bytesLength), bytesLength);
+    return StringPiece(Output<char>{bytes, bytesCapacity, bytesLength}.start(), bytesLength);
 }
 
 void BytesTrieBuilder::buildImpl(UStringTrieBuildOption buildOption, UErrorCode &errorCode) {
-    if (U_FAILURE(errorCode)) {
-        return;
-    }
-    if (bytesLength > 0) {
-        return;  // already built
-    }
-    if (elementsLength == 0) {
-        errorCode = U_INDEX_OUTOFBOUNDS_ERROR;
-        return;
-    }
-    /* Sort element indexes by string, then reorder the elements. */
-    MaybeStackArray<int32_t, 64> order;
-    Element *sorted = (Element *)uprv_malloc((size_t)elementsLength * sizeof(Element));
-    if (order.resize(elementsLength) == nullptr || sorted == nullptr) {
-        uprv_free(sorted);
-        errorCode = U_MEMORY_ALLOCATION_ERROR;
-        return;
-    }
-    for (int32_t i = 0; i < elementsLength; ++i) order[i] = i;
-    uprv_sortArray(order.getAlias(), elementsLength, 4, compareElementStrings, this, false, &errorCode);
-    for (int32_t i = 0; i < elementsLength; ++i) sorted[i] = elements[order[i]];
-    uprv_memcpy(elements, sorted, (size_t)elementsLength * sizeof(Element));
-    uprv_free(sorted);
-    if (U_FAILURE(errorCode)) {
-        return;
-    }
-    for (int32_t i = 1; i < elementsLength; ++i) {
-        if (compareElements(i - 1, i) == 0) {
-            errorCode = U_ILLEGAL_ARGUMENT_ERROR;  // duplicate string
-            return;
-        }
-    }
-    int32_t capacity = strings->length() > 1024 ? strings->length() : 1024;
-    if (bytesCapacity < capacity) {
-        uprv_free(bytes);
-        bytes = (char *)uprv_malloc(capacity);
-        bytesCapacity = bytes == nullptr ? 0 : capacity;
-    }
-    if (bytes == nullptr) {
-        errorCode = U_MEMORY_ALLOCATION_ERROR;
-        return;
-    }
-    StringTrieBuilder::build(buildOption, elementsLength, errorCode);
-    if (U_SUCCESS(errorCode) && bytes == nullptr) {
-        errorCode = U_MEMORY_ALLOCATION_ERROR;  // the output could not grow
+    Output<char> output{bytes, bytesCapacity, bytesLength};
+    if (output.prepare(elements, elementsLength, compareElementStrings, this, strings->length(), errorCode)) {
+        StringTrieBuilder::build(buildOption, elementsLength, errorCode);
+        output.finish(errorCode);
     }
 }
 
@@ -208,10 +133,7 @@ int32_t BytesTrieBuilder::getLimitOfLinearMatch(int32_t first, int32_t last, int
     int32_t firstLength, lastLength;
     const uint8_t *f = elementString(first, firstLength);
     const uint8_t *l = elementString(last, lastLength);
-    int32_t minLength = firstLength < lastLength ? firstLength : lastLength;
-    while (++byteIndex < minLength && f[byteIndex] == l[byteIndex]) {
-    }
-    return byteIndex;
+    return stringtriebuilder::limitOfLinearMatch(f, firstLength, l, lastLength, byteIndex);
 }
 
 int32_t BytesTrieBuilder::countElementUnits(int32_t start, int32_t limit, int32_t byteIndex) const {
@@ -227,49 +149,13 @@ int32_t BytesTrieBuilder::indexOfElementWithNextUnit(int32_t i, int32_t byteInde
 }
 
 UBool BytesTrieBuilder::ensureCapacity(int32_t length) {
-    if (bytes == nullptr) {
-        return false;  // a previous growth failed
-    }
-    if (length > bytesCapacity) {
-        int32_t newCapacity = bytesCapacity;
-        do {
-            if (newCapacity > 0x3fffffff) {
-                newCapacity = -1;
-                break;
-            }
-            newCapacity *= 2;
-        } while (newCapacity < length);
-        char *newBytes = newCapacity < 0 ? nullptr : (char *)uprv_malloc(newCapacity);
-        if (newBytes == nullptr) {
-            uprv_free(bytes);
-            bytes = nullptr;
-            bytesCapacity = 0;
-            return false;
-        }
-        uprv_memcpy(newBytes + (newCapacity - bytesLength), bytes + (bytesCapacity - bytesLength), bytesLength);
-        uprv_free(bytes);
-        bytes = newBytes;
-        bytesCapacity = newCapacity;
-    }
-    return true;
+    return Output<char>{bytes, bytesCapacity, bytesLength}.ensureCapacity(length);
 }
 
-int32_t BytesTrieBuilder::write(int32_t byte) {
-    int32_t newLength = bytesLength + 1;
-    if (ensureCapacity(newLength)) {
-        bytesLength = newLength;
-        bytes[bytesCapacity - bytesLength] = (char)byte;
-    }
-    return bytesLength;
-}
+int32_t BytesTrieBuilder::write(int32_t byte) { return Output<char>{bytes, bytesCapacity, bytesLength}.write(byte); }
 
 int32_t BytesTrieBuilder::writeBytes(const char *b, int32_t length) {
-    int32_t newLength = bytesLength + length;
-    if (ensureCapacity(newLength)) {
-        bytesLength = newLength;
-        uprv_memcpy(bytes + (bytesCapacity - bytesLength), b, length);
-    }
-    return bytesLength;
+    return Output<char>{bytes, bytesCapacity, bytesLength}.write(b, length);
 }
 
 int32_t BytesTrieBuilder::writeElementUnits(int32_t i, int32_t byteIndex, int32_t length) {

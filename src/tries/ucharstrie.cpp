@@ -1,309 +1,124 @@
-// UCharsTrie reader: stepping, values, unique-value search, the units that can
-// follow the input, and the validating check for data from outside.
+// UCharsTrie and its iterator: how 16-bit units encode values, jump deltas
+// and intermediate values (in bits 14..6 of the node's own lead unit); the
+// walks themselves are StringTrieWalk's.
 #include "vok/ucharstrie.h"
 
-#include "foundation/cmemory.h"
-#include "tries/trie_work_stack.h"
+#include "tries/stringtrie_walk.h"
+#include "vok/unistr.h"
 
 U_NAMESPACE_BEGIN
 
+struct UCharsTrie::Encoding {
+    using Unit = UChar;
+    using Trie = UCharsTrie;
+    using String = UnicodeString;
+    static constexpr bool kValueInNodeLead = true;
+
+    /* Bit 15 of a value lead. */
+    static bool isFinal(int32_t lead) { return lead & kValueIsFinal; }
+    /* Units a final value takes after its lead, from the lead without bit 15. */
+    static int32_t valueTrailLength(int32_t lead) {
+        return lead < kMinTwoUnitValueLead ? 0 : lead < kThreeUnitValueLead ? 1 : 2;
+    }
+
+    /* A final value has a lead of its own; an intermediate one shares its node's lead. */
+    static int32_t readNodeValue(const UChar *pos, int32_t lead) {
+        return isFinal(lead) ? readValue(pos, lead & 0x7fff) : UCharsTrie::readNodeValue(pos, lead);
+    }
+    static const UChar *skipNodeValue(const UChar *pos, int32_t lead) { return UCharsTrie::skipNodeValue(pos, lead); }
+    static int32_t nodeValueLength(int32_t lead) {
+        return isFinal(lead) ? valueTrailLength(lead & 0x7fff)
+                             : lead < kMinTwoUnitNodeValueLead ? 0 : lead < kThreeUnitNodeValueLead ? 1 : 2;
+    }
+    static int32_t nodeAfterValue(const UChar *& /*pos*/, int32_t lead) { return lead & kNodeTypeMask; }
+
+    static int32_t readEntryValue(const UChar *pos, int32_t lead) { return readValue(pos, lead & 0x7fff); }
+    static const UChar *skipEntryValue(const UChar *pos, int32_t lead) { return skipValue(pos, lead & 0x7fff); }
+    static int32_t entryValueLength(int32_t lead) { return valueTrailLength(lead & 0x7fff); }
+    /* A final entry's value is read with its final bit: any unit will do. */
+    static bool entryLeadIsValid(int32_t /*lead*/) { return true; }
+
+    static const UChar *jumpByDelta(const UChar *pos) { return UCharsTrie::jumpByDelta(pos); }
+    static const UChar *skipDelta(const UChar *pos) { return UCharsTrie::skipDelta(pos); }
+    static int32_t deltaLength(int32_t lead) {
+        return lead < kMinTwoUnitDeltaLead ? 1 : lead == kThreeUnitDeltaLead ? 3 : 2;
+    }
+
+    static void append(Appendable &out, UChar unit) { out.appendCodeUnit(unit); }
+    static void appendUnits(UnicodeString &s, const UChar *units, int32_t length, UErrorCode & /*errorCode*/) {
+        s.append(units, length);
+    }
+};
+
 UCharsTrie::~UCharsTrie() { uprv_free(ownedArray_); }
 
-UStringTrieResult UCharsTrie::current() const {
-    const UChar *pos = pos_;
-    if (pos == nullptr) {
-        return USTRINGTRIE_NO_MATCH;
-    }
-    int32_t node;
-    return (remainingMatchLength_ < 0 && (node = *pos) >= kMinValueLead) ? valueResult(node)
-                                                                          : USTRINGTRIE_NO_VALUE;
-}
+UStringTrieResult UCharsTrie::current() const { return StringTrieWalk<Encoding>::current(*this); }
 
 UStringTrieResult UCharsTrie::branchNext(const UChar *pos, int32_t length, int32_t uchar) {
-    if (length == 0) {
-        length = *pos++;
-    }
-    ++length;
-    while (length > kMaxBranchLinearSubNodeLength) {
-        if (uchar < *pos++) {
-            length >>= 1;
-            pos = jumpByDelta(pos);
-        } else {
-            length = length - (length >> 1);
-            pos = skipDelta(pos);
-        }
-    }
-    do {
-        if (uchar == *pos++) {
-            UStringTrieResult result;
-            int32_t node = *pos;
-            if (node & kValueIsFinal) {
-                result = USTRINGTRIE_FINAL_VALUE;  // stay on the value for getValue()
-            } else {
-                ++pos;
-                int32_t delta = readValue(pos, node);
-                pos = skipValue(pos, node) + delta;
-                node = *pos;
-                result = node >= kMinValueLead ? valueResult(node) : USTRINGTRIE_NO_VALUE;
-            }
-            pos_ = pos;
-            return result;
-        }
-        --length;
-        pos = skipValue(pos);
-    } while (length > 1);
-    if (uchar == *pos++) {
-        pos_ = pos;
-        int32_t node = *pos;
-        return node >= kMinValueLead ? valueResult(node) : USTRINGTRIE_NO_VALUE;
-    }
-    stop();
-    return USTRINGTRIE_NO_MATCH;
+    return StringTrieWalk<Encoding>::branchNext(*this, pos, length, uchar);
 }
 
 UStringTrieResult UCharsTrie::nextImpl(const UChar *pos, int32_t uchar) {
-    int32_t node = *pos++;
-    for (;;) {
-        if (node < kMinLinearMatch) {
-            return branchNext(pos, node, uchar);
-        }
-        if (node < kMinValueLead) {
-            int32_t length = node - kMinLinearMatch;  // actual match length minus 1
-            if (uchar == *pos++) {
-                remainingMatchLength_ = --length;
-                pos_ = pos;
-                return (length < 0 && (node = *pos) >= kMinValueLead) ? valueResult(node)
-                                                                      : USTRINGTRIE_NO_VALUE;
-            }
-            break;
-        }
-        if (node & kValueIsFinal) {
-            break;
-        }
-        /* The node carries an intermediate value: skip it and read the node type. */
-        pos = skipNodeValue(pos, node);
-        node &= kNodeTypeMask;
-    }
-    stop();
-    return USTRINGTRIE_NO_MATCH;
+    return StringTrieWalk<Encoding>::nextImpl(*this, pos, uchar);
 }
 
-UStringTrieResult UCharsTrie::next(int32_t uchar) {
-    const UChar *pos = pos_;
-    if (pos == nullptr) {
-        return USTRINGTRIE_NO_MATCH;
-    }
-    int32_t length = remainingMatchLength_;
-    if (length >= 0) {
-        if (uchar == *pos++) {
-            remainingMatchLength_ = --length;
-            pos_ = pos;
-            int32_t node;
-            return (length < 0 && (node = *pos) >= kMinValueLead) ? valueResult(node)
-                                                                  : USTRINGTRIE_NO_VALUE;
-        }
-        stop();
-        return USTRINGTRIE_NO_MATCH;
-    }
-    return nextImpl(pos, uchar);
-}
+UStringTrieResult UCharsTrie::next(int32_t uchar) { return StringTrieWalk<Encoding>::next(*this, uchar); }
 
-UStringTrieResult UCharsTrie::next(const UChar *s, int32_t length) {
-    UStringTrieResult result = current();
-    for (int32_t i = 0; length < 0 ? s[i] != 0 : i < length; ++i) {
-        result = next(s[i]);
-        if (result == USTRINGTRIE_NO_MATCH) {
-            break;
-        }
-    }
-    return result;
-}
+UStringTrieResult UCharsTrie::next(const UChar *s, int32_t length) { return StringTrieWalk<Encoding>::next(*this, s, length); }
 
 UBool UCharsTrie::findUniqueValue(const UChar *start, UBool &haveUniqueValue, int32_t &uniqueValue) {
-    TrieFrontier frontier;  // nodes (count 0) and branch bodies, by offset from start
-    bool ok = frontier.push(0, 0);
-    int64_t offset;
-    int32_t count;
-    while (ok && frontier.pop(offset, count)) {
-        const UChar *pos = start + offset;
-        if (count == 0) {
-            int32_t node = *pos++;
-            if (node >= kMinValueLead) {
-                // A final value ends the path; another one shares its unit with the next node.
-                const bool isFinal = (node >> 15) != 0;
-                ok = agreesWithUniqueValue(isFinal ? readValue(pos, node & 0x7fff) : readNodeValue(pos, node),
-                                           haveUniqueValue, uniqueValue);
-                if (!ok || isFinal) {
-                    continue;
-                }
-                pos = skipNodeValue(pos, node);
-                node &= kNodeTypeMask;
-            }
-            if (node < kMinLinearMatch) {
-                if (node == 0) {
-                    node = *pos++;
-                }
-                ok = frontier.push(pos - start, node + 1);
-            } else {
-                ok = frontier.push((pos - start) + (node - kMinLinearMatch + 1), 0);
-            }
-            continue;
-        }
-        while (ok && count > kMaxBranchLinearSubNodeLength) {
-            ++pos;  // the split unit
-            ok = frontier.push(jumpByDelta(pos) - start, count >> 1);
-            count -= count >> 1;
-            pos = skipDelta(pos);
-        }
-        for (; ok && count > 1; --count) {
-            ++pos;  // the entry's unit
-            int32_t node = *pos++;
-            const bool isFinal = (node >> 15) != 0;
-            node &= 0x7fff;
-            const int32_t value = readValue(pos, node);
-            pos = skipValue(pos, node);
-            ok = isFinal ? agreesWithUniqueValue(value, haveUniqueValue, uniqueValue)
-                         : frontier.push((pos - start) + (int64_t)value, 0);
-        }
-        ok = ok && frontier.push(pos + 1 - start, 0);  // the last entry's unit, then its node
-    }
-    return ok;
+    return StringTrieWalk<Encoding>::findUniqueValue(start, haveUniqueValue, uniqueValue);
 }
 
 void UCharsTrie::getNextBranchUChars(const UChar *pos, int32_t length, Appendable &out) {
-    while (length > kMaxBranchLinearSubNodeLength) {
-        ++pos;  // the split unit
-        getNextBranchUChars(jumpByDelta(pos), length >> 1, out);
-        length = length - (length >> 1);
-        pos = skipDelta(pos);
-    }
-    do {
-        out.appendCodeUnit(*pos++);
-        pos = skipValue(pos);
-    } while (--length > 1);
-    out.appendCodeUnit(*pos);
+    StringTrieWalk<Encoding>::getNextBranchUnits(pos, length, out);
 }
 
-int32_t UCharsTrie::getNextUChars(Appendable &out) const {
-    const UChar *pos = pos_;
-    if (pos == nullptr) {
-        return 0;
-    }
-    if (remainingMatchLength_ >= 0) {
-        out.appendCodeUnit(*pos);  // inside a linear match: only the next expected unit
-        return 1;
-    }
-    int32_t node = *pos++;
-    if (node >= kMinValueLead) {
-        if (node & kValueIsFinal) {
-            return 0;
-        }
-        pos = skipNodeValue(pos, node);
-        node &= kNodeTypeMask;
-    }
-    if (node < kMinLinearMatch) {
-        if (node == 0) {
-            node = *pos++;
-        }
-        getNextBranchUChars(pos, ++node, out);
-        return node;
-    }
-    out.appendCodeUnit(*pos);  // the first unit of a linear match
-    return 1;
+int32_t UCharsTrie::getNextUChars(Appendable &out) const { return StringTrieWalk<Encoding>::getNextUnits(*this, out); }
+
+UBool UCharsTrie::isValid(const UChar *trieUChars, int32_t length) {
+    return StringTrieWalk<Encoding>::isValid(trieUChars, length);
 }
 
-UBool UCharsTrie::isValid(const UChar *uchars, int32_t length) {
-    if (uchars == nullptr || length <= 0) {
-        return false;
-    }
-    auto valueTrailLength = [](int32_t leadUnit) -> int32_t {  // without bit 15
-        return leadUnit < kMinTwoUnitValueLead ? 0 : leadUnit < kThreeUnitValueLead ? 1 : 2;
-    };
-    auto nodeValueTrailLength = [](int32_t leadUnit) -> int32_t {
-        return leadUnit < kMinTwoUnitNodeValueLead ? 0 : leadUnit < kThreeUnitNodeValueLead ? 1 : 2;
-    };
-    uint8_t *visited = (uint8_t *)uprv_malloc(((size_t)length + 7) / 8);
-    if (visited == nullptr) {
-        return false;
-    }
-    uprv_memset(visited, 0, ((size_t)length + 7) / 8);
-    TrieWorkStack work;
-    bool ok = work.push(0, 0);
-    int64_t pos;
-    int32_t count;
-    while (ok && work.pop(pos, count)) {
-        if (pos < 0 || pos >= length) {
-            ok = false;
-            break;
-        }
-        int32_t p = (int32_t)pos;
-        if (count == 0) {
-            if (visited[p >> 3] & (1 << (p & 7))) continue;
-            visited[p >> 3] |= (uint8_t)(1 << (p & 7));
-            int32_t node = uchars[p++];
-            if (node >= kMinValueLead) {
-                if (node & kValueIsFinal) {
-                    ok = p + valueTrailLength(node & 0x7fff) <= length;
-                    continue;
-                }
-                p += nodeValueTrailLength(node);
-                node &= kNodeTypeMask;
-                if (p > length) {
-                    ok = false;
-                    continue;
-                }
-            }
-            if (node >= kMinLinearMatch) {
-                ok = work.push((int64_t)p + (node - kMinLinearMatch + 1), 0);
-            } else {
-                if (node == 0) {
-                    if (p >= length) {
-                        ok = false;
-                        break;
-                    }
-                    node = uchars[p++];
-                }
-                ok = node >= 1 && work.push(p, node + 1);
-            }
-            continue;
-        }
-        while (ok && count > kMaxBranchLinearSubNodeLength) {
-            if ((int64_t)p + 2 > length) {
-                ok = false;
-                break;
-            }
-            const UChar *deltaStart = uchars + p + 1;
-            int32_t deltaLength = *deltaStart < kMinTwoUnitDeltaLead ? 1 : *deltaStart == kThreeUnitDeltaLead ? 3 : 2;
-            if ((int64_t)p + 1 + deltaLength > length) {
-                ok = false;
-                break;
-            }
-            const UChar *target = jumpByDelta(deltaStart);
-            ok = target >= deltaStart + deltaLength && work.push(target - uchars, count >> 1);
-            p += 1 + deltaLength;
-            count -= count >> 1;
-        }
-        for (; ok && count > 1; --count) {
-            if ((int64_t)p + 2 > length) {
-                ok = false;
-                break;
-            }
-            int32_t node = uchars[p + 1];
-            int32_t valueEnd = p + 2 + valueTrailLength(node & 0x7fff);
-            if (valueEnd > length) {
-                ok = false;
-                break;
-            }
-            if (!(node & kValueIsFinal)) {
-                int32_t delta = readValue(uchars + p + 2, node);
-                ok = delta >= 0 && work.push((int64_t)valueEnd + delta, 0);
-            }
-            p = valueEnd;
-        }
-        ok = ok && work.push((int64_t)p + 1, 0);
-    }
-    uprv_free(visited);
-    return ok;
+UCharsTrie::Iterator::Iterator(const UChar *trieUChars, int32_t maxStringLength, UErrorCode &errorCode)
+    : uchars_(trieUChars), pos_(uchars_), initialPos_(uchars_), remainingMatchLength_(-1),
+      initialRemainingMatchLength_(-1), skipValue_(false), str_(nullptr), maxLength_(maxStringLength),
+      value_(0), stack_(nullptr) {
+    StringTrieWalk<Encoding>::startIterator(*this, errorCode);
+}
+
+UCharsTrie::Iterator::Iterator(const UCharsTrie &trie, int32_t maxStringLength, UErrorCode &errorCode)
+    : uchars_(trie.uchars_), pos_(trie.pos_), initialPos_(trie.pos_),
+      remainingMatchLength_(trie.remainingMatchLength_),
+      initialRemainingMatchLength_(trie.remainingMatchLength_), skipValue_(false), str_(nullptr),
+      maxLength_(maxStringLength), value_(0), stack_(nullptr) {
+    StringTrieWalk<Encoding>::startIterator(*this, errorCode);
+}
+
+UCharsTrie::Iterator::~Iterator() {
+    delete str_;
+    delete stack_;
+}
+
+UCharsTrie::Iterator &UCharsTrie::Iterator::reset() {
+    StringTrieWalk<Encoding>::resetIterator(*this);
+    return *this;
+}
+
+UBool UCharsTrie::Iterator::hasNext() const { return pos_ != nullptr || !stack_->isEmpty(); }
+
+UBool UCharsTrie::Iterator::truncateAndStop() {
+    pos_ = nullptr;
+    value_ = -1;  // a cut string has no value of its own
+    return true;
+}
+
+const UChar *UCharsTrie::Iterator::branchNext(const UChar *pos, int32_t length, UErrorCode &errorCode) {
+    return StringTrieWalk<Encoding>::iteratorBranchNext(*this, uchars_, pos, length, errorCode);
+}
+
+UBool UCharsTrie::Iterator::next(UErrorCode &errorCode) {
+    return StringTrieWalk<Encoding>::iteratorNext(*this, uchars_, errorCode);
 }
 
 U_NAMESPACE_END

@@ -1,18 +1,14 @@
-// UCharsTrieBuilder: element storage and the 16-bit encodings of values, node
-// leads (with intermediate values) and jump deltas for the generic layout.
+// UCharsTrieBuilder: its strings (behind a length unit) and the 16-bit encodings
+// of values, node leads (with intermediate values) and jump deltas for the
+// generic layout; the elements and the output buffer are kept as
+// stringtriebuilder_storage.h says.
 #include "vok/ucharstriebuilder.h"
 
-#include "containers/uarrsort.h"
-#include "foundation/cmemory.h"
+#include "tries/stringtriebuilder_storage.h"
 
 U_NAMESPACE_BEGIN
 
-namespace {
-
-constexpr int32_t kInitialElements = 1024;
-constexpr int32_t kMaxStringLength = 0xffff;
-
-}  // namespace
+using stringtriebuilder::Output;
 
 UOBJECT_DEFINE_RTTI_IMPLEMENTATION(UCharsTrieBuilder)
 
@@ -51,32 +47,10 @@ int32_t UCharsTrieBuilder::compareElements(int32_t left, int32_t right) const {
 }
 
 UCharsTrieBuilder &UCharsTrieBuilder::add(const UnicodeString &s, int32_t value, UErrorCode &errorCode) {
-    if (U_FAILURE(errorCode)) {
-        return *this;
-    }
-    if (ucharsLength > 0) {
-        errorCode = U_NO_WRITE_PERMISSION;  // already built
-        return *this;
-    }
     const int32_t length = s.length();
-    if (length > kMaxStringLength) {
-        errorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+    if (!stringtriebuilder::makeRoomForElement(ucharsLength, length, elements, elementsCapacity, elementsLength,
+                                               errorCode)) {
         return *this;
-    }
-    if (elementsLength == elementsCapacity) {
-        int32_t newCapacity = elementsCapacity == 0 ? kInitialElements : 4 * elementsCapacity;
-        Element *newElements =
-            newCapacity > 0x7fffffff / 16 ? nullptr : (Element *)uprv_malloc((size_t)newCapacity * sizeof(Element));
-        if (newElements == nullptr) {
-            errorCode = U_MEMORY_ALLOCATION_ERROR;
-            return *this;
-        }
-        if (elementsLength > 0) {
-            uprv_memcpy(newElements, elements, (size_t)elementsLength * sizeof(Element));
-        }
-        uprv_free(elements);
-        elements = newElements;
-        elementsCapacity = newCapacity;
     }
     const int32_t offset = strings.length();
     strings.append((UChar)length).append(s);
@@ -96,71 +70,24 @@ UCharsTrie *UCharsTrieBuilder::build(UStringTrieBuildOption buildOption, UErrorC
     if (U_FAILURE(errorCode)) {
         return nullptr;
     }
-    UCharsTrie *trie = new UCharsTrie(uchars, uchars + (ucharsCapacity - ucharsLength));
-    if (trie == nullptr) {
-        errorCode = U_MEMORY_ALLOCATION_ERROR;
-        return nullptr;
-    }
-    uchars = nullptr;  // adopted by the trie
-    ucharsCapacity = 0;
-    ucharsLength = 0;
-    return trie;
+    return Output<UChar>{uchars, ucharsCapacity, ucharsLength}.handOver(
+        new UCharsTrie(uchars, uchars + (ucharsCapacity - ucharsLength)), errorCode);
 }
 
 UnicodeString &UCharsTrieBuilder::buildUnicodeString(UStringTrieBuildOption buildOption,
                                                      UnicodeString &result, UErrorCode &errorCode) {
     buildImpl(buildOption, errorCode);
     if (U_SUCCESS(errorCode)) {
-        result.setTo(false, uchars + (ucharsCapacity - ucharsLength), ucharsLength);
+        result.setTo(false, Output<UChar>{uchars, ucharsCapacity, ucharsLength}.start(), ucharsLength);
     }
     return result;
 }
 
 void UCharsTrieBuilder::buildImpl(UStringTrieBuildOption buildOption, UErrorCode &errorCode) {
-    if (U_FAILURE(errorCode)) {
-        return;
-    }
-    if (ucharsLength > 0) {
-        return;  // already built
-    }
-    if (elementsLength == 0) {
-        errorCode = U_INDEX_OUTOFBOUNDS_ERROR;
-        return;
-    }
-    MaybeStackArray<int32_t, 64> order;
-    Element *sorted = (Element *)uprv_malloc((size_t)elementsLength * sizeof(Element));
-    if (order.resize(elementsLength) == nullptr || sorted == nullptr) {
-        uprv_free(sorted);
-        errorCode = U_MEMORY_ALLOCATION_ERROR;
-        return;
-    }
-    for (int32_t i = 0; i < elementsLength; ++i) order[i] = i;
-    uprv_sortArray(order.getAlias(), elementsLength, 4, compareElementStrings, this, false, &errorCode);
-    for (int32_t i = 0; i < elementsLength; ++i) sorted[i] = elements[order[i]];
-    uprv_memcpy(elements, sorted, (size_t)elementsLength * sizeof(Element));
-    uprv_free(sorted);
-    if (U_FAILURE(errorCode)) {
-        return;
-    }
-    for (int32_t i = 1; i < elementsLength; ++i) {
-        if (compareElements(i - 1, i) == 0) {
-            errorCode = U_ILLEGAL_ARGUMENT_ERROR;  // duplicate string
-            return;
-        }
-    }
-    int32_t capacity = strings.length() > 1024 ? strings.length() : 1024;
-    if (ucharsCapacity < capacity) {
-        uprv_free(uchars);
-        uchars = (UChar *)uprv_malloc((size_t)capacity * 2);
-        ucharsCapacity = uchars == nullptr ? 0 : capacity;
-    }
-    if (uchars == nullptr) {
-        errorCode = U_MEMORY_ALLOCATION_ERROR;
-        return;
-    }
-    StringTrieBuilder::build(buildOption, elementsLength, errorCode);
-    if (U_SUCCESS(errorCode) && uchars == nullptr) {
-        errorCode = U_MEMORY_ALLOCATION_ERROR;  // the output could not grow
+    Output<UChar> output{uchars, ucharsCapacity, ucharsLength};
+    if (output.prepare(elements, elementsLength, compareElementStrings, this, strings.length(), errorCode)) {
+        StringTrieBuilder::build(buildOption, elementsLength, errorCode);
+        output.finish(errorCode);
     }
 }
 
@@ -188,10 +115,7 @@ int32_t UCharsTrieBuilder::getLimitOfLinearMatch(int32_t first, int32_t last, in
     int32_t firstLength, lastLength;
     const UChar *f = elementString(first, firstLength);
     const UChar *l = elementString(last, lastLength);
-    int32_t minLength = firstLength < lastLength ? firstLength : lastLength;
-    while (++unitIndex < minLength && f[unitIndex] == l[unitIndex]) {
-    }
-    return unitIndex;
+    return stringtriebuilder::limitOfLinearMatch(f, firstLength, l, lastLength, unitIndex);
 }
 
 int32_t UCharsTrieBuilder::countElementUnits(int32_t start, int32_t limit, int32_t unitIndex) const {
@@ -207,50 +131,13 @@ int32_t UCharsTrieBuilder::indexOfElementWithNextUnit(int32_t i, int32_t unitInd
 }
 
 UBool UCharsTrieBuilder::ensureCapacity(int32_t length) {
-    if (uchars == nullptr) {
-        return false;  // a previous growth failed
-    }
-    if (length > ucharsCapacity) {
-        int32_t newCapacity = ucharsCapacity;
-        do {
-            if (newCapacity > 0x1fffffff) {
-                newCapacity = -1;
-                break;
-            }
-            newCapacity *= 2;
-        } while (newCapacity < length);
-        UChar *newUChars = newCapacity < 0 ? nullptr : (UChar *)uprv_malloc((size_t)newCapacity * 2);
-        if (newUChars == nullptr) {
-            uprv_free(uchars);
-            uchars = nullptr;
-            ucharsCapacity = 0;
-            return false;
-        }
-        uprv_memcpy(newUChars + (newCapacity - ucharsLength), uchars + (ucharsCapacity - ucharsLength),
-                    (size_t)ucharsLength * 2);
-        uprv_free(uchars);
-        uchars = newUChars;
-        ucharsCapacity = newCapacity;
-    }
-    return true;
+    return Output<UChar>{uchars, ucharsCapacity, ucharsLength}.ensureCapacity(length);
 }
 
-int32_t UCharsTrieBuilder::write(int32_t unit) {
-    int32_t newLength = ucharsLength + 1;
-    if (ensureCapacity(newLength)) {
-        ucharsLength = newLength;
-        uchars[ucharsCapacity - ucharsLength] = (UChar)unit;
-    }
-    return ucharsLength;
-}
+int32_t UCharsTrieBuilder::write(int32_t unit) { return Output<UChar>{uchars, ucharsCapacity, ucharsLength}.write(unit); }
 
 int32_t UCharsTrieBuilder::writeUnits(const UChar *s, int32_t length) {
-    int32_t newLength = ucharsLength + length;
-    if (ensureCapacity(newLength)) {
-        ucharsLength = newLength;
-        uprv_memcpy(uchars + (ucharsCapacity - ucharsLength), s, (size_t)length * 2);
-    }
-    return ucharsLength;
+    return Output<UChar>{uchars, ucharsCapacity, ucharsLength}.write(s, length);
 }
 
 int32_t UCharsTrieBuilder::writeElementUnits(int32_t i, int32_t unitIndex, int32_t length) {
