@@ -160,7 +160,7 @@ inline uint8_t *storeLanes(uint8_t *d, Vec v, uint64_t multi) {
 // byte and the one to three after it (ASCII, the character at a lead of two
 // or three bytes, the surrogates of a four-byte form at its lead and the
 // position after it); trail positions are dropped by the caller.
-inline Vec decodeHalf(const Vec (&bytes)[3], int h, __mmask32 lead2, __mmask32 lead3, __mmask32 lead4,
+__attribute__((always_inline)) inline Vec decodeHalf(const Vec (&bytes)[3], int h, __mmask32 lead2, __mmask32 lead3, __mmask32 lead4,
                       __mmask32 afterLead4) {
     auto half = [h](Vec v) {
         return _mm512_cvtepu8_epi16(h == 0 ? _mm512_castsi512_si256(v) : _mm512_extracti64x4_epi64(v, 1));
@@ -300,6 +300,23 @@ int64_t utf16Length(const UChar *&sRef, const UChar *limit) {
     return length;
 }
 
+// Writes the units of a validated block at positions set in `positions`,
+// from its bytes and the two after each (all), their masks of bytes 80..FF,
+// C0..FF, E0..FF and F0..FF; returns the end.
+__attribute__((always_inline)) inline UChar *storeBlock(UChar *d, const Vec (&all)[3], uint64_t from1, uint64_t from2, uint64_t from3,
+                         uint64_t lead4, uint64_t positions) {
+    const uint64_t lead2 = from2 & ~from3, lead3 = from3 & ~lead4;
+    const uint64_t afterLead4 = lead4 << 1;
+    // One unit per character start (no byte 80..BF), two for a four-byte form.
+    const uint64_t keep = (~(from1 & ~from2) | afterLead4) & positions;
+    return storeUnits(d,
+                      decodeHalf(all, 0, (__mmask32)lead2, (__mmask32)lead3, (__mmask32)lead4,
+                                 (__mmask32)afterLead4),
+                      decodeHalf(all, 1, (__mmask32)(lead2 >> 32), (__mmask32)(lead3 >> 32),
+                                 (__mmask32)(lead4 >> 32), (__mmask32)(afterLead4 >> 32)),
+                      keep);
+}
+
 }  // namespace
 
 // Whole blocks of well-formed text, validated by the lookup method
@@ -345,17 +362,9 @@ void utf8BlocksAvx512(const uint8_t *&sRef, const uint8_t *limit, UChar *&dRef, 
         }
         asciiBlocks = nonAscii == 0 ? asciiBlocks + 1 : 0;
         const Vec all[3] = {bytes, loadVec(s + 1), loadVec(s + 2)};
-        const uint64_t trails = trailBytes8(bytes);
         const uint64_t from2 = _mm512_cmpge_epu8_mask(bytes, bytes8(0xc0));
-        const uint64_t lead2 = from2 & ~from3, lead3 = from3 & ~lead4;
         unfinished = ((from2 >> 63) | (from3 >> 62) | (lead4 >> 61)) != 0;
-        const uint64_t afterLead4 = lead4 << 1;
-        d = storeUnits(d,
-                       decodeHalf(all, 0, (__mmask32)lead2, (__mmask32)lead3, (__mmask32)lead4,
-                                  (__mmask32)afterLead4),
-                       decodeHalf(all, 1, (__mmask32)(lead2 >> 32), (__mmask32)(lead3 >> 32),
-                                  (__mmask32)(lead4 >> 32), (__mmask32)(afterLead4 >> 32)),
-                       ~trails | afterLead4);
+        d = storeBlock(d, all, nonAscii, from2, from3, lead4, ~uint64_t(0));
         if (lead4 >> 63) {
             *d++ = (UChar)(0xdc00 | ((s[65] & 0xf) << 6) | (s[66] & 0x3f));
         }
@@ -363,6 +372,26 @@ void utf8BlocksAvx512(const uint8_t *&sRef, const uint8_t *limit, UChar *&dRef, 
     }
     // The character the last block left unfinished was written unvalidated: take it back.
     d -= takeBackUnfinished(sRef, s);
+    // Fewer bytes left than a block takes: one more block, read with the
+    // bytes past the end as zeros, up to the last character they finish.
+    if (limit - s < kBlockBytes + 3 && limit > s && destLimit - d >= kBlockBytes + 1) {
+        const uint8_t *end = s + (limit - s < kBlockBytes ? limit - s : kBlockBytes);
+        takeBackUnfinished(s, end);
+        const int64_t n = end - s;
+        if (n > 0) {
+            auto first = [n](int64_t skip) { return n > skip ? ~uint64_t(0) >> (64 - (n - skip)) : 0; };
+            const Vec all[3] = {_mm512_maskz_loadu_epi8(first(0), s), _mm512_maskz_loadu_epi8(first(1), s + 1),
+                                _mm512_maskz_loadu_epi8(first(2), s + 2)};
+            const uint64_t from3 = _mm512_cmpge_epu8_mask(all[0], bytes8(0xe0));
+            const uint64_t lead4 = _mm512_cmpge_epu8_mask(all[0], bytes8(0xf0));
+            Utf8Validator last;
+            if (last.take(all[0], from3, lead4)) {
+                d = storeBlock(d, all, _mm512_movepi8_mask(all[0]), _mm512_cmpge_epu8_mask(all[0], bytes8(0xc0)),
+                               from3, lead4, first(0));
+                s = end;
+            }
+        }
+    }
     sRef = s;
     dRef = d;
 }

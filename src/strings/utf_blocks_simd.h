@@ -296,14 +296,15 @@ inline Vec utf8Errors(Vec bytes, Vec previous) {
     return xorVec(andVec(orVec(third, fourth), bytes8(0x80)), special);
 }
 
-// Where blocks of UTF-8 from start stop at s, moves s back to the lead of
-// the character the last block left unfinished, if any, and returns the
-// UTF-16 units it counts for (0, 1 or 2).
+// Where UTF-8 from start stops at s, moves s back to the lead of the
+// character that the bytes before s leave unfinished, if any (looking at no
+// byte before start), and returns the UTF-16 units it counts for (0, 1 or 2).
 inline int takeBackUnfinished(const uint8_t *start, const uint8_t *&s) {
-    if (s == start) {
-        return 0;  // no block was taken
-    }
-    const int back = s[-1] >= 0xc0 ? 1 : s[-2] >= 0xe0 ? 2 : s[-3] >= 0xf0 ? 3 : 0;
+    const int64_t taken = s - start;
+    const int back = taken >= 1 && s[-1] >= 0xc0   ? 1
+                     : taken >= 2 && s[-2] >= 0xe0 ? 2
+                     : taken >= 3 && s[-3] >= 0xf0 ? 3
+                                                    : 0;
     if (back == 0) {
         return 0;
     }
