@@ -615,3 +615,65 @@ TEST(ConverterLifecycle, ResetForgetsPartialInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// Input waiting in the converter to be replayed (as an extension table
+// leaves it after a partial match that did not complete) is converted before
+// the caller's input, with offsets -1.
+TEST(ConverterReplay, HeldInputIsConvertedFirst) {
+    Converter cv("UTF-8");
+    memcpy(cv.cnv->toUMatchBytes, "ab\xc3", 3);
+    cv.cnv->toUMatchLength = -3;
+    UErrorCode status = U_ZERO_ERROR;
+    EXPECT_EQ(3, ucnv_toUCountPending(cv.cnv, &status));
+    std::string input = bytes({0xa9, 0x63});  // completes the held C3
+    UChar out[8];
+    int32_t offsets[8];
+    UChar *t = out;
+    const char *s = input.data();
+    // Not even an empty non-flush call returns before the replay.
+    ucnv_toUnicode(cv.cnv, &t, out + 8, &s, s, offsets, FALSE, &status);
+    EXPECT_EQ(2, t - out);
+    ucnv_toUnicode(cv.cnv, &t, out + 8, &s, input.data() + 2, offsets + 2, TRUE, &status);
+    ASSERT_EQ(U_ZERO_ERROR, status);
+    EXPECT_TRUE(std::u16string(u"ab\u00e9c") == std::u16string(out, (size_t)(t - out)));
+    EXPECT_EQ(-1, offsets[0]);
+    EXPECT_EQ(-1, offsets[1]);
+    EXPECT_EQ(-1, offsets[2]);  // begun in the replayed input
+    EXPECT_EQ(1, offsets[3]);
+
+    memcpy(cv.cnv->fromUMatchUChars, u"xy", 4);
+    cv.cnv->fromUMatchLength = -2;
+    EXPECT_EQ(2, ucnv_fromUCountPending(cv.cnv, &status));
+    const UChar text[] = {u'z'};
+    const UChar *us = text;
+    char bytesOut[8];
+    char *bt = bytesOut;
+    ucnv_fromUnicode(cv.cnv, &bt, bytesOut + 8, &us, text + 1, offsets, TRUE, &status);
+    EXPECT_EQ(std::string("xyz"), std::string(bytesOut, (size_t)(bt - bytesOut)));
+    EXPECT_EQ(-1, offsets[0]);
+    EXPECT_EQ(0, offsets[2]);
+}
+
+TEST(ConverterReplay, AnErrorInsideTheReplayKeepsTheRestForLater) {
+    Converter cv("US-ASCII");
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setToUCallBack(cv.cnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    memcpy(cv.cnv->toUMatchBytes, "a\x80" "bc", 4);
+    cv.cnv->toUMatchLength = -4;
+    std::string input = "d";
+    UChar out[8];
+    UChar *t = out;
+    const char *s = input.data();
+    ucnv_toUnicode(cv.cnv, &t, out + 8, &s, s + 1, nullptr, TRUE, &status);
+    EXPECT_EQ(U_ILLEGAL_CHAR_FOUND, status);
+    EXPECT_EQ(input.data(), s);  // the caller's input is untouched
+    status = U_ZERO_ERROR;
+    EXPECT_EQ(2, ucnv_toUCountPending(cv.cnv, &status));
+    ucnv_toUnicode(cv.cnv, &t, out + 8, &s, s + 1, nullptr, TRUE, &status);
+    EXPECT_EQ(U_ZERO_ERROR, status);
+    EXPECT_TRUE(std::u16string(u"abcd") == std::u16string(out, (size_t)(t - out)));
+}
+
+}  // namespace
