@@ -188,6 +188,26 @@ TEST(DataHostileItems, TruncatedLastEntryOfAPackageFile) {
     }
 }
 
+// Loads names from a corrupt item, which fails and is remembered, then
+// without it after u_cleanup.
+bool loadAgainAfterCleanup(const char *corruptItem) {
+    if (useNames(nullptr)) return false;
+    unlink(corruptItem);
+    u_cleanup();
+    return useNames(nullptr);
+}
+
+TEST(DataHostileItems, CleanupForgetsAFailedLoad) {
+    ScratchDirectory dir;
+    const std::string itemDir = dir.path() + "/vokdt48l";
+    ASSERT_EQ(0, mkdir(itemDir.c_str(), 0700));
+    const std::vector<uint8_t> good = readFixture(VOK_NAMES_ITEM);
+    ASSERT_FALSE(good.empty());
+    const std::string path = itemDir + "/unames.vok";
+    writeFile(path, std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2));
+    EXPECT_EQ(kLoaded, inChild(dir.path(), loadAgainAfterCleanup, path.c_str()));
+}
+
 TEST(DataHostileItems, NonRegularFilesAreNotOpened) {
     ScratchDirectory dir;
     const std::string itemDir = dir.path() + "/vokdt48l";
