@@ -195,6 +195,7 @@ TEST(DataOpen, RegisteredPackages) {
     const char garbage[64] = "not a package";
     udata_setCommonData(garbage, &status);
     EXPECT_EQ(U_INVALID_FORMAT_ERROR, status);
+    udata_setFileAccess(UDATA_FILES_FIRST, &accessStatus);  // u_cleanup keeps the access mode
     u_cleanup();
 }
 
