@@ -134,25 +134,34 @@ inline UChar *storeUnits(UChar *d, Vec low, Vec high, uint64_t keep) {
 
 // The bytes to keep of 16 units in 32-bit lanes: the first always, the
 // second and third where the unit has them.
-inline uint64_t keptBytes(uint64_t multi, uint64_t three) {
-    return 0x1111111111111111ull | _pdep_u64(multi, 0x2222222222222222ull) |
+// The bytes to keep of 16 units in 32-bit lanes: the first of each unit
+// in lanes, the second and third where the unit has them.
+inline uint64_t keptBytes(uint64_t lanes, uint64_t multi, uint64_t three) {
+    return _pdep_u64(lanes, 0x1111111111111111ull) | _pdep_u64(multi, 0x2222222222222222ull) |
            _pdep_u64(three, 0x4444444444444444ull);
 }
 
-inline uint8_t *storeBytes(uint8_t *d, Vec low, Vec high, uint64_t multi, uint64_t three) {
-    const uint64_t lowKeep = keptBytes(multi & 0xffff, three & 0xffff);
-    const uint64_t highKeep = keptBytes(multi >> 16, three >> 16);
+// storeBytes and storeLanes for the units in lanes only (multi and three within them).
+inline uint8_t *storeBytesOf(uint8_t *d, Vec low, Vec high, uint64_t lanes, uint64_t multi, uint64_t three) {
+    const uint64_t lowKeep = keptBytes(lanes & 0xffff, multi & 0xffff, three & 0xffff);
+    const uint64_t highKeep = keptBytes((lanes >> 16) & 0xffff, multi >> 16, three >> 16);
     storeVec(d, _mm512_maskz_compress_epi8(lowKeep, low));
     d += popcount(lowKeep);
     storeVec(d, _mm512_maskz_compress_epi8(highKeep, high));
     return d + popcount(highKeep);
 }
 
-inline uint8_t *storeLanes(uint8_t *d, Vec v, uint64_t multi) {
-    const uint64_t keep = 0x5555555555555555ull | _pdep_u64(multi, 0xaaaaaaaaaaaaaaaaull);
+inline uint8_t *storeLanesOf(uint8_t *d, Vec v, uint64_t lanes, uint64_t multi) {
+    const uint64_t keep = _pdep_u64(lanes, 0x5555555555555555ull) | _pdep_u64(multi, 0xaaaaaaaaaaaaaaaaull);
     storeVec(d, _mm512_maskz_compress_epi8(keep, v));
     return d + popcount(keep);
 }
+
+inline uint8_t *storeBytes(uint8_t *d, Vec low, Vec high, uint64_t multi, uint64_t three) {
+    return storeBytesOf(d, low, high, 0xffffffff, multi, three);
+}
+
+inline uint8_t *storeLanes(uint8_t *d, Vec v, uint64_t multi) { return storeLanesOf(d, v, 0xffffffff, multi); }
 
 #include "strings/utf_blocks_simd.h"
 
@@ -396,12 +405,65 @@ void utf8BlocksAvx512(const uint8_t *&sRef, const uint8_t *limit, UChar *&dRef, 
     dRef = d;
 }
 
-// Whole blocks whose surrogates are in pairs, as utf16Blocks, with the unit
-// masks straight from the compares and blends instead of selects. Units of
-// one and two bytes are encoded into 16-bit lanes; with any three-byte unit
-// or pair, into 32-bit lanes. A lead surrogate in the last unit writes its
-// two bytes, and the next block writes the other two with its first unit (or
-// the lead is taken back).
+namespace {
+
+// One block of UTF-16 as utf16Blocks takes it, with the unit masks straight
+// from the compares and blends instead of selects: the units at positions
+// set in lanes (the others are zero), after a lead surrogate the last block
+// ended with when carriedLead is 1. Writes them and returns true, or returns
+// false without writing for an unpaired surrogate. Sets multi to the units
+// of more than one byte.
+__attribute__((always_inline)) inline bool encodeBlock(uint8_t *&d, Vec units, uint64_t lanes, uint64_t &carriedLead,
+                                                       Vec &lastTop, uint64_t &multi) {
+    multi = _mm512_cmpgt_epu16_mask(units, units16(0x7f));
+    const __mmask32 aboveTwo = _mm512_cmpgt_epu16_mask(units, units16(0x7ff));
+    const Vec lastTrail = orVec(andVec(units, units16(0x3f)), units16(0x80));
+    const Vec twoLead = orVec(shiftRight16<6>(units), units16(0xc0));
+    // The first two bytes of each unit in its 16-bit lane, the third in lastTrail.
+    Vec firstTwo = _mm512_mask_blend_epi16((__mmask32)multi, units, orVec(twoLead, shiftLeft16<8>(lastTrail)));
+    if (aboveTwo == 0) {  // no surrogates: a carried lead stays unpaired
+        if (carriedLead != 0) {
+            return false;
+        }
+        d = storeLanesOf(d, firstTwo, lanes, multi);
+        return true;
+    }
+    const __mmask32 surrogates = (__mmask32)surrogates16(units);
+    const __mmask32 lead = _mm512_cmpeq_epi16_mask(andVec(units, units16(0xfc00)), units16(0xd800));
+    const __mmask32 trail = surrogates & ~lead;
+    if ((((uint64_t)lead << 1 | carriedLead) & kAllUnits) != trail) {
+        return false;
+    }
+    const __mmask32 three = aboveTwo & ~surrogates;
+    const Vec threeLead = orVec(shiftRight16<12>(units), units16(0xe0));
+    const Vec middleTrail = orVec(andVec(shiftRight16<6>(units), units16(0x3f)), units16(0x80));
+    firstTwo = _mm512_mask_blend_epi16(three, firstTwo, orVec(threeLead, shiftLeft16<8>(middleTrail)));
+    if (surrogates != 0) {
+        // As in utf16Blocks: the lead writes F0 | bits 20..18 and 80 | bits
+        // 17..12, the trail 80 | bits 11..6 and 80 | bits 5..0.
+        const Vec top = add16(andVec(units, units16(0x3ff)), units16(0x40));
+        const Vec topBefore = shiftInPrevious<2>(top, lastTop);
+        const Vec leadBytes = orVec(orVec(shiftRight16<8>(top), andVec(shiftLeft16<6>(top), units16(0x3f00))),
+                                    units16(0x80f0));
+        const Vec trailBytes =
+            orVec(orVec(shiftLeft16<4>(andVec(topBefore, units16(3))), andVec(shiftRight16<6>(units), units16(0xf))),
+                  orVec(andVec(shiftLeft16<8>(units), units16(0x3f00)), units16(0x8080)));
+        firstTwo = _mm512_mask_blend_epi16(trail, _mm512_mask_blend_epi16(lead, firstTwo, leadBytes), trailBytes);
+        lastTop = top;
+    }
+    d = storeBytesOf(d, interleaveLow16(firstTwo, lastTrail), interleaveHigh16(firstTwo, lastTrail), lanes, multi,
+                     three);
+    carriedLead = lead >> (kBlockUnits - 1);
+    return true;
+}
+
+}  // namespace
+
+// Whole blocks whose surrogates are in pairs, by encodeBlock. A lead
+// surrogate in the last unit writes its two bytes, and the next block writes
+// the other two with its first unit (or the lead is taken back). The last
+// units of a call, fewer than a block, are one more block read with a
+// masked load, up to a final lead surrogate.
 void utf16BlocksAvx512(const UChar *&sRef, const UChar *limit, uint8_t *&dRef, const uint8_t *destLimit) {
     const UChar *s = sRef;
     uint8_t *d = dRef;
@@ -412,54 +474,28 @@ void utf16BlocksAvx512(const UChar *&sRef, const UChar *limit, uint8_t *&dRef, c
         if (asciiBlocks >= 1 && carriedLead == 0 && narrowAscii(s, limit, d, destLimit)) {
             continue;
         }
-        const Vec units = loadVec(s);
-        const __mmask32 multi = _mm512_cmpgt_epu16_mask(units, units16(0x7f));
-        const __mmask32 aboveTwo = _mm512_cmpgt_epu16_mask(units, units16(0x7ff));
+        uint64_t multi;
+        if (!encodeBlock(d, loadVec(s), kAllUnits, carriedLead, lastTop, multi)) {
+            break;
+        }
         asciiBlocks = multi == 0 ? asciiBlocks + 1 : 0;
-        const Vec lastTrail = orVec(andVec(units, units16(0x3f)), units16(0x80));
-        const Vec twoLead = orVec(shiftRight16<6>(units), units16(0xc0));
-        // The first two bytes of each unit in its 16-bit lane, the third in lastTrail.
-        Vec firstTwo = _mm512_mask_blend_epi16(multi, units, orVec(twoLead, shiftLeft16<8>(lastTrail)));
-        if (aboveTwo == 0) {  // no surrogates: a carried lead stays unpaired
-            if (carriedLead != 0) {
-                break;
-            }
-            s += kBlockUnits;
-            d = storeLanes(d, firstTwo, multi);
-            continue;
-        }
-        const __mmask32 surrogates = (__mmask32)surrogates16(units);
-        const __mmask32 lead = _mm512_cmpeq_epi16_mask(andVec(units, units16(0xfc00)), units16(0xd800));
-        const __mmask32 trail = surrogates & ~lead;
-        if ((((uint64_t)lead << 1 | carriedLead) & kAllUnits) != trail) {
-            break;  // an unpaired surrogate
-        }
         s += kBlockUnits;
-        const __mmask32 three = aboveTwo & ~surrogates;
-        const Vec threeLead = orVec(shiftRight16<12>(units), units16(0xe0));
-        const Vec middleTrail = orVec(andVec(shiftRight16<6>(units), units16(0x3f)), units16(0x80));
-        firstTwo = _mm512_mask_blend_epi16(three, firstTwo, orVec(threeLead, shiftLeft16<8>(middleTrail)));
-        if (surrogates != 0) {
-            // As in utf16Blocks: the lead writes F0 | bits 20..18 and 80 | bits
-            // 17..12, the trail 80 | bits 11..6 and 80 | bits 5..0.
-            const Vec top = add16(andVec(units, units16(0x3ff)), units16(0x40));
-            const Vec topBefore = shiftInPrevious<2>(top, lastTop);
-            const Vec leadBytes = orVec(orVec(shiftRight16<8>(top), andVec(shiftLeft16<6>(top), units16(0x3f00))),
-                                        units16(0x80f0));
-            const Vec trailBytes =
-                orVec(orVec(shiftLeft16<4>(andVec(topBefore, units16(3))),
-                            andVec(shiftRight16<6>(units), units16(0xf))),
-                      orVec(andVec(shiftLeft16<8>(units), units16(0x3f00)), units16(0x8080)));
-            firstTwo = _mm512_mask_blend_epi16(trail, _mm512_mask_blend_epi16(lead, firstTwo, leadBytes), trailBytes);
-            lastTop = top;
-        }
-        d = storeBytes(d, interleaveLow16(firstTwo, lastTrail), interleaveHigh16(firstTwo, lastTrail), multi,
-                       three);
-        carriedLead = lead >> (kBlockUnits - 1);
     }
     if (carriedLead != 0) {
         d -= 2;
         --s;
+    }
+    const int64_t left = limit - s;
+    if (left > 0 && left < kBlockUnits && destLimit - d >= 4 * kBlockUnits) {
+        const int64_t n = left - ((s[left - 1] & 0xfc00) == 0xd800 ? 1 : 0);  // a lead for the caller
+        if (n > 0) {
+            const uint64_t lanes = ~uint64_t(0) >> (64 - n);
+            uint64_t noLead = 0, multi;
+            lastTop = zeroVec();
+            if (encodeBlock(d, _mm512_maskz_loadu_epi16((__mmask32)lanes, s), lanes, noLead, lastTop, multi)) {
+                s += n;
+            }
+        }
     }
     sRef = s;
     dRef = d;
