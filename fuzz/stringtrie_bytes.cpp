@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "stringtrie_steps.h"
 #include "vok/bytestrie.h"
 
 U_NAMESPACE_USE
@@ -21,24 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<uint8_t> bytes(data, data + size);
     if (!BytesTrie::isValid(bytes.data(), (int32_t)size)) return 0;
     BytesTrie trie(bytes.data());
-    for (int first = 0; first < 256; ++first) {
-        trie.reset();
-        UStringTrieResult result = trie.next(first);
-        for (int i = 0; USTRINGTRIE_MATCHES(result) && i < 64; ++i) {
-            if (USTRINGTRIE_HAS_VALUE(result)) trie.getValue();
-            int32_t unique;
-            trie.findUniqueValue(unique);
+    stepEveryWay(
+        trie, 256, [](int32_t f, int32_t i) { return i < 0 ? f : (f * 31 + i * 17) & 0xff; },
+        [](const BytesTrie &t) {
             DiscardingSink sink;
-            trie.getNextBytes(sink);
-            result = trie.next((first * 31 + i * 17) & 0xff);
-        }
-    }
-    UErrorCode errorCode = U_ZERO_ERROR;
-    BytesTrie::Iterator iter(bytes.data(), 0, errorCode);
-    for (int n = 0; n < 100000 && iter.next(errorCode); ++n) {
-    }
-    BytesTrie::Iterator cut(bytes.data(), 3, errorCode);
-    for (int n = 0; n < 100000 && cut.next(errorCode); ++n) {
-    }
+            t.getNextBytes(sink);
+        });
+    iterateAll<BytesTrie>((const void *)bytes.data(), 0);
+    iterateAll<BytesTrie>((const void *)bytes.data(), 3);
     return 0;
 }

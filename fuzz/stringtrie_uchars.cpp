@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "stringtrie_steps.h"
 #include "vok/ucharstrie.h"
 #include "vok/unistr.h"
 
@@ -24,21 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!UCharsTrie::isValid(units.data(), (int32_t)units.size())) return 0;
     UCharsTrie trie(units.data());
     static const UChar kProbes[] = {0, 0x20, 0x41, 0x61, 0x62, 0x7a, 0xe9, 0x3000, 0xd800, 0xffff};
-    for (UChar first : kProbes) {
-        trie.reset();
-        UStringTrieResult result = trie.next(first);
-        for (int i = 0; USTRINGTRIE_MATCHES(result) && i < 64; ++i) {
-            if (USTRINGTRIE_HAS_VALUE(result)) trie.getValue();
-            int32_t unique;
-            trie.findUniqueValue(unique);
+    stepEveryWay(
+        trie, 10, [](int32_t f, int32_t i) { return kProbes[i < 0 ? f : i % 10]; },
+        [](const UCharsTrie &t) {
             DiscardingAppendable appendable;
-            trie.getNextUChars(appendable);
-            result = trie.next(kProbes[i % 10]);
-        }
-    }
-    UErrorCode errorCode = U_ZERO_ERROR;
-    UCharsTrie::Iterator iter(units.data(), 0, errorCode);
-    for (int n = 0; n < 100000 && iter.next(errorCode); ++n) {
-    }
+            t.getNextUChars(appendable);
+        });
+    iterateAll<UCharsTrie>(units.data(), 0);
+    iterateAll<UCharsTrie>(units.data(), 3);
     return 0;
 }

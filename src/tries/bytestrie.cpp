@@ -102,7 +102,9 @@ UStringTrieResult BytesTrie::next(int32_t inByte) {
     return StringTrieWalk<Encoding>::next(*this, inByte < 0 ? inByte + 0x100 : inByte);
 }
 
-UStringTrieResult BytesTrie::next(const char *s, int32_t length) { return StringTrieWalk<Encoding>::next(*this, s, length); }
+UStringTrieResult BytesTrie::next(const char *s, int32_t length) {
+    return StringTrieWalk<Encoding>::next(*this, s, length);
+}
 
 UBool BytesTrie::findUniqueValue(const uint8_t *start, UBool &haveUniqueValue, int32_t &uniqueValue) {
     return StringTrieWalk<Encoding>::findUniqueValue(start, haveUniqueValue, uniqueValue);
@@ -143,20 +145,18 @@ BytesTrie::Iterator &BytesTrie::Iterator::reset() {
     return *this;
 }
 
-UBool BytesTrie::Iterator::hasNext() const { return pos_ != nullptr || !stack_->isEmpty(); }
+UBool BytesTrie::Iterator::hasNext() const { return StringTrieWalk<Encoding>::hasNext(*this); }
 
 StringPiece BytesTrie::Iterator::getString() const { return StringPiece(str_->data(), str_->length()); }
 
-UBool BytesTrie::Iterator::truncateAndStop() {
-    pos_ = nullptr;
-    value_ = -1;  // a cut string has no value of its own
-    return true;
-}
+UBool BytesTrie::Iterator::truncateAndStop() { return StringTrieWalk<Encoding>::truncateAndStop(*this); }
 
 const uint8_t *BytesTrie::Iterator::branchNext(const uint8_t *pos, int32_t length, UErrorCode &errorCode) {
     return StringTrieWalk<Encoding>::iteratorBranchNext(*this, bytes_, pos, length, errorCode);
 }
 
-UBool BytesTrie::Iterator::next(UErrorCode &errorCode) { return StringTrieWalk<Encoding>::iteratorNext(*this, bytes_, errorCode); }
+UBool BytesTrie::Iterator::next(UErrorCode &errorCode) {
+    return StringTrieWalk<Encoding>::iteratorNext(*this, bytes_, errorCode);
+}
 
 U_NAMESPACE_END

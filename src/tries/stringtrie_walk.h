@@ -374,6 +374,14 @@ public:
         it.stack_->setSize(0);
     }
 
+    static UBool hasNext(const Iterator &it) { return it.pos_ != nullptr || !it.stack_->isEmpty(); }
+
+    static UBool truncateAndStop(Iterator &it) {
+        it.pos_ = nullptr;
+        it.value_ = -1;  // a cut string has no value of its own
+        return true;
+    }
+
     /* Pushes the other entries of the branch and follows its first one. Null when
        that entry is a final value (then the pair is ready). */
     static const Unit *iteratorBranchNext(Iterator &it, const Unit *units, const Unit *pos, int32_t length,

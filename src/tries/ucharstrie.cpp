@@ -64,7 +64,9 @@ UStringTrieResult UCharsTrie::nextImpl(const UChar *pos, int32_t uchar) {
 
 UStringTrieResult UCharsTrie::next(int32_t uchar) { return StringTrieWalk<Encoding>::next(*this, uchar); }
 
-UStringTrieResult UCharsTrie::next(const UChar *s, int32_t length) { return StringTrieWalk<Encoding>::next(*this, s, length); }
+UStringTrieResult UCharsTrie::next(const UChar *s, int32_t length) {
+    return StringTrieWalk<Encoding>::next(*this, s, length);
+}
 
 UBool UCharsTrie::findUniqueValue(const UChar *start, UBool &haveUniqueValue, int32_t &uniqueValue) {
     return StringTrieWalk<Encoding>::findUniqueValue(start, haveUniqueValue, uniqueValue);
@@ -105,13 +107,9 @@ UCharsTrie::Iterator &UCharsTrie::Iterator::reset() {
     return *this;
 }
 
-UBool UCharsTrie::Iterator::hasNext() const { return pos_ != nullptr || !stack_->isEmpty(); }
+UBool UCharsTrie::Iterator::hasNext() const { return StringTrieWalk<Encoding>::hasNext(*this); }
 
-UBool UCharsTrie::Iterator::truncateAndStop() {
-    pos_ = nullptr;
-    value_ = -1;  // a cut string has no value of its own
-    return true;
-}
+UBool UCharsTrie::Iterator::truncateAndStop() { return StringTrieWalk<Encoding>::truncateAndStop(*this); }
 
 const UChar *UCharsTrie::Iterator::branchNext(const UChar *pos, int32_t length, UErrorCode &errorCode) {
     return StringTrieWalk<Encoding>::iteratorBranchNext(*this, uchars_, pos, length, errorCode);

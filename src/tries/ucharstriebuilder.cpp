@@ -10,6 +10,23 @@ U_NAMESPACE_BEGIN
 
 using stringtriebuilder::Output;
 
+namespace {
+
+/* A lead unit, then the low one or both 16-bit halves of value: how long values and deltas end. */
+struct LeadAndTrail {
+    LeadAndTrail(int32_t lead, int32_t value, int32_t trailLength) : length(1 + trailLength) {
+        units[0] = (UChar)lead;
+        if (trailLength == 2) {
+            units[1] = (UChar)((uint32_t)value >> 16);
+        }
+        units[trailLength] = (UChar)value;
+    }
+    UChar units[3];
+    int32_t length;
+};
+
+}  // namespace
+
 UOBJECT_DEFINE_RTTI_IMPLEMENTATION(UCharsTrieBuilder)
 
 UCharsTrieBuilder::UCharsTrieBuilder(UErrorCode & /*errorCode*/)
@@ -134,7 +151,9 @@ UBool UCharsTrieBuilder::ensureCapacity(int32_t length) {
     return Output<UChar>{uchars, ucharsCapacity, ucharsLength}.ensureCapacity(length);
 }
 
-int32_t UCharsTrieBuilder::write(int32_t unit) { return Output<UChar>{uchars, ucharsCapacity, ucharsLength}.write(unit); }
+int32_t UCharsTrieBuilder::write(int32_t unit) {
+    return Output<UChar>{uchars, ucharsCapacity, ucharsLength}.write(unit);
+}
 
 int32_t UCharsTrieBuilder::writeUnits(const UChar *s, int32_t length) {
     return Output<UChar>{uchars, ucharsCapacity, ucharsLength}.write(s, length);
@@ -150,19 +169,11 @@ int32_t UCharsTrieBuilder::writeValueAndFinal(int32_t value, UBool isFinal) {
     if (0 <= value && value <= UCharsTrie::kMaxOneUnitValue) {
         return write(value | finalBit);
     }
-    UChar intUnits[3];
-    int32_t length;
-    if (value < 0 || value > UCharsTrie::kMaxTwoUnitValue) {
-        intUnits[0] = (UChar)(UCharsTrie::kThreeUnitValueLead | finalBit);
-        intUnits[1] = (UChar)((uint32_t)value >> 16);
-        intUnits[2] = (UChar)value;
-        length = 3;
-    } else {
-        intUnits[0] = (UChar)((UCharsTrie::kMinTwoUnitValueLead + (value >> 16)) | finalBit);
-        intUnits[1] = (UChar)value;
-        length = 2;
-    }
-    return writeUnits(intUnits, length);
+    const LeadAndTrail units =
+        value < 0 || value > UCharsTrie::kMaxTwoUnitValue
+            ? LeadAndTrail(UCharsTrie::kThreeUnitValueLead | finalBit, value, 2)
+            : LeadAndTrail((UCharsTrie::kMinTwoUnitValueLead + (value >> 16)) | finalBit, value, 1);
+    return writeUnits(units.units, units.length);
 }
 
 int32_t UCharsTrieBuilder::writeValueAndType(UBool hasValue, int32_t value, int32_t node) {
@@ -170,22 +181,14 @@ int32_t UCharsTrieBuilder::writeValueAndType(UBool hasValue, int32_t value, int3
         return write(node);
     }
     /* The intermediate value goes into the node's own lead unit. */
-    UChar intUnits[3];
-    int32_t length;
-    if (value < 0 || value > UCharsTrie::kMaxTwoUnitNodeValue) {
-        intUnits[0] = (UChar)(UCharsTrie::kThreeUnitNodeValueLead | node);
-        intUnits[1] = (UChar)((uint32_t)value >> 16);
-        intUnits[2] = (UChar)value;
-        length = 3;
-    } else if (value <= UCharsTrie::kMaxOneUnitNodeValue) {
-        intUnits[0] = (UChar)(((value + 1) << 6) | node);
-        length = 1;
-    } else {
-        intUnits[0] = (UChar)((UCharsTrie::kMinTwoUnitNodeValueLead + ((value >> 10) & 0x7fc0)) | node);
-        intUnits[1] = (UChar)value;
-        length = 2;
+    if (0 <= value && value <= UCharsTrie::kMaxOneUnitNodeValue) {
+        return write(((value + 1) << 6) | node);
     }
-    return writeUnits(intUnits, length);
+    const LeadAndTrail units =
+        value < 0 || value > UCharsTrie::kMaxTwoUnitNodeValue
+            ? LeadAndTrail(UCharsTrie::kThreeUnitNodeValueLead | node, value, 2)
+            : LeadAndTrail((UCharsTrie::kMinTwoUnitNodeValueLead + ((value >> 10) & 0x7fc0)) | node, value, 1);
+    return writeUnits(units.units, units.length);
 }
 
 int32_t UCharsTrieBuilder::writeDeltaTo(int32_t jumpTarget) {
@@ -193,18 +196,10 @@ int32_t UCharsTrieBuilder::writeDeltaTo(int32_t jumpTarget) {
     if (i <= UCharsTrie::kMaxOneUnitDelta) {
         return write(i);
     }
-    UChar intUnits[3];
-    int32_t length;
-    if (i <= UCharsTrie::kMaxTwoUnitDelta) {
-        intUnits[0] = (UChar)(UCharsTrie::kMinTwoUnitDeltaLead + (i >> 16));
-        length = 1;
-    } else {
-        intUnits[0] = (UChar)UCharsTrie::kThreeUnitDeltaLead;
-        intUnits[1] = (UChar)(i >> 16);
-        length = 2;
-    }
-    intUnits[length++] = (UChar)i;
-    return writeUnits(intUnits, length);
+    const LeadAndTrail units = i <= UCharsTrie::kMaxTwoUnitDelta
+                                   ? LeadAndTrail(UCharsTrie::kMinTwoUnitDeltaLead + (i >> 16), i, 1)
+                                   : LeadAndTrail(UCharsTrie::kThreeUnitDeltaLead, i, 2);
+    return writeUnits(units.units, units.length);
 }
 
 U_NAMESPACE_END
