@@ -79,7 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const int32_t length = (int32_t)size;
     // Exactly sized copy, so that any read past the length is caught.
     std::unique_ptr<char[]> src(new char[size + 1]);
-    memcpy(src.get(), data, size);
+    if (size > 0) {  // an empty input may come as a null pointer
+        memcpy(src.get(), data, size);
+    }
 
     UErrorCode status = U_ZERO_ERROR;
     int32_t needed = -1;
