@@ -2,9 +2,11 @@
 // real mixed paragraphs (Hebrew and Arabic locale strings with English ones
 // and numbers, 40 to 400 units; bench_corpus.h), side by side with fribidi
 // (types, levels and reorder_line, without bracket types) when it is
-// installed. Prints fribidi's time over ours after the run.
+// installed. Prints fribidi's time over ours after the run (with
+// --benchmark_repetitions=3 or more, the fastest run of each).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -21,6 +23,10 @@
 #endif
 
 namespace {
+
+/* With repetitions the fastest run counts: on a busy machine the others
+   measure the neighbours too. */
+double fastest(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
 
 /* The mixed paragraphs the build writes from the locale data (bidi.txt: one
    paragraph of Hebrew or Arabic with English strings and numbers a line). */
@@ -69,7 +75,7 @@ void BM_VokLevelsAndReorder(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * (int64_t)texts.size());
     ubidi_close(bidi);
 }
-BENCHMARK(BM_VokLevelsAndReorder);
+BENCHMARK(BM_VokLevelsAndReorder)->ComputeStatistics("min", fastest);
 
 void BM_VokLevelsAndWriteReordered(benchmark::State &state) {
     const auto &texts = paragraphs();
@@ -87,7 +93,7 @@ void BM_VokLevelsAndWriteReordered(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * (int64_t)texts.size());
     ubidi_close(bidi);
 }
-BENCHMARK(BM_VokLevelsAndWriteReordered);
+BENCHMARK(BM_VokLevelsAndWriteReordered)->ComputeStatistics("min", fastest);
 
 #ifdef VOK_BENCH_HAVE_FRIBIDI
 void BM_FribidiLevelsAndReorder(benchmark::State &state) {
@@ -121,15 +127,15 @@ void BM_FribidiLevelsAndReorder(benchmark::State &state) {
     if (!ok) state.SkipWithError("fribidi failed");
     state.SetItemsProcessed(state.iterations() * (int64_t)texts.size());
 }
-BENCHMARK(BM_FribidiLevelsAndReorder);
+BENCHMARK(BM_FribidiLevelsAndReorder)->ComputeStatistics("min", fastest);
 #endif
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-                fTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "min") {
+                fTimes[run.run_name.str()] = run.GetAdjustedRealTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);

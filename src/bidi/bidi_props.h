@@ -4,11 +4,12 @@
 #ifndef VOK_BIDI_BIDI_PROPS_H
 #define VOK_BIDI_BIDI_PROPS_H
 
+#include "properties/ubidi_props.h"
 #include "vok/uchar.h"
 
 namespace vok_bidi_props {
 
-inline UCharDirection directionOf(UChar32 c) { return u_charDirection(c); }
+inline UCharDirection directionOf(UChar32 c) { return ubidi_classOfCodePoint(c); }
 
 inline UChar32 mirrorOf(UChar32 c) { return u_charMirror(c); }
 

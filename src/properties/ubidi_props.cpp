@@ -47,6 +47,8 @@ inline uint16_t propsOf(const UBiDiProps *bdp, UChar32 c) { return UTRIE2_GET16(
 
 }  // namespace
 
+extern const UTrie2 ubidi_props_classTrie = ubidi_props_trie;
+
 U_CAPI const UBiDiProps *U_EXPORT2 ubidi_getSingleton(void) { return &ubidi_props_singleton; }
 
 U_CAPI int32_t U_EXPORT2 ubidi_getMaxValue(const UBiDiProps *bdp, UProperty which) {

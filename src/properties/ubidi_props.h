@@ -22,6 +22,19 @@ U_CAPI int32_t U_EXPORT2 ubidi_getMaxValue(const UBiDiProps *bdp, UProperty whic
 U_CAPI void U_EXPORT2 ubidi_addPropertyStarts(const UBiDiProps *bdp, const USetAdder *sa, UErrorCode *pErrorCode);
 
 U_CAPI UCharDirection U_EXPORT2 ubidi_getClass(const UBiDiProps *bdp, UChar32 c);
+
+#ifdef __cplusplus
+#include "tries/utrie2.h"
+
+/* The trie of the compiled-in BiDi properties, and the Bidi_Class of a code
+   point read from it inline: for the bidi algorithm, which reads one class
+   per code unit of every paragraph. */
+extern const UTrie2 ubidi_props_classTrie;
+
+inline UCharDirection ubidi_classOfCodePoint(UChar32 c) {
+    return UCharDirection(UTRIE2_GET16(&ubidi_props_classTrie, c) & 0x1f);
+}
+#endif
 U_CAPI UBool U_EXPORT2 ubidi_isMirrored(const UBiDiProps *bdp, UChar32 c);
 /* Mirroring partner of c, or c itself. */
 U_CAPI UChar32 U_EXPORT2 ubidi_getMirror(const UBiDiProps *bdp, UChar32 c);
