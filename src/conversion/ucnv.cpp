@@ -729,6 +729,7 @@ U_CAPI UConverter *U_EXPORT2 ucnv_safeClone(const UConverter *cnv, void *stackBu
         } else {
             bufferSize = 1;
         }
+        *pBufferSize = bufferSize;
     }
     OwnedBlock allocated;
     UConverter *clone;

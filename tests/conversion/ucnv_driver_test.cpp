@@ -531,7 +531,8 @@ TEST(ConverterClone, SizesBuffersAndIndependence) {
     size = (int32_t)sizeof(buffer) - 1;
     UConverter *clone = ucnv_safeClone(cv.cnv, buffer + 1, &size, &status);  // realigned
     ASSERT_EQ(U_ZERO_ERROR, status);
-    EXPECT_TRUE((char *)clone > buffer && (char *)clone < buffer + 9);
+    EXPECT_EQ(buffer + 8, (char *)clone);
+    EXPECT_EQ((int32_t)sizeof(buffer) - 8, size);  // less the bytes skipped for alignment
     const char *s2 = s;
     UChar *t2 = out + 2;
     ucnv_toUnicode(clone, &t2, out + 4, &s2, input.data() + 3, nullptr, TRUE, &status);
