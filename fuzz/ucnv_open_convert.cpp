@@ -66,7 +66,7 @@ struct Result {
 };
 
 // Streams input through convert, whole (random null) or in random pieces
-// and targets; offsets must be -1 or within the input.
+// and targets; offsets must be -1 or within the input (or at its end).
 template <typename In, typename Out, typename Convert>
 Result stream(UConverter *cnv, const In *input, size_t length, std::mt19937 *random,
               Convert convert) {
@@ -89,7 +89,9 @@ Result stream(UConverter *cnv, const In *input, size_t length, std::mt19937 *ran
             require(t >= target && t <= target + capacity && s >= callStart && s <= chunkEnd);
             for (Out *p = target; p < t; ++p) {
                 int32_t offset = offsets[p - target];
-                require(offset == -1 || (offset >= 0 && offset < chunkEnd - callStart));
+                // An error without input at the end (a truncated IMAP base64 run that
+                // holds no bytes) gives its substitution the end of the input.
+                require(offset == -1 || (offset >= 0 && offset <= chunkEnd - callStart));
                 result.out.push_back((uint16_t)(typename std::make_unsigned<Out>::type)*p);
             }
             if (status == U_BUFFER_OVERFLOW_ERROR) {
