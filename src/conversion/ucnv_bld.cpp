@@ -228,7 +228,9 @@ UBool U_CALLCONV ucnv_cleanup() {
 }
 
 // Remembers name (at most 60 characters) as the default converter name.
-void internalSetName(const char *name) {
+// With onlyFirst, a name that another thread remembered meanwhile stays (its
+// buffer may be being read).
+void internalSetName(const char *name, bool onlyFirst) {
     size_t length = strlen(name);
     if (length > UCNV_MAX_CONVERTER_NAME_LENGTH) {
         return;
@@ -245,6 +247,9 @@ void internalSetName(const char *name) {
         algorithmic = getAlgorithmicTypeFromName(name);
     }
     Mutex lock(&cnvCacheMutex);
+    if (onlyFirst && gDefaultConverterName != nullptr) {
+        return;
+    }
     gDefaultAlgorithmicSharedData = algorithmic;
     gDefaultConverterContainsOption = containsOption;
     memcpy(gDefaultConverterNameBuffer, name, length + 1);
@@ -479,7 +484,7 @@ U_CAPI const char *U_EXPORT2 ucnv_getDefaultName() {
         strlen(name) > UCNV_MAX_CONVERTER_NAME_LENGTH) {
         name = "US-ASCII";
     }
-    internalSetName(name);
+    internalSetName(name, true);
     ucnv_close(cnv);
     return umtx_loadAcquire(gDefaultConverterName);
 }
@@ -495,7 +500,7 @@ U_CAPI void U_EXPORT2 ucnv_setDefaultName(const char *name) {
     if (U_SUCCESS(status) && cnv != nullptr) {
         const char *canonical = ucnv_getName(cnv, &status);
         if (U_SUCCESS(status) && canonical != nullptr) {
-            internalSetName(canonical);
+            internalSetName(canonical, false);
         }
     }
     ucnv_close(cnv);

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -675,6 +676,37 @@ TEST(ConverterReplay, AnErrorInsideTheReplayKeepsTheRestForLater) {
     ucnv_toUnicode(cv.cnv, &t, out + 8, &s, s + 1, nullptr, TRUE, &status);
     EXPECT_EQ(U_ZERO_ERROR, status);
     EXPECT_TRUE(std::u16string(u"abcd") == std::u16string(out, (size_t)(t - out)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConverterThreads, DefaultNameAndConvertersOnManyThreads) {
+    // The default name is determined once, whichever thread asks first; each
+    // thread's converters are its own.
+    constexpr int kThreads = 6;
+    std::vector<std::string> names(kThreads);
+    std::vector<std::u16string> texts(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([i, &names, &texts] {
+            names[i] = ucnv_getDefaultName();
+            UErrorCode status = U_ZERO_ERROR;
+            UConverter *cnv = ucnv_open(nullptr, &status);
+            UChar out[16];
+            int32_t n = ucnv_toUChars(cnv, out, 16, "thread", -1, &status);
+            texts[i].assign(out, (size_t)(U_SUCCESS(status) ? n : 0));
+            ucnv_close(cnv);
+        });
+    }
+    for (std::thread &t : threads) {
+        t.join();
+    }
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_EQ(names[0], names[i]);
+        EXPECT_TRUE(texts[i] == u"thread");
+    }
 }
 
 }  // namespace
