@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "stringtrie_checks.h"
 #include "vok/bytestriebuilder.h"
 
 using vok_48_48_qmx::BytesTrie;
@@ -316,23 +317,7 @@ TEST(BytesTrie, ValidationRejectsDataThatLeadsOutOfBounds) {
     // would take it for a branch node after matching "a".
     const uint8_t badValueLead[] = {0x01, 'a', 0x0d, 'b', 0x23};
     EXPECT_FALSE(BytesTrie::isValid(badValueLead, sizeof(badValueLead)));
-    for (int k = 0; k < 2000; ++k) {
-        std::string bad = data;
-        bad[rng() % bad.size()] = (char)rng();
-        std::vector<char> copy(bad.begin(), bad.end());  // exact size, so ASan sees overreads
-        if (BytesTrie::isValid(copy.data(), (int32_t)copy.size())) {
-            BytesTrie trie(copy.data());
-            for (const auto &entry : map) {
-                trie.reset().next(entry.first.data(), (int32_t)entry.first.size());
-                int32_t unique;
-                trie.findUniqueValue(unique);
-            }
-            UErrorCode iterError = U_ZERO_ERROR;
-            BytesTrie::Iterator iter(copy.data(), 0, iterError);
-            while (iter.next(iterError)) {
-            }
-        }
-    }
+    readCorruptionsThatPassValidation<BytesTrie>(std::vector<char>(data.begin(), data.end()), map, rng);
 }
 
 }  // namespace
@@ -353,17 +338,5 @@ TEST(BytesTrie, UniqueValueOfDeepAndSharedTries) {
         shared += std::string("\x01" "a") + (char)((0x10 + 1) << 1) + 'x';
     }
     // The deep trie has values 5 on every level and the last one at the end; the shared one only the last.
-    for (char last : {finalFive, finalSix}) {
-        for (const std::string *data : {&deep, &shared}) {
-            const std::string bytes = *data + last;
-            ASSERT_TRUE(BytesTrie::isValid(bytes.data(), (int32_t)bytes.size()));
-            BytesTrie trie(bytes.data());
-            int32_t unique = -1;
-            const bool isUnique = data == &shared || last == finalFive;
-            EXPECT_EQ((bool)trie.findUniqueValue(unique), isUnique);
-            if (isUnique) {
-                EXPECT_EQ(unique, last == finalFive ? 5 : 6);
-            }
-        }
-    }
+    expectUniqueValueOfDeepAndShared<BytesTrie>(deep, shared, finalFive, finalSix);
 }

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "stringtrie_checks.h"
 #include "vok/ucharstriebuilder.h"
 
 using vok_48_48_qmx::UCharsTrie;
@@ -184,22 +185,7 @@ TEST(UCharsTrie, ValidationRejectsDataThatLeadsOutOfBounds) {
     for (size_t cut = 0; cut < data.size(); ++cut) {
         EXPECT_FALSE(UCharsTrie::isValid((const UChar *)data.data(), (int32_t)cut)) << cut;
     }
-    for (int k = 0; k < 2000; ++k) {
-        std::vector<UChar> copy(data.begin(), data.end());
-        copy[rng() % copy.size()] = (UChar)rng();
-        if (UCharsTrie::isValid(copy.data(), (int32_t)copy.size())) {
-            UCharsTrie trie(copy.data());
-            for (const auto &entry : map) {
-                trie.reset().next((const UChar *)entry.first.data(), (int32_t)entry.first.size());
-                int32_t unique;
-                trie.findUniqueValue(unique);
-            }
-            UErrorCode iterError = U_ZERO_ERROR;
-            UCharsTrie::Iterator iter(copy.data(), 0, iterError);
-            while (iter.next(iterError)) {
-            }
-        }
-    }
+    readCorruptionsThatPassValidation<UCharsTrie>(std::vector<UChar>(data.begin(), data.end()), map, rng);
 }
 
 }  // namespace
@@ -220,17 +206,5 @@ TEST(UCharsTrie, UniqueValueOfDeepAndSharedTries) {
         shared += Units{1, u'a', 1, u'x'};
     }
     // The deep trie has values 5 on every level and the last one at the end; the shared one only the last.
-    for (char16_t last : {finalFive, finalSix}) {
-        for (const Units *data : {&deep, &shared}) {
-            const Units units = *data + last;
-            ASSERT_TRUE(UCharsTrie::isValid((const UChar *)units.data(), (int32_t)units.size()));
-            UCharsTrie trie((const UChar *)units.data());
-            int32_t unique = -1;
-            const bool isUnique = data == &shared || last == finalFive;
-            EXPECT_EQ((bool)trie.findUniqueValue(unique), isUnique);
-            if (isUnique) {
-                EXPECT_EQ(unique, last == finalFive ? 5 : 6);
-            }
-        }
-    }
+    expectUniqueValueOfDeepAndShared<UCharsTrie>(deep, shared, finalFive, finalSix);
 }
