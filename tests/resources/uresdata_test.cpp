@@ -303,8 +303,9 @@ std::vector<uint8_t> swapTo(const std::vector<uint8_t> &in, UBool bigEndian, uin
     const UDataInfo &info = ((const DataHeader *)in.data())->info;
     UDataSwapper *ds = udata_openSwapper(info.isBigEndian, info.charsetFamily, bigEndian, family, &status);
     std::vector<uint8_t> out(in.size());
-    int32_t measured = ures_swap(ds, in.data(), -1, nullptr, &status);
     int32_t length = ures_swap(ds, in.data(), (int32_t)in.size(), out.data(), &status);
+    // Measuring (length -1) trusts the data, so it is done only on bundles that swap.
+    int32_t measured = U_SUCCESS(status) ? ures_swap(ds, in.data(), -1, nullptr, &status) : 0;
     udata_closeSwapper(ds);
     if (U_FAILURE(status)) return {};
     EXPECT_EQ(measured, length);
