@@ -197,10 +197,6 @@ private:
         }
         return pos;
     }
-    static const uint8_t *skipValue(const uint8_t *pos) {
-        int32_t leadByte = *pos++;
-        return skipValue(pos, leadByte);
-    }
     static const uint8_t *jumpByDelta(const uint8_t *pos);
     static const uint8_t *skipDelta(const uint8_t *pos) {
         int32_t delta = *pos++;

@@ -173,10 +173,6 @@ private:
         }
         return pos;
     }
-    static const UChar *skipValue(const UChar *pos) {
-        int32_t leadUnit = *pos++;
-        return skipValue(pos, leadUnit & 0x7fff);
-    }
     static int32_t readNodeValue(const UChar *pos, int32_t leadUnit) {
         if (leadUnit < kMinTwoUnitNodeValueLead) return (leadUnit >> 6) - 1;
         if (leadUnit < kThreeUnitNodeValueLead) {
