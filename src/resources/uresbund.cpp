@@ -1086,7 +1086,8 @@ U_CAPI UResourceBundle *U_EXPORT2 ures_findSubResource(const UResourceBundle *re
             break;
         }
         int32_t index = key == nullptr ? (int32_t)strtol(path, nullptr, 10) : -1;
-        result = initResbResult(&resB->fResData, res, key, index, resB->fData, resB, 0, fillIn,
+        // After the first step the result handle is reused for each further step.
+        result = initResbResult(&resB->fResData, res, key, index, resB->fData, resB, 0, result,
                                 status);
         resB = result;
         path = next;

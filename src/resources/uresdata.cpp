@@ -229,21 +229,21 @@ namespace {
 
 void validate(ResourceData *pResData, const UDataInfo *pInfo, int32_t length,
               UErrorCode *errorCode) {
-    pResData->rootRes = (Resource)*pResData->pRoot;
     pResData->p16BitUnits = gEmpty16;
     pResData->units16 = 1;
     int32_t lengthUnits = length >= 0 ? length / 4 : INT32_MAX;
-    if (length >= 0 && lengthUnits < (pInfo->formatVersion[0] == 1 &&
-                                              pInfo->formatVersion[1] == 0 ? 1 : 6)) {
+    bool isFormat10 = pInfo->formatVersion[0] == 1 && pInfo->formatVersion[1] == 0;
+    if (length >= 0 && lengthUnits < (isFormat10 ? 1 : 6)) {
         *errorCode = U_INVALID_FORMAT_ERROR;
         return;
     }
+    pResData->rootRes = (Resource)*pResData->pRoot;
     pResData->rootUnits = lengthUnits;
     if (!URES_IS_TABLE(RES_GET_TYPE(pResData->rootRes))) {
         *errorCode = U_INVALID_FORMAT_ERROR;
         return;
     }
-    if (pInfo->formatVersion[0] == 1 && pInfo->formatVersion[1] == 0) {
+    if (isFormat10) {
         pResData->localKeyLimit = 0x10000;
         // Without a known length the caller vouches for the data.
         pResData->localKeysEnd =

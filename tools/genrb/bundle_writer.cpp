@@ -79,8 +79,8 @@ public:
         Resource root = writeItem(bundle.root);
         if (body.size() > 0x0fffffff) fail("bundle too large");
         body[0] = root;
-        memcpy(body.data() + 1 + indexLength, keyBytes.data(), keyBytes.size());
-        memcpy(body.data() + keysTop, units16.data(), units16.size() * 2);
+        if (!keyBytes.empty()) memcpy(body.data() + 1 + indexLength, keyBytes.data(), keyBytes.size());
+        if (!units16.empty()) memcpy(body.data() + keysTop, units16.data(), units16.size() * 2);
         if (indexLength > 0) {
             uint32_t *indexes = body.data() + 1;
             indexes[URES_INDEX_LENGTH] = (uint32_t)indexLength;
@@ -309,7 +309,9 @@ std::vector<uint8_t> writePoolBundle(const Pool &pool) {
     indexes[URES_INDEX_ATTRIBUTES] = URES_ATT_IS_POOL_BUNDLE;
     indexes[URES_INDEX_16BIT_TOP] = (uint32_t)keysTop;
     indexes[URES_INDEX_POOL_CHECKSUM] = pool.checksum;
-    memcpy(body.data() + 1 + indexLength, pool.keyBytes.data(), pool.keyBytes.size());
+    if (!pool.keyBytes.empty()) {
+        memcpy(body.data() + 1 + indexLength, pool.keyBytes.data(), pool.keyBytes.size());
+    }
     return withHeader(body, 2, 0);
 }
 
