@@ -22,11 +22,6 @@ void ures_entryClose(UResourceDataEntry *resB);
 /* Takes one more reference on an entry and every entry after it. */
 void ures_entryIncrease(UResourceDataEntry *entry);
 
-/* Whether the entry and its parents would give the bundle's fallback. */
-inline UBool ures_entryHasData(const UResourceDataEntry *entry) {
-    return entry->fBogus == U_ZERO_ERROR;
-}
-
 U_NAMESPACE_END
 
 #endif

@@ -410,12 +410,13 @@ const char *toUTF8String(const UChar *s16, int32_t length16, char *dest, int32_t
     return u_strToUTF8(dest, capacity, pLength, s16, length16, status);
 }
 
-/* Fills a fresh top-level handle from an opened chain. */
-void initTopLevel(UResourceBundle *r, UResourceDataEntry *chain) {
+/* Fills a fresh top-level handle from an opened chain and its first entry with data. */
+void initTopLevel(UResourceBundle *r, UResourceDataEntry *chain, const UResourceDataEntry *data,
+                  UBool hasFallback) {
     r->fData = chain;
     r->fTopLevelData = chain;
-    r->fResData = chain->fData;
-    r->fHasFallback = (UBool)!r->fResData.noFallback;
+    r->fResData = data->fData;
+    r->fHasFallback = (UBool)(hasFallback && !r->fResData.noFallback);
     r->fIsTopLevel = TRUE;
     r->fIndex = -1;
     r->fRes = r->fResData.rootRes;
@@ -458,11 +459,7 @@ UResourceBundle *openBundle(const char *path, const char *localeID, UBool direct
     if (openStatus != U_ZERO_ERROR) {
         *status = openStatus;
     }
-    initTopLevel(r, chain);
-    r->fResData = hasData->fData;
-    r->fRes = r->fResData.rootRes;
-    r->fSize = res_countArrayItems(&r->fResData, r->fRes);
-    r->fHasFallback = direct ? FALSE : (UBool)!r->fResData.noFallback;
+    initTopLevel(r, chain, hasData, (UBool)!direct);
     return r;
 }
 
@@ -610,11 +607,7 @@ U_CAPI void U_EXPORT2 ures_openFillIn(UResourceBundle *r, const char *path,
     while (firstData->fBogus != U_ZERO_ERROR && firstData->fParent != nullptr) {
         firstData = firstData->fParent;
     }
-    initTopLevel(r, chain);
-    r->fResData = firstData->fData;
-    r->fHasFallback = (UBool)!r->fResData.noFallback;
-    r->fRes = r->fResData.rootRes;
-    r->fSize = res_countArrayItems(&r->fResData, r->fRes);
+    initTopLevel(r, chain, firstData, TRUE);
 }
 
 U_CAPI void U_EXPORT2 ures_close(UResourceBundle *resB) {

@@ -119,31 +119,29 @@ private:
     /* A quoted literal. */
     std::u16string quoted() {
         std::u16string s;
-        {
-            expect('"');
-            for (;;) {
-                if (pos >= text.size()) fail("unterminated string");
-                char c = text[pos];
-                if (c == '"') {
-                    ++pos;
-                    break;
+        expect('"');
+        for (;;) {
+            if (pos >= text.size()) fail("unterminated string");
+            char c = text[pos];
+            if (c == '"') {
+                ++pos;
+                break;
+            }
+            if (c == '\n') fail("line break inside a string");
+            if (c == '\\') {
+                ++pos;
+                char e = pos < text.size() ? text[pos++] : 0;
+                switch (e) {
+                case 'u': appendCodePoint(s, hexEscape(4)); break;
+                case 'U': appendCodePoint(s, hexEscape(8)); break;
+                case 'n': s.push_back(u'\n'); break;
+                case 't': s.push_back(u'\t'); break;
+                case '\\': s.push_back(u'\\'); break;
+                case '"': s.push_back(u'"'); break;
+                default: fail(std::string("unknown escape \\") + e);
                 }
-                if (c == '\n') fail("line break inside a string");
-                if (c == '\\') {
-                    ++pos;
-                    char e = pos < text.size() ? text[pos++] : 0;
-                    switch (e) {
-                    case 'u': appendCodePoint(s, hexEscape(4)); break;
-                    case 'U': appendCodePoint(s, hexEscape(8)); break;
-                    case 'n': s.push_back(u'\n'); break;
-                    case 't': s.push_back(u'\t'); break;
-                    case '\\': s.push_back(u'\\'); break;
-                    case '"': s.push_back(u'"'); break;
-                    default: fail(std::string("unknown escape \\") + e);
-                    }
-                } else {
-                    appendCodePoint(s, decodeUtf8());
-                }
+            } else {
+                appendCodePoint(s, decodeUtf8());
             }
         }
         return s;
