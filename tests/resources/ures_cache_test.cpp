@@ -2,13 +2,18 @@
 // a pool that does not match; catalogs, the data version, and cleanup.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "bundle_test_util.h"
 #include "resources/uresimp.h"
 #include "vok/ucat.h"
 #include "vok/uclean.h"
+#include "vok/putil.h"
 #include "vok/udataver.h"
+#include "vok/uloc.h"
 #include "vok/ustring.h"
 
 using bundletest::compile;
@@ -91,6 +96,49 @@ TEST(BundlePool, MismatchedPoolIsAFormatError) {
     int32_t len = 0;
     EXPECT_EQ(0, u_strcmp(u"v", ures_getStringByKey(b, "k", &len, &status)));
     ures_close(b);
+}
+
+TEST(BundleChains, WithoutRoot) {
+    TempDir dir;
+    dir.write("de.res", compile("de { k \"de\" }"));
+    UErrorCode status = U_ZERO_ERROR;
+    uloc_setDefault("en_US", &status);
+    UResourceBundle *b = ures_open(dir.path().c_str(), "de_AT", &status);
+    EXPECT_EQ(U_USING_FALLBACK_WARNING, status);
+    EXPECT_STREQ("de", ures_getName(b));
+    int32_t len = 0;
+    ures_getStringByKey(b, "nothing", &len, &status);
+    EXPECT_EQ(U_MISSING_RESOURCE_ERROR, status);
+    ures_close(b);
+    // Neither the locale, nor the default locale, nor root.
+    status = U_ZERO_ERROR;
+    b = ures_open(dir.path().c_str(), "xx", &status);
+    EXPECT_EQ(U_MISSING_RESOURCE_ERROR, status);
+    EXPECT_EQ(nullptr, b);
+}
+
+TEST(BundleChains, UserOverrideGoesFirst) {
+    // A bundle of the user package "usrdt48l" on the data path stands in
+    // front of the built-in bundle of the same name.
+    u_cleanup();
+    TempDir dir;
+    std::string usr = dir.path() + "/usrdt48l";
+    ASSERT_EQ(0, mkdir(usr.c_str(), 0700));
+    std::vector<uint8_t> item = compile("vokver { DataVersion \"9.1\" }");
+    FILE *f = fopen((usr + "/vokver.res").c_str(), "wb");
+    ASSERT_NE(nullptr, f);
+    fwrite(item.data(), 1, item.size(), f);
+    fclose(f);
+    u_setDataDirectory(dir.path().c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    UResourceBundle *b = ures_open(nullptr, "vokver", &status);
+    int32_t len = 0;
+    EXPECT_EQ(0, u_strcmp(u"9.1", ures_getStringByKey(b, "DataVersion", &len, &status)));
+    ures_close(b);
+    unlink((usr + "/vokver.res").c_str());
+    rmdir(usr.c_str());
+    u_cleanup();
+    u_setDataDirectory("");
 }
 
 TEST(BundleData, Catalogs) {
