@@ -6,7 +6,7 @@ set(VOK_CNV_DIR "${CMAKE_BINARY_DIR}/data/cnv" CACHE INTERNAL "Directory of the 
 set(_cnv_sources "${CMAKE_CURRENT_SOURCE_DIR}/sources/conversion")
 set(VOK_CNV_TABLES
     windows-1252 ISO-8859-2 KOI8-R IBM437 IBM037 IBM1047 Windows-31J EUC-JP GBK GB18030 Big5
-    EUC-KR IBM939 windows-1252-bestfit
+    EUC-KR IBM939 TSCII windows-1252-bestfit
     CACHE INTERNAL "Conversion tables in the built-in package")
 # Extension-only tables and their base tables.
 set(_cnv_base_windows-1252-bestfit windows-1252)

@@ -604,10 +604,30 @@ void loadTables(UConverterShared *shared, UConverterLoadRequest *pArgs, const ui
     }
 }
 
-// Bytes of an item's payload: its stored length, else what is readable.
+// The length that the headers of a payload declare: the end of the
+// extension table, else the end of the fromUnicode results.
+int32_t declaredLength(const uint8_t *payload) {
+    const uint8_t *raw = payload + sizeof(UConverterStaticInfo);
+    uint32_t flags = readU32(raw + 24), extOffset = flags >> 8;
+    bool noFromU = raw[0] == 5 && (readU32(raw + 32) & MBCS_OPT_NO_FROM_U) != 0;
+    uint64_t end = extOffset != 0 ? (uint64_t)extOffset + (uint32_t)readU32(raw + extOffset + 4 * UCNV_EXT_SIZE)
+                                  : (uint64_t)readU32(raw + 20) + (noFromU ? 0 : readU32(raw + 28));
+    end += sizeof(UConverterStaticInfo);
+    return end > 0x7fffffff ? -1 : (int32_t)end;
+}
+
+// Bytes of an item's payload: its stored length, else what is readable, else
+// (the last item of a package, whose length the package does not record)
+// what its headers declare.
 int32_t payloadLength(const UDataMemory *data) {
     int32_t length = udata_getLength(data);
-    return length >= 0 ? length : udata_getReadableLength(data);
+    if (length < 0) {
+        length = udata_getReadableLength(data);
+    }
+    if (length < 0) {
+        length = declaredLength((const uint8_t *)udata_getMemory(const_cast<UDataMemory *>(data)));
+    }
+    return length;
 }
 
 void MBCSLoad(UConverterShared *shared, UConverterLoadRequest *pArgs, const uint8_t *raw,
@@ -982,6 +1002,8 @@ UChar32 finalResult(const UConverterMBCSTable *t, int32_t entry, uint32_t offset
 void MBCSToUnicode(UConverterToUArgs *pArgs, UErrorCode *pErrorCode) {
     UConverter *cnv = pArgs->converter;
     const UConverterMBCSTable *t = cnv->sharedData->mbcs;
+    // Offsets count from the start of this call's input.
+    const uint8_t *const sourceStart = (const uint8_t *)pArgs->source;
     if (cnv->toUMatchLength > 0) {
         ucnv_extContinueMatchToU(cnv, pArgs, -1, pErrorCode);
         if (U_FAILURE(*pErrorCode) || cnv->toUMatchLength < 0) {
@@ -995,7 +1017,7 @@ void MBCSToUnicode(UConverterToUArgs *pArgs, UErrorCode *pErrorCode) {
     const bool dbcsOnly = t->outputType == MBCS_OUTPUT_DBCS_ONLY;
 
     const uint8_t *source = (const uint8_t *)pArgs->source;
-    const uint8_t *const sourceStart = source;
+    const uint8_t *const loopStart = source;
     const uint8_t *const sourceLimit = (const uint8_t *)pArgs->sourceLimit;
     UChar *target = pArgs->target;
     const UChar *const targetLimit = pArgs->targetLimit;
@@ -1008,7 +1030,7 @@ void MBCSToUnicode(UConverterToUArgs *pArgs, UErrorCode *pErrorCode) {
     if (state == 0) {
         state = t->dbcsOnlyState;
     }
-    int32_t sourceIndex = byteIndex == 0 ? 0 : -1;
+    int32_t sourceIndex = byteIndex == 0 ? (int32_t)(source - sourceStart) : -1;
     // The state in which the current character began (the SI/SO mode).
     uint8_t startState = state;
 
@@ -1078,14 +1100,19 @@ void MBCSToUnicode(UConverterToUArgs *pArgs, UErrorCode *pErrorCode) {
                     ++i;
                 }
                 if (i < byteIndex) {
+                    // The bytes after the cut go back into this call's input,
+                    // or, when some came from an earlier call, are replayed.
                     int32_t backOut = byteIndex - i;
-                    int32_t fromThisBuffer = (int32_t)(source - sourceStart);
-                    if (backOut <= fromThisBuffer) {
+                    int32_t fromThisCall = (int32_t)(source - loopStart);
+                    if (fromThisCall > byteIndex) {
+                        fromThisCall = byteIndex;
+                    }
+                    if (backOut <= fromThisCall) {
                         source -= backOut;
                     } else {
                         memcpy(cnv->toUMatchBytes, bytes + i, (size_t)backOut);
                         cnv->toUMatchLength = (int8_t)-backOut;
-                        source = sourceStart;
+                        source -= fromThisCall;
                     }
                     byteIndex = i;
                 }
@@ -1143,6 +1170,8 @@ void MBCSToUnicode(UConverterToUArgs *pArgs, UErrorCode *pErrorCode) {
 void MBCSFromUnicode(UConverterFromUArgs *pArgs, UErrorCode *pErrorCode) {
     UConverter *cnv = pArgs->converter;
     const UConverterMBCSTable *t = cnv->sharedData->mbcs;
+    // Offsets count from the start of this call's input.
+    const UChar *const sourceStart = pArgs->source;
     if (cnv->fromUMatchFirstCP >= 0) {
         ucnv_extContinueMatchFromU(cnv, pArgs, -1, pErrorCode);
         if (U_FAILURE(*pErrorCode) || cnv->fromUMatchLength < 0) {
@@ -1156,7 +1185,6 @@ void MBCSFromUnicode(UConverterFromUArgs *pArgs, UErrorCode *pErrorCode) {
     const uint32_t ascii = t->asciiRoundtrips;
 
     const UChar *source = pArgs->source;
-    const UChar *const sourceStart = source;
     const UChar *const sourceLimit = pArgs->sourceLimit;
     char *target = pArgs->target;
     const char *const targetLimit = pArgs->targetLimit;

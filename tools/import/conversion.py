@@ -6,9 +6,11 @@ directory (WHATWG indexes, Unicode vendor tables, glibc charmaps) or, for
 IBM939, by enumerating glibc's iconv(3) through ctypes. The format of the
 sources is described in datapkg/sources/conversion/README.md.
 
-Every source also lists, in "#@python <codec>" and "#@differs <bytes> <reason>"
-comment lines, the Python codec its round trips are compared with by the tests
-and the byte sequences where that codec differs (vendor variants).
+Every source also lists, in "#@python <codec>", "#@python-differs <bytes>
+<reason>", "#@iconv <charset>" and "#@iconv-differs <bytes> <reason>" comment
+lines, the Python codec and the glibc iconv charset its round trips are
+compared with by the tests, and the byte sequences where they differ (vendor
+variants).
 
 Usage: conversion.py <shared-dir> [--check]   (--check compares instead of writing)
 """
@@ -131,22 +133,26 @@ def bestfit(path):
     return to_u, from_u
 
 
-def iconv_table(encoding):
-    """toUnicode pairs and the fromUnicode table of an SI/SO EBCDIC charset
-    from glibc's iconv(3); None when iconv does not have it."""
-    libc = ctypes.CDLL(ctypes.util.find_library("c"))
-    libc.iconv_open.restype = ctypes.c_void_p
-    libc.iconv_open.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
-    libc.iconv.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_char_p),
-                           ctypes.POINTER(ctypes.c_size_t), ctypes.POINTER(ctypes.c_char_p),
-                           ctypes.POINTER(ctypes.c_size_t)]
-    libc.iconv_close.argtypes = [ctypes.c_void_p]
+class Iconv:
+    """glibc's iconv(3) through ctypes, between UTF-32LE and one charset."""
 
-    def opener(to, frm):
-        cd = libc.iconv_open(to.encode(), frm.encode())
-        return None if cd in (None, ctypes.c_void_p(-1).value) else cd
+    def __init__(self, encoding):
+        libc = ctypes.CDLL(ctypes.util.find_library("c"))
+        libc.iconv_open.restype = ctypes.c_void_p
+        libc.iconv_open.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
+        libc.iconv.restype = ctypes.c_size_t
+        libc.iconv.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_char_p),
+                               ctypes.POINTER(ctypes.c_size_t), ctypes.POINTER(ctypes.c_char_p),
+                               ctypes.POINTER(ctypes.c_size_t)]
+        libc.iconv_close.argtypes = [ctypes.c_void_p]
+        self.libc = libc
+        failed = ctypes.c_void_p(-1).value
+        self.decoder = libc.iconv_open(b"UTF-32LE", encoding.encode())
+        self.encoder = libc.iconv_open(encoding.encode(), b"UTF-32LE")
+        self.ok = self.decoder not in (None, failed) and self.encoder not in (None, failed)
 
-    def convert(cd, data):
+    def _convert(self, cd, data):
+        libc = self.libc
         libc.iconv(cd, None, None, None, None)
         inbuf = ctypes.create_string_buffer(data, len(data))
         out = ctypes.create_string_buffer(64)
@@ -158,31 +164,43 @@ def iconv_table(encoding):
         libc.iconv(cd, None, None, ctypes.byref(pout), ctypes.byref(nout))
         return out.raw[:64 - nout.value]
 
-    to_u_cd, from_u_cd = opener("UTF-32LE", encoding), opener(encoding, "UTF-32LE")
-    if to_u_cd is None or from_u_cd is None:
+    def decode(self, data):
+        """The code points of data, or None."""
+        out = self._convert(self.decoder, data)
+        if out is None:
+            return None
+        return [int.from_bytes(out[i:i + 4], "little") for i in range(0, len(out), 4)]
+
+    def encode(self, cps):
+        return self._convert(self.encoder, b"".join(c.to_bytes(4, "little") for c in cps))
+
+
+def iconv_table(encoding):
+    """toUnicode pairs and the fromUnicode table of an SI/SO EBCDIC charset
+    from glibc's iconv(3); None when iconv does not have it."""
+    iconv = Iconv(encoding)
+    if not iconv.ok:
         return None
     to_u, from_u = [], {}
     for b in range(256):
         if b in (0x0e, 0x0f):
             continue
-        out = convert(to_u_cd, bytes([b]))
-        if out and len(out) == 4:
-            to_u.append((bytes([b]), int.from_bytes(out, "little")))
+        out = iconv.decode(bytes([b]))
+        if out and len(out) == 1:
+            to_u.append((bytes([b]), out[0]))
     for lead in range(0x40, 0xff):
         for trail in range(0x40, 0xff):
-            out = convert(to_u_cd, bytes([0x0e, lead, trail, 0x0f]))
-            if out and len(out) == 4:
-                to_u.append((bytes([lead, trail]), int.from_bytes(out, "little")))
+            out = iconv.decode(bytes([0x0e, lead, trail, 0x0f]))
+            if out and len(out) == 1:
+                to_u.append((bytes([lead, trail]), out[0]))
     for c in range(0x10000):
         if 0xd800 <= c <= 0xdfff:
             continue
-        out = convert(from_u_cd, c.to_bytes(4, "little"))
+        out = iconv.encode([c])
         if out:
             if out[0] == 0x0e and out[-1] == 0x0f:
                 out = out[1:-1]
             from_u[c] = out
-    libc.iconv_close(to_u_cd)
-    libc.iconv_close(from_u_cd)
     return to_u, from_u
 
 
@@ -192,47 +210,72 @@ def marks(to_u, from_u):
     for b, c in to_u:
         decoded.setdefault(b, c)
     for b, c in decoded.items():
-        lines.append((b, c, "=" if not isinstance(c, list) and from_u.get(c) == b else "<"))
-    round_trips = {(b, c) for b, c, m in lines if m == "="}
+        lines.append((b, c, "=" if from_u.get(key_of(c)) == b else "<"))
+    round_trips = {(b, key_of(c)) for b, c, m in lines if m == "="}
     for c, b in from_u.items():
         if (b, c) not in round_trips:
-            lines.append((b, c, ">"))
+            lines.append((b, list(c) if isinstance(c, tuple) else c, ">"))
     return lines
+
+
+def key_of(c):
+    """A dictionary key for one code point or a list of them."""
+    return tuple(c) if isinstance(c, list) else c
 
 
 def first_wins(pairs):
     """Round trips for the first byte sequence of each code point, the others toUnicode only."""
     from_u = {}
     for b, c in pairs:
-        if not isinstance(c, list):
-            from_u.setdefault(c, b)
+        from_u.setdefault(key_of(c), b)
     return marks(pairs, from_u)
 
 
-def python_differences(lines, codec):
-    """Round-trip byte sequences where Python's codec decodes or encodes otherwise."""
+def differences(lines, decode, encode):
+    """Round-trip byte sequences that another implementation decodes or
+    encodes otherwise; decode gives a list of code points or None, encode
+    bytes or None."""
     diffs = []
     for b, c, m in lines:
         if m != "=" or isinstance(c, list):
             continue
-        try:
-            dec = b.decode(codec)
-        except UnicodeDecodeError:
-            dec = None
-        try:
-            enc = chr(c).encode(codec)
-        except UnicodeEncodeError:
-            enc = None
-        if dec != chr(c) or enc != b:
+        dec, enc = decode(b), encode([c])
+        if dec != [c] or enc != b:
             what = []
-            if dec != chr(c):
-                what.append("python decodes to " + ("nothing" if dec is None else
-                                                    "+".join("%04X" % ord(x) for x in dec)))
+            if dec != [c]:
+                what.append("decodes to " + ("nothing" if dec is None else
+                                             "+".join("%04X" % x for x in dec)))
             if enc != b:
-                what.append("python encodes U+%04X to %s" % (c, "nothing" if enc is None else
-                                                            enc.hex().upper()))
+                what.append("encodes U+%04X to %s" % (c, "nothing" if enc is None else
+                                                     enc.hex().upper()))
             diffs.append((b, "; ".join(what)))
     return diffs
+
+
+def python_codec(codec):
+    def decode(b):
+        try:
+            return [ord(x) for x in b.decode(codec)]
+        except UnicodeDecodeError:
+            return None
+
+    def encode(cps):
+        try:
+            return "".join(chr(c) for c in cps).encode(codec)
+        except UnicodeEncodeError:
+            return None
+    return decode, encode
+
+
+def siso_iconv(iconv):
+    """Double-byte codes of an SI/SO charset are decoded and encoded between SO and SI."""
+    def decode(b):
+        return iconv.decode(b"\x0e" + b + b"\x0f" if len(b) == 2 else b)
+
+    def encode(cps):
+        out = iconv.encode(cps)
+        return out[1:-1] if out and out[0] == 0x0e and out[-1] == 0x0f else out
+    return decode, encode
 
 
 def render(table, lines, origin):
@@ -242,8 +285,15 @@ def render(table, lines, origin):
             out.append("# " + note)
     if table.get("python"):
         out.append("#@python " + table["python"])
-        for b, reason in python_differences(lines, table["python"]):
-            out.append("#@differs %s %s (vendor variant)" % (b.hex().upper(), reason))
+        for b, reason in differences(lines, *python_codec(table["python"])):
+            out.append("#@python-differs %s python %s (vendor variant)" % (b.hex().upper(), reason))
+    if table.get("iconv"):
+        iconv = Iconv(table["iconv"])
+        if iconv.ok:
+            out.append("#@iconv " + table["iconv"])
+            ops = siso_iconv(iconv) if table["output"] == "siso" else (iconv.decode, iconv.encode)
+            for b, reason in differences(lines, *ops):
+                out.append("#@iconv-differs %s iconv %s (vendor variant)" % (b.hex().upper(), reason))
     out.append("name " + table["name"])
     out.append("codepage %d" % table.get("codepage", 0))
     out.append("bytes %d %d" % table["bytes"])
@@ -299,38 +349,41 @@ def tables(shared):
         return marks(*result), "an enumeration of glibc iconv IBM939"
 
     return [
-        ({"name": "windows-1252", "codepage": 1252, "bytes": (1, 1), "subchar": "1A",
+        ({"name": "windows-1252", "iconv": "CP1252", "codepage": 1252, "bytes": (1, 1), "subchar": "1A",
           "output": "sbcs", "python": "cp1252"}, whatwg_table("windows-1252")),
-        ({"name": "ISO-8859-2", "codepage": 912, "bytes": (1, 1), "subchar": "1A",
+        ({"name": "ISO-8859-2", "iconv": "ISO-8859-2", "codepage": 912, "bytes": (1, 1), "subchar": "1A",
           "output": "sbcs", "python": "iso8859_2"}, whatwg_table("iso-8859-2")),
-        ({"name": "KOI8-R", "codepage": 878, "bytes": (1, 1), "subchar": "1A",
+        ({"name": "KOI8-R", "iconv": "KOI8-R", "codepage": 878, "bytes": (1, 1), "subchar": "1A",
           "output": "sbcs", "python": "koi8_r"}, whatwg_table("koi8-r")),
-        ({"name": "IBM437", "codepage": 437, "bytes": (1, 1), "subchar": "7F",
+        ({"name": "IBM437", "iconv": "IBM437", "codepage": 437, "bytes": (1, 1), "subchar": "7F",
           "output": "sbcs", "python": "cp437"}, vendor(vendors / "pc" / "cp437.txt")),
-        ({"name": "IBM037", "codepage": 37, "bytes": (1, 1), "subchar": "3F",
+        ({"name": "IBM037", "iconv": "IBM037", "codepage": 37, "bytes": (1, 1), "subchar": "3F",
           "output": "sbcs", "python": "cp037"}, vendor(vendors / "ebcdic" / "cp037.txt")),
-        ({"name": "IBM1047", "codepage": 1047, "bytes": (1, 1), "subchar": "3F",
+        ({"name": "IBM1047", "iconv": "IBM1047", "codepage": 1047, "bytes": (1, 1), "subchar": "3F",
           "output": "sbcs"}, glibc("IBM1047")),
+        ({"name": "TSCII", "bytes": (1, 1), "subchar": "3F", "output": "sbcs",
+          "note": ["Many bytes stand for several Tamil code points: those mappings are",
+                   "in the extension table."]}, glibc("TSCII")),
         ({"name": "windows-1252-bestfit", "codepage": 1252, "bytes": (1, 1), "subchar": "1A",
           "output": "extonly", "base": "windows-1252"}, bestfit_1252),
-        ({"name": "Windows-31J", "codepage": 943, "bytes": (1, 2), "subchar": "FCFC",
+        ({"name": "Windows-31J", "iconv": "WINDOWS-31J", "codepage": 943, "bytes": (1, 2), "subchar": "FCFC",
           "subchar1": "1A", "output": "dbcs", "states": "sjis", "python": "cp932"}, windows_31j),
-        ({"name": "EUC-JP", "codepage": 33722, "bytes": (1, 3), "subchar": "F4FE",
+        ({"name": "EUC-JP", "iconv": "EUC-JP", "codepage": 33722, "bytes": (1, 3), "subchar": "F4FE",
           "subchar1": "1A", "output": "euc3", "states": "eucjp", "python": "euc_jp"}, glibc("EUC-JP")),
-        ({"name": "GBK", "codepage": 936, "bytes": (1, 2), "subchar": "A1A1", "subchar1": "1A",
+        ({"name": "GBK", "iconv": "GBK", "codepage": 936, "bytes": (1, 2), "subchar": "A1A1", "subchar1": "1A",
           "output": "dbcs", "states": "dbcs81", "python": "gbk"}, glibc("GBK")),
-        ({"name": "GB18030", "codepage": 1392, "bytes": (1, 4), "subchar": "A1A1",
+        ({"name": "GB18030", "iconv": "GB18030", "codepage": 1392, "bytes": (1, 4), "subchar": "A1A1",
           "subchar1": "1A", "output": "mbcs4", "states": "gb18030", "python": "gb18030",
           "note": ["Four-byte sequences of the Unicode ranges that GB 18030 maps by",
                    "arithmetic are left to the converter's GB 18030 option."]},
          lambda: gb18030(charmaps)),
-        ({"name": "Big5", "codepage": 950, "bytes": (1, 2), "subchar": "A1BC", "subchar1": "1A",
+        ({"name": "Big5", "iconv": "BIG5", "codepage": 950, "bytes": (1, 2), "subchar": "A1BC", "subchar1": "1A",
           "output": "dbcs", "states": "dbcs81", "python": "big5"}, glibc("BIG5")),
-        ({"name": "EUC-KR", "codepage": 970, "bytes": (1, 2), "subchar": "A1A1", "subchar1": "1A",
+        ({"name": "EUC-KR", "iconv": "EUC-KR", "codepage": 970, "bytes": (1, 2), "subchar": "A1A1", "subchar1": "1A",
           "output": "dbcs", "states": "euckr", "nofromu": True, "python": "euc_kr",
           "note": ["Written without fromUnicode tables: the loader rebuilds them."]},
          glibc("EUC-KR")),
-        ({"name": "IBM939", "codepage": 939, "bytes": (1, 2), "subchar": "FEFE",
+        ({"name": "IBM939", "iconv": "IBM939", "codepage": 939, "bytes": (1, 2), "subchar": "FEFE",
           "subchar1": "3F", "output": "siso", "states": "siso"}, ibm939),
     ]
 

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -795,6 +796,24 @@ Built build(const Source &src) {
         }
         states = buildStates(src, baseToU);
     }
+    // Longest matches run in the extension table only: a mapping whose bytes
+    // begin a longer extension sequence, or whose code point begins a longer
+    // code point sequence, must be found there too.
+    std::set<Bytes> extToUPrefixes;
+    std::set<UChar32> extFromUStarts;
+    for (const Mapping &m : src.mappings) {
+        int32_t fs;
+        uint32_t index;
+        bool toUSide = m.mark == Mark::kRoundTrip || m.mark == Mark::kToU;
+        if (toUSide && (extOnly || m.cps.size() > 1 || !states.locate(m.bytes, &fs, &index))) {
+            for (size_t n = 1; n < m.bytes.size(); ++n) {
+                extToUPrefixes.insert(Bytes(m.bytes.begin(), m.bytes.begin() + n));
+            }
+        }
+        if (m.mark != Mark::kToU && m.cps.size() > 1) {
+            extFromUStarts.insert(m.cps[0]);
+        }
+    }
     std::map<UChar32, bool> fromUTaken;
     std::map<Bytes, bool> toUTaken;
     for (const Mapping &m : src.mappings) {
@@ -809,7 +828,7 @@ Built build(const Source &src) {
             }
             int32_t fs;
             uint32_t index;
-            if (states.locate(m.bytes, &fs, &index)) {
+            if (!extToUPrefixes.count(m.bytes) && states.locate(m.bytes, &fs, &index)) {
                 bool fallback = m.mark == Mark::kToU;
                 if (states.initial[fs]) {
                     direct[{fs, m.bytes.back()}] = {m.cps[0], fallback};
@@ -834,7 +853,8 @@ Built build(const Source &src) {
             // of multi-byte tables (where 0 means unmapped).
             uint32_t value;
             bool roundTrip = m.mark == Mark::kRoundTrip;
-            if (stage3ValueOf(src.outputType, m.bytes, &value) && (!roundTrip || toUInBase) &&
+            if (!extFromUStarts.count(m.cps[0]) &&
+                stage3ValueOf(src.outputType, m.bytes, &value) && (!roundTrip || toUInBase) &&
                 !(src.noFromU && !roundTrip) &&
                 !(src.outputType != MBCS_OUTPUT_1 && !roundTrip && value == 0)) {
                 if (src.outputType == MBCS_OUTPUT_1) {
@@ -852,8 +872,8 @@ Built build(const Source &src) {
             ext.addToU(m, m.mark == Mark::kRoundTrip);
         }
         if (toUSide && toUInBase && fromUSide && !fromUInBase && m.mark == Mark::kRoundTrip) {
-            // The base converts the bytes; the extension only the code point.
-            ext.addFromU(m, false, false);
+            // The base converts the bytes, the extension the code point.
+            ext.addFromU(m, true, false);
             continue;
         }
         if ((fromUSide || m.mark == Mark::kSubChar1) && !fromUInBase) {
@@ -1100,7 +1120,7 @@ void verify(const Source &src, const Built &built, const char *baseDir) {
                 got = Bytes(got.begin() + 1, got.end() - 1);
             }
             if (U_FAILURE(status) || got != expected) {
-                fail(where + ": the code points convert to " + hex(got));
+                fail(where + ": the code points convert to " + hex(got) + " (" + u_errorName(status) + ")");
             }
             ucnv_setFallback(cnv, FALSE);
         }

@@ -1,0 +1,666 @@
+// Table-driven charsets: every table of the data set against its mapping
+// source over every byte sequence and every code point, and against Python's
+// codecs and glibc's iconv on its round trips; the SI/SO, GB 18030, swapped
+// LF/NL, fallback and illegal-sequence rules; multi-character mappings in
+// every way of cutting the buffers; the Unicode sets.
+#include <iconv.h>
+#include <string.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "conversion/ucnvmbcs.h"
+#include "vok/ucnv.h"
+#include "vok/udata.h"
+#include "vok/uset.h"
+#include "vok/utf16.h"
+
+#include "conversion_test_util.h"
+
+namespace {
+
+const char *const kTables[] = {"windows-1252", "ISO-8859-2", "KOI8-R",  "IBM437",
+                               "IBM037",       "IBM1047",    "Windows-31J", "EUC-JP",
+                               "GBK",          "GB18030",    "Big5",    "EUC-KR",
+                               "IBM939",       "TSCII",      "windows-1252-bestfit"};
+
+std::string toHex(const std::string &bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string s;
+    for (unsigned char b : bytes) {
+        s += digits[b >> 4];
+        s += digits[b & 0xf];
+    }
+    return s;
+}
+
+std::u16string utf16(const std::vector<UChar32> &cps) { return convtest::fromCodePoints(cps); }
+
+struct SourceTable {
+    std::string name, output, python, iconv, base;
+    // toUnicode mappings ('=' and '<'), fromUnicode round trips and fallbacks.
+    std::map<std::string, std::vector<UChar32>> toU;
+    std::map<std::vector<UChar32>, std::string> fromU, fromUFallback;
+    std::set<std::string> pythonDiffers, iconvDiffers;
+};
+
+SourceTable readSource(const std::string &name) {
+    SourceTable t;
+    std::ifstream in(std::string(VOK_TEST_FIXTURES_DIR) + "/../../datapkg/sources/conversion/" +
+                     name + ".txt");
+    EXPECT_TRUE(in.good()) << name;
+    std::string line;
+    bool mappings = false;
+    while (std::getline(in, line)) {
+        std::stringstream words(line);
+        std::string a, b, c;
+        words >> a >> b >> c;
+        if (a == "#@python") {
+            t.python = b;
+        } else if (a == "#@iconv") {
+            t.iconv = b;
+        } else if (a == "#@python-differs") {
+            t.pythonDiffers.insert(b);
+        } else if (a == "#@iconv-differs") {
+            t.iconvDiffers.insert(b);
+        } else if (a.empty() || a[0] == '#') {
+            continue;
+        } else if (!mappings) {
+            if (a == "name") t.name = b;
+            if (a == "output") t.output = b;
+            if (a == "base") t.base = b;
+            if (a == "mappings") mappings = true;
+        } else {
+            std::string bytes = convtest::fromHex(a);
+            std::vector<UChar32> cps;
+            std::stringstream parts(b);
+            std::string part;
+            while (std::getline(parts, part, '+')) {
+                cps.push_back((UChar32)strtol(part.c_str(), nullptr, 16));
+            }
+            if (c == "=" || c == "<") t.toU[bytes] = cps;
+            if (c == "=") t.fromU[cps] = bytes;
+            if (c == ">") t.fromUFallback[cps] = bytes;
+        }
+    }
+    if (!t.base.empty()) {
+        // An extension-only table converts what its base converts, and more.
+        SourceTable base = readSource(t.base);
+        t.toU.insert(base.toU.begin(), base.toU.end());
+        t.fromU.insert(base.fromU.begin(), base.fromU.end());
+        t.fromUFallback.insert(base.fromUFallback.begin(), base.fromUFallback.end());
+    }
+    return t;
+}
+
+UConverter *openTable(const char *name) {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *cnv = ucnv_MBCSOpenItem(nullptr, name, &status);
+    EXPECT_TRUE(U_SUCCESS(status)) << name << ": " << u_errorName(status);
+    if (cnv != nullptr) {
+        ucnv_setToUCallBack(cnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+        ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    }
+    return cnv;
+}
+
+struct Closer {
+    UConverter *cnv;
+    ~Closer() { ucnv_close(cnv); }
+};
+
+// One-shot conversions with the stop callbacks: the status and the output.
+UErrorCode decode(UConverter *cnv, const std::string &bytes, std::u16string *out) {
+    UChar buffer[256];
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = ucnv_toUChars(cnv, buffer, 256, bytes.data(), (int32_t)bytes.size(), &status);
+    out->assign(buffer, U_SUCCESS(status) && n <= 256 ? n : 0);
+    return status;
+}
+
+UErrorCode encode(UConverter *cnv, const std::u16string &text, std::string *out) {
+    char buffer[256];
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = ucnv_fromUChars(cnv, buffer, 256, text.data(), (int32_t)text.size(), &status);
+    out->assign(buffer, U_SUCCESS(status) && n <= 256 ? n : 0);
+    return status;
+}
+
+// GB 18030 four-byte ranges by arithmetic, written from the standard's table.
+const uint32_t kGBRanges[][3] = {
+    {0x10000, 0x10FFFF, 0x1CA0FA}, {0x9FA6, 0xD7FF, 0x1A0915}, {0x0452, 0x1E3E, 0x19C1E6},
+    {0x1E40, 0x200F, 0x19DBD4},    {0xE865, 0xF92B, 0x1A41C0}, {0x2643, 0x2E80, 0x19E2B5},
+    {0xFA2A, 0xFE2F, 0x1A5370},    {0x3CE1, 0x4055, 0x19F81C}, {0x361B, 0x3917, 0x19F15F},
+    {0x49B8, 0x4C76, 0x1A04DB},    {0x4160, 0x4336, 0x19FC99}, {0x478E, 0x4946, 0x1A02BC},
+    {0x44D7, 0x464B, 0x1A000B},    {0xFFE6, 0xFFFF, 0x1A5894}};
+
+std::string gbBytes(uint32_t linear) {
+    uint32_t n = linear - 1687218;
+    return std::string{(char)(0x81 + n / 12600), (char)(0x30 + n / 1260 % 10),
+                       (char)(0x81 + n / 10 % 126), (char)(0x30 + n % 10)};
+}
+
+UChar32 gbRangeCodePoint(const std::string &b) {
+    const uint8_t *p = (const uint8_t *)b.data();
+    if (b.size() != 4 || p[0] < 0x81 || p[0] > 0xfe || p[1] < 0x30 || p[1] > 0x39 || p[2] < 0x81 ||
+        p[2] > 0xfe || p[3] < 0x30 || p[3] > 0x39) {
+        return -1;
+    }
+    uint32_t linear = (((uint32_t)p[0] * 10 + p[1]) * 126 + p[2]) * 10 + p[3];
+    for (const auto &r : kGBRanges) {
+        if (r[2] <= linear && linear <= r[2] + (r[1] - r[0])) return (UChar32)(r[0] + linear - r[2]);
+    }
+    return -1;
+}
+
+std::string gbRangeBytes(UChar32 c) {
+    for (const auto &r : kGBRanges) {
+        if (r[0] <= (uint32_t)c && (uint32_t)c <= r[1]) return gbBytes(r[2] + (c - r[0]));
+    }
+    return std::string();
+}
+
+bool isPrivateUse(UChar32 c) { return (0xe000 <= c && c <= 0xf8ff) || c >= 0xf0000; }
+
+// Every byte sequence the state table accepts (and the illegal ones of at
+// most two bytes) from a state.
+void forEachSequence(const UConverterMBCSTable *t, int32_t state, std::string &prefix,
+                     const std::function<void(const std::string &)> &visit) {
+    for (int32_t b = 0; b < 256; ++b) {
+        int32_t entry = t->stateTable[state][b];
+        prefix.push_back((char)b);
+        if (MBCS_ENTRY_IS_TRANSITION(entry)) {
+            forEachSequence(t, (int32_t)MBCS_ENTRY_STATE(entry), prefix, visit);
+        } else if (MBCS_ENTRY_FINAL_ACTION(entry) != MBCS_STATE_CHANGE_ONLY &&
+                   (MBCS_ENTRY_FINAL_ACTION(entry) != MBCS_STATE_ILLEGAL || prefix.size() <= 2)) {
+            visit(prefix);
+        }
+        prefix.pop_back();
+    }
+}
+
+class TableTest : public ::testing::TestWithParam<const char *> {};
+
+// Every byte sequence: the source's mapping, the GB 18030 arithmetic, or an
+// error. Every code point: the source's round trip (or, with fallbacks or for
+// private use, its fallback), the arithmetic, or unmappable.
+TEST_P(TableTest, AgreesWithItsSourceEverywhere) {
+    const char *name = GetParam();
+    SourceTable src = readSource(name);
+    UConverter *cnv = openTable(name);
+    ASSERT_NE(cnv, nullptr);
+    Closer closer{cnv};
+    const bool gb = strcmp(name, "GB18030") == 0;
+    const bool siso = src.output == "siso";
+    const UConverterMBCSTable *t = cnv->sharedData->mbcs;
+
+    int32_t checked = 0;
+    auto checkBytes = [&](const std::string &seq, const std::string &input) {
+        std::u16string out;
+        UErrorCode status = decode(cnv, input, &out);
+        auto it = src.toU.find(seq);
+        UChar32 arithmetic = gb ? gbRangeCodePoint(seq) : -1;
+        ++checked;
+        if (it != src.toU.end()) {
+            ASSERT_TRUE(U_SUCCESS(status) && out == utf16(it->second))
+                << name << " " << toHex(seq) << ": " << u_errorName(status);
+        } else if (arithmetic >= 0) {
+            ASSERT_TRUE(U_SUCCESS(status) && out == utf16({arithmetic})) << name << " " << toHex(seq);
+        } else {
+            ASSERT_TRUE(status == U_INVALID_CHAR_FOUND || status == U_ILLEGAL_CHAR_FOUND ||
+                        status == U_TRUNCATED_CHAR_FOUND)
+                << name << " " << toHex(seq) << " converts without a mapping: "
+                << u_errorName(status);
+        }
+    };
+    std::string prefix;
+    forEachSequence(t, 0, prefix, [&](const std::string &seq) { checkBytes(seq, seq); });
+    if (siso) {
+        forEachSequence(t, 1, prefix, [&](const std::string &seq) {
+            checkBytes(seq, "\x0e" + seq + "\x0f");
+        });
+    }
+    for (const auto &m : src.toU) {
+        std::string input = siso && m.first.size() == 2 ? "\x0e" + m.first + "\x0f" : m.first;
+        checkBytes(m.first, input);
+    }
+    EXPECT_GT(checked, 0);
+
+    std::map<UChar32, std::string> roundTrip, fallback;
+    for (const auto &m : src.fromU) {
+        if (m.first.size() == 1) roundTrip[m.first[0]] = m.second;
+    }
+    for (const auto &m : src.fromUFallback) {
+        if (m.first.size() == 1) fallback[m.first[0]] = m.second;
+    }
+    auto strip = [&](std::string s) {
+        if (siso && s.size() >= 2 && s.front() == 0x0e && s.back() == 0x0f) {
+            s = s.substr(1, s.size() - 2);
+        }
+        return s;
+    };
+    const UChar32 limit = (t->unicodeMask & 1) || gb ? 0x110000 : 0x10000;
+    for (int useFallback = 0; useFallback <= 1; ++useFallback) {
+        ucnv_setFallback(cnv, (UBool)useFallback);
+        for (UChar32 c = 0; c < limit; ++c) {
+            if (U16_IS_SURROGATE(c)) continue;
+            // The fallback pass only needs the code points with fallbacks.
+            if (useFallback && !fallback.count(c)) continue;
+            std::string expected;
+            auto r = roundTrip.find(c);
+            auto f = fallback.find(c);
+            if (r != roundTrip.end()) {
+                expected = r->second;
+            } else if (f != fallback.end() && (useFallback || isPrivateUse(c))) {
+                expected = f->second;
+            } else if (gb) {
+                expected = gbRangeBytes(c);
+            }
+            std::string out;
+            UErrorCode status = encode(cnv, utf16({c}), &out);
+            if (expected.empty()) {
+                ASSERT_EQ(status, U_INVALID_CHAR_FOUND) << name << " U+" << std::hex << c;
+            } else {
+                ASSERT_TRUE(U_SUCCESS(status) && strip(out) == expected)
+                    << name << " U+" << std::hex << c << " fallbacks " << useFallback << ": "
+                    << toHex(out) << " " << u_errorName(status);
+            }
+        }
+    }
+    ucnv_setFallback(cnv, FALSE);
+    // Sequences of several code points.
+    for (const auto &m : src.fromU) {
+        if (m.first.size() < 2) continue;
+        std::string out;
+        UErrorCode status = encode(cnv, utf16(m.first), &out);
+        EXPECT_TRUE(U_SUCCESS(status) && out == m.second) << name << " " << toHex(m.second);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DataSet, TableTest, ::testing::ValuesIn(kTables),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             std::string s = info.param;
+                             for (char &c : s) {
+                                 if (!isalnum((unsigned char)c)) c = '_';
+                             }
+                             return s;
+                         });
+
+// The round trips as this library converts them: "bytes code point decoded
+// encoded" lines (decoded/encoded "-" when the conversion fails).
+std::string roundTripReport(UConverter *cnv, const SourceTable &src) {
+    std::string report;
+    for (const auto &m : src.fromU) {
+        if (m.first.size() != 1) continue;
+        auto it = src.toU.find(m.second);
+        if (it == src.toU.end()) continue;
+        const std::string &bytes = m.second;
+        std::string input = src.output == "siso" && bytes.size() == 2 ? "\x0e" + bytes + "\x0f" : bytes;
+        std::u16string text;
+        std::string out;
+        UErrorCode s1 = decode(cnv, input, &text);
+        UErrorCode s2 = encode(cnv, utf16(m.first), &out);
+        if (src.output == "siso" && out.size() == 4) out = out.substr(1, 2);
+        char cp[16];
+        snprintf(cp, sizeof(cp), "%X", (unsigned)m.first[0]);
+        std::string decoded = "-";
+        if (U_SUCCESS(s1)) {
+            decoded.clear();
+            for (size_t i = 0; i < text.size();) {
+                UChar32 c;
+                U16_NEXT(text.data(), i, text.size(), c);
+                char buffer[16];
+                snprintf(buffer, sizeof(buffer), "%s%X", decoded.empty() ? "" : "+", (unsigned)c);
+                decoded += buffer;
+            }
+        }
+        report += toHex(bytes) + " " + cp + " " + decoded + " " + (U_SUCCESS(s2) ? toHex(out) : "-") + "\n";
+    }
+    return report;
+}
+
+// Python's codec of the same charset converts every round trip as this
+// library does, except the byte sequences the source lists.
+TEST(TableCrossChecks, RoundTripsAgreeWithPython) {
+    std::string script =
+        "import sys\n"
+        "lines = open(sys.argv[1]).read().split('\\n')\n"
+        "codec = lines[0]\n"
+        "for line in lines[1:]:\n"
+        "    if not line: continue\n"
+        "    b, cp, dec, enc = line.split()\n"
+        "    raw = bytes.fromhex(b)\n"
+        "    try: d = '+'.join('%X' % ord(x) for x in raw.decode(codec))\n"
+        "    except UnicodeDecodeError: d = '-'\n"
+        "    try: e = chr(int(cp, 16)).encode(codec).hex().upper()\n"
+        "    except UnicodeEncodeError: e = '-'\n"
+        "    if d != dec or e != enc: print(b)\n";
+    int compared = 0;
+    for (const char *name : kTables) {
+        SourceTable src = readSource(name);
+        if (src.python.empty()) continue;
+        UConverter *cnv = openTable(name);
+        ASSERT_NE(cnv, nullptr);
+        Closer closer{cnv};
+        std::string output;
+        if (!convtest::runPython3(script, src.python + "\n" + roundTripReport(cnv, src), &output)) {
+            GTEST_SKIP() << "no Python 3";
+        }
+        std::set<std::string> differs;
+        std::stringstream lines(output);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (!line.empty()) differs.insert(line);
+        }
+        EXPECT_EQ(differs, src.pythonDiffers) << name << " against Python's " << src.python;
+        ++compared;
+    }
+    EXPECT_GT(compared, 8);
+}
+
+// glibc's iconv converts every round trip as this library does, except the
+// byte sequences the source lists.
+TEST(TableCrossChecks, RoundTripsAgreeWithIconv) {
+    int compared = 0;
+    for (const char *name : kTables) {
+        SourceTable src = readSource(name);
+        if (src.iconv.empty()) continue;
+        iconv_t decoder = iconv_open("UTF-16LE", src.iconv.c_str());
+        iconv_t encoder = iconv_open(src.iconv.c_str(), "UTF-16LE");
+        if (decoder == (iconv_t)-1 || encoder == (iconv_t)-1) {
+            if (decoder != (iconv_t)-1) iconv_close(decoder);
+            if (encoder != (iconv_t)-1) iconv_close(encoder);
+            continue;
+        }
+        auto run = [](iconv_t cd, const std::string &in, std::string *out) {
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            char buffer[64];
+            char *ip = const_cast<char *>(in.data()), *op = buffer;
+            size_t il = in.size(), ol = sizeof(buffer);
+            bool ok = iconv(cd, &ip, &il, &op, &ol) != (size_t)-1 && il == 0 &&
+                      iconv(cd, nullptr, nullptr, &op, &ol) != (size_t)-1;
+            out->assign(buffer, op);
+            return ok;
+        };
+        UConverter *cnv = openTable(name);
+        ASSERT_NE(cnv, nullptr);
+        Closer closer{cnv};
+        const bool siso = src.output == "siso";
+        std::set<std::string> differs;
+        for (const auto &m : src.fromU) {
+            if (m.first.size() != 1 || !src.toU.count(m.second)) continue;
+            std::string input = siso && m.second.size() == 2 ? "\x0e" + m.second + "\x0f" : m.second;
+            std::u16string ours, text = utf16(m.first);
+            std::string ourBytes, theirs, theirBytes;
+            bool okOurs = U_SUCCESS(decode(cnv, input, &ours));
+            bool okTheirs = run(decoder, input, &theirs);
+            bool same = okOurs == okTheirs &&
+                        (!okOurs || theirs == std::string((const char *)ours.data(), ours.size() * 2));
+            okOurs = U_SUCCESS(encode(cnv, text, &ourBytes));
+            okTheirs = run(encoder, std::string((const char *)text.data(), text.size() * 2), &theirBytes);
+            same = same && okOurs == okTheirs && (!okOurs || ourBytes == theirBytes);
+            if (!same) differs.insert(toHex(m.second));
+        }
+        iconv_close(decoder);
+        iconv_close(encoder);
+        EXPECT_EQ(differs, src.iconvDiffers) << name << " against iconv " << src.iconv;
+        ++compared;
+    }
+    if (compared == 0) GTEST_SKIP() << "glibc iconv has none of the charsets";
+}
+
+TEST(TableRules, SiSoShiftsAndFlushedEnd) {
+    SourceTable src = readSource("IBM939");
+    UConverter *cnv = openTable("IBM939");
+    ASSERT_NE(cnv, nullptr);
+    Closer closer{cnv};
+    const std::string a = src.fromU.at({'a'}), b = src.fromU.at({'b'}), ideo = src.fromU.at({0x3000});
+    std::string out;
+    ASSERT_EQ(encode(cnv, u"a\u3000b", &out), U_ZERO_ERROR);
+    EXPECT_EQ(toHex(out), toHex(a + "\x0e" + ideo + "\x0f" + b));
+    ASSERT_EQ(encode(cnv, u"a\u3000", &out), U_ZERO_ERROR);
+    EXPECT_EQ(toHex(out), toHex(a + "\x0e" + ideo + "\x0f"));
+    std::u16string text;
+    ASSERT_EQ(decode(cnv, a + "\x0e" + ideo + ideo + "\x0f" + b, &text), U_ZERO_ERROR);
+    EXPECT_TRUE(text == u"a\u3000\u3000b");
+    // The same across buffer cuts, offsets included.
+    convtest::FromUOutput whole = convtest::fromUnicode(cnv, u"a\u3000b\u3000", convtest::Split::kWhole, 1);
+    ucnv_resetFromUnicode(cnv);
+    convtest::FromUOutput pieces = convtest::fromUnicode(cnv, u"a\u3000b\u3000", convtest::Split::kSingleUnit, 1);
+    EXPECT_EQ(whole.text, pieces.text);
+    convtest::detail::expectOffsetsAgree(whole, pieces, convtest::Split::kSingleUnit, "IBM939");
+    EXPECT_EQ(toHex(whole.text), toHex(a + "\x0e" + ideo + "\x0f" + b + "\x0e" + ideo + "\x0f"));
+}
+
+TEST(TableRules, SwapLFNL) {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *plain = openTable("IBM037");
+    UConverter *swapped = openTable("IBM037,swaplfnl");
+    UConverter *latin = openTable("windows-1252,swaplfnl");
+    ASSERT_TRUE(plain && swapped && latin);
+    Closer c1{plain}, c2{swapped}, c3{latin};
+    EXPECT_STREQ(ucnv_getName(swapped, &status), "IBM037,swaplfnl");
+    EXPECT_STREQ(ucnv_getName(plain, &status), "IBM037");
+    EXPECT_STREQ(ucnv_getName(latin, &status), "windows-1252");  // not an EBCDIC table
+    std::u16string text;
+    std::string bytes;
+    ASSERT_EQ(decode(swapped, "\x15\x25", &text), U_ZERO_ERROR);
+    EXPECT_TRUE(text == u"\u000a\u0085");
+    ASSERT_EQ(decode(plain, "\x15\x25", &text), U_ZERO_ERROR);
+    EXPECT_TRUE(text == u"\u0085\u000a");
+    ASSERT_EQ(encode(swapped, u"\n\u0085", &bytes), U_ZERO_ERROR);
+    EXPECT_EQ(bytes, "\x15\x25");
+    ASSERT_EQ(encode(plain, u"\n\u0085", &bytes), U_ZERO_ERROR);
+    EXPECT_EQ(bytes, "\x25\x15");
+}
+
+TEST(TableRules, GB18030Ranges) {
+    UConverter *cnv = openTable("GB18030");
+    ASSERT_NE(cnv, nullptr);
+    Closer closer{cnv};
+    struct Case {
+        UChar32 c;
+        const char *bytes;
+    } cases[] = {{0x10000, "\x90\x30\x81\x30"}, {0x9fa6, "\x82\x35\x8f\x33"}};
+    for (const Case &c : cases) {
+        std::string bytes;
+        std::u16string text;
+        ASSERT_EQ(encode(cnv, utf16({c.c}), &bytes), U_ZERO_ERROR);
+        EXPECT_EQ(toHex(bytes), toHex(c.bytes)) << std::hex << c.c;
+        ASSERT_EQ(decode(cnv, c.bytes, &text), U_ZERO_ERROR);
+        EXPECT_TRUE(text == utf16({c.c})) << std::hex << c.c;
+    }
+    // The same bytes are unassigned without the option (a name without "18030").
+    UErrorCode status = U_ZERO_ERROR;
+    UDataMemory *item = udata_open(nullptr, "cnv", "GB18030", &status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    ASSERT_GT(udata_getLength(item), 0);
+    std::vector<uint32_t> copy((udata_getLength(item) + 3) / 4);
+    memcpy(copy.data(), udata_getMemory(item), udata_getLength(item));
+    udata_close(item);
+    memcpy((char *)copy.data() + 4, "GBX", 4);  // the static name: no option from it
+    UConverter *plain = ucnv_MBCSOpenMemory((const uint8_t *)copy.data(), (int32_t)copy.size() * 4,
+                                            nullptr, 0, &status);
+    ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    Closer closer2{plain};
+    ucnv_setToUCallBack(plain, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    std::u16string text;
+    EXPECT_EQ(decode(plain, "\x90\x30\x81\x30", &text), U_INVALID_CHAR_FOUND);
+}
+
+TEST(TableRules, FallbacksAndPrivateUse) {
+    // A one-way mapping of an ordinary code point is used only with fallbacks.
+    SourceTable src = readSource("Windows-31J");
+    UConverter *cnv = openTable("Windows-31J");
+    ASSERT_NE(cnv, nullptr);
+    Closer closer{cnv};
+    ASSERT_FALSE(src.fromUFallback.empty());
+    const auto &m = *src.fromUFallback.begin();
+    std::string out;
+    EXPECT_EQ(encode(cnv, utf16(m.first), &out), U_INVALID_CHAR_FOUND);
+    ucnv_setFallback(cnv, TRUE);
+    ASSERT_EQ(encode(cnv, utf16(m.first), &out), U_ZERO_ERROR);
+    EXPECT_EQ(out, m.second);
+    // The best-fit extension table over windows-1252: its one-way mappings
+    // come from the extension, the base's round trips from the base.
+    UConverter *bestfit = openTable("windows-1252-bestfit");
+    ASSERT_NE(bestfit, nullptr);
+    Closer closer2{bestfit};
+    SourceTable fits = readSource("windows-1252-bestfit");
+    ASSERT_FALSE(fits.fromUFallback.empty());
+    const auto &fit = *fits.fromUFallback.begin();
+    EXPECT_EQ(encode(bestfit, utf16(fit.first), &out), U_INVALID_CHAR_FOUND);
+    ucnv_setFallback(bestfit, TRUE);
+    ASSERT_EQ(encode(bestfit, utf16(fit.first), &out), U_ZERO_ERROR);
+    EXPECT_EQ(out, fit.second);
+    ASSERT_EQ(encode(bestfit, u"\u20ac", &out), U_ZERO_ERROR);
+    EXPECT_EQ(out, "\x80");
+    std::u16string text;
+    ASSERT_EQ(decode(bestfit, "\x80\x41", &text), U_ZERO_ERROR);
+    EXPECT_TRUE(text == u"\u20acA");
+}
+
+TEST(TableRules, IllegalSequencesAreCutBeforeAPossibleStart) {
+    struct Case {
+        const char *table;
+        std::string input;
+        UErrorCode status;
+        std::string invalid;
+    } cases[] = {
+        {"EUC-KR", "\xa1\x41", U_ILLEGAL_CHAR_FOUND, "\xa1"},      // 41 starts a character
+        {"EUC-KR", "\xa1\xa1", U_ZERO_ERROR, ""},
+        {"GB18030", "\x80", U_ILLEGAL_CHAR_FOUND, "\x80"},          // not a lead byte
+        {"GB18030", "\x81\x30\x41", U_ILLEGAL_CHAR_FOUND, "\x81"},  // 30 is a digit
+        {"Windows-31J", "\x85\x41", U_INVALID_CHAR_FOUND, "\x85\x41"},  // unassigned
+    };
+    for (const Case &c : cases) {
+        UConverter *cnv = openTable(c.table);
+        ASSERT_NE(cnv, nullptr);
+        Closer closer{cnv};
+        std::u16string out;
+        EXPECT_EQ(decode(cnv, c.input, &out), c.status) << c.table << " " << toHex(c.input);
+        if (c.status != U_ZERO_ERROR) {
+            char bytes[8];
+            int8_t length = sizeof(bytes);
+            UErrorCode status = U_ZERO_ERROR;
+            ucnv_getInvalidChars(cnv, bytes, &length, &status);
+            EXPECT_EQ(toHex(std::string(bytes, length)), toHex(c.invalid)) << c.table;
+        }
+    }
+    // With the substitution callback the byte after the cut converts.
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *cnv = ucnv_MBCSOpenItem(nullptr, "EUC-KR", &status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    Closer closer{cnv};
+    UChar out[8];
+    int32_t n = ucnv_toUChars(cnv, out, 8, "\xa1\x41", 2, &status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(out[1], u'A');
+    // Lead bytes.
+    UConverter *sjis = openTable("Windows-31J");
+    ASSERT_NE(sjis, nullptr);
+    Closer closer2{sjis};
+    UBool starters[256];
+    ucnv_getStarters(sjis, starters, &status);
+    EXPECT_TRUE(starters[0x81] && starters[0xe0] && !starters[0x41] && !starters[0xa1]);
+}
+
+// TSCII maps many bytes to sequences of code points and back: the longest
+// match wins in both directions, partial matches wait for more input, and
+// every way of cutting the buffers gives the same result.
+TEST(TableExtensions, LongestMatchesAcrossEveryBufferCut) {
+    SourceTable src = readSource("TSCII");
+    std::u16string text;
+    std::string bytes;
+    for (const auto &m : src.fromU) {
+        text += utf16(m.first);
+        bytes += m.second;
+    }
+    for (const auto &m : src.toU) {
+        bytes += m.first;
+    }
+    UConverter *cnv = openTable("TSCII");
+    ASSERT_NE(cnv, nullptr);
+    Closer closer{cnv};
+    std::string expectedBytes;
+    for (const auto &m : src.fromU) expectedBytes += m.second;
+    convtest::FromUOutput wholeFrom = convtest::fromUnicode(cnv, text, convtest::Split::kWhole, 1);
+    EXPECT_EQ(wholeFrom.status, U_ZERO_ERROR);
+    EXPECT_EQ(toHex(wholeFrom.text), toHex(expectedBytes));
+    convtest::ToUOutput wholeTo = convtest::toUnicode(cnv, bytes, convtest::Split::kWhole, 1);
+    EXPECT_EQ(wholeTo.status, U_ZERO_ERROR);
+    const convtest::Split splits[] = {convtest::Split::kRandomInput, convtest::Split::kRandom,
+                                      convtest::Split::kSingleUnit};
+    for (convtest::Split split : splits) {
+        for (uint32_t seed = 1; seed <= 3; ++seed) {
+            ucnv_reset(cnv);
+            convtest::FromUOutput from = convtest::fromUnicode(cnv, text, split, seed);
+            EXPECT_EQ(from.status, wholeFrom.status) << convtest::splitName(split);
+            EXPECT_EQ(toHex(from.text), toHex(wholeFrom.text)) << convtest::splitName(split);
+            convtest::detail::expectOffsetsAgree(wholeFrom, from, split, convtest::splitName(split));
+            ucnv_reset(cnv);
+            convtest::ToUOutput to = convtest::toUnicode(cnv, bytes, split, seed);
+            EXPECT_EQ(to.status, wholeTo.status) << convtest::splitName(split);
+            EXPECT_TRUE(to.text == wholeTo.text) << convtest::splitName(split);
+            convtest::detail::expectOffsetsAgree(wholeTo, to, split, convtest::splitName(split));
+        }
+    }
+
+    // U+0BB8 alone at the end of an unflushed buffer waits; the rest of the
+    // sequence then selects the longer mapping.
+    ucnv_reset(cnv);
+    char target[16];
+    char *t = target;
+    const UChar first[] = {0x0bb8};
+    const UChar rest[] = {0x0bcd, 0x0bb0, 0x0bc0};
+    const UChar *s = first;
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_fromUnicode(cnv, &t, target + 16, &s, first + 1, nullptr, FALSE, &status);
+    EXPECT_EQ(t, target) << "wrote before the sequence was complete";
+    s = rest;
+    ucnv_fromUnicode(cnv, &t, target + 16, &s, rest + 3, nullptr, TRUE, &status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    EXPECT_EQ(toHex(std::string(target, t)), toHex(src.fromU.at({0xbb8, 0xbcd, 0xbb0, 0xbc0})));
+
+    // A byte sequence that begins a longer one but does not continue it: the
+    // shorter mapping, then the other bytes again.
+    ucnv_reset(cnv);
+    std::u16string out;
+    const std::string lead = "\xa6\xb8";
+    ASSERT_TRUE(src.toU.count(lead) && src.toU.count("\xa6\xb8\xa1"));
+    ASSERT_EQ(decode(cnv, lead + "A", &out), U_ZERO_ERROR);
+    EXPECT_TRUE(out == utf16(src.toU.at(lead)) + u"A");
+}
+
+TEST(TableSets, RoundTripSetsFollowTheSource) {
+    for (const char *name : {"windows-1252", "EUC-KR", "TSCII", "IBM939"}) {
+        SourceTable src = readSource(name);
+        UConverter *cnv = openTable(name);
+        ASSERT_NE(cnv, nullptr);
+        Closer closer{cnv};
+        USet *set = uset_open(1, 0);
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_getUnicodeSet(cnv, set, UCNV_ROUNDTRIP_SET, &status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        int32_t expected = 0;
+        for (const auto &m : src.fromU) {
+            std::u16string s = utf16(m.first);
+            EXPECT_TRUE(m.first.size() == 1 ? uset_contains(set, m.first[0])
+                                            : uset_containsString(set, s.data(), (int32_t)s.size()))
+                << name << " " << toHex(m.second);
+            ++expected;
+        }
+        EXPECT_EQ(uset_size(set), expected) << name;
+        uset_close(set);
+    }
+}
+
+}  // namespace
