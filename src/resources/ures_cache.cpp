@@ -332,7 +332,7 @@ UResourceDataEntry *linkParents(UResourceDataEntry *t1, char *name, SearchResult
                 u2 = nullptr;
             }
         }
-        if (u2 != nullptr && u2 != t2 && u2->fParent == nullptr) {
+        if (u2 != nullptr && u2 != t2 && (u2->fParent == nullptr || u2->fParent == t2)) {
             t1->fParent = u2;
             u2->fParent = t2;
         } else {

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "data/itemname.h"
 #include "foundation/charstr.h"
 #include "foundation/cmemory.h"
 #include "foundation/cstring.h"
@@ -165,6 +166,12 @@ UResourceBundle *followAlias(const ResourceData *rdata, Resource r, const char *
             locale = parent->fTopLevelData->fName;
             path = realData->fPath;
         } else {
+            // A package named by data must not lead out of the data path.
+            UErrorCode nameStatus = U_ZERO_ERROR;
+            if (!uprv_checkItemName(path, &nameStatus)) {
+                *status = U_MISSING_RESOURCE_ERROR;
+                return resB;
+            }
             if (strcmp(path, U_VOK_DATA_ALIAS) == 0) {
                 path = nullptr;
             }

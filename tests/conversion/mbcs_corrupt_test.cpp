@@ -1,0 +1,237 @@
+// Damaged "cnv" items: every offset, count and index of the tables and of
+// their extension tables is checked at load, cyclic section graphs are
+// rejected, and cut or scrambled items either fail to load or convert
+// without touching memory outside the item (run under ASan).
+#include <string.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "conversion/ucnv_ext.h"
+#include "conversion/ucnvmbcs.h"
+#include "vok/ucnv.h"
+#include "vok/udata.h"
+#include "vok/uset.h"
+
+namespace {
+
+// A copy of an item's payload from the built-in package.
+std::vector<uint8_t> payloadOf(const char *name) {
+    UErrorCode status = U_ZERO_ERROR;
+    UDataMemory *item = udata_open(nullptr, "cnv", name, &status);
+    EXPECT_TRUE(U_SUCCESS(status)) << name;
+    if (U_FAILURE(status)) return {};
+    const uint8_t *p = (const uint8_t *)udata_getMemory(item);
+    // The header's own length for the last item of the package.
+    int32_t length = udata_getLength(item);
+    std::vector<uint8_t> bytes;
+    if (length < 0) {
+        UConverterLoadRequest args = UCNV_LOAD_REQUEST_INITIALIZER;
+        args.nestedLoads = 1;
+        UConverterShared *shared = ucnv_MBCSLoadItem(nullptr, name, &args, &status);
+        EXPECT_TRUE(U_SUCCESS(status));
+        length = 0;
+        ucnv_unloadSharedDataIfReady(shared);
+    }
+    bytes.assign(p, p + (length > 0 ? length : 0));
+    udata_close(item);
+    return bytes;
+}
+
+// Loads bytes from an exactly sized heap block; the status of the load.
+UErrorCode load(const std::vector<uint8_t> &bytes, UConverter **keep = nullptr) {
+    uint8_t *block = new uint8_t[bytes.size() + 1];
+    memcpy(block, bytes.data(), bytes.size());
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *cnv = ucnv_MBCSOpenMemory(block, (int32_t)bytes.size(), nullptr, 0, &status);
+    if (keep != nullptr && cnv != nullptr) {
+        *keep = cnv;  // the caller converts and then closes (the block stays)
+        return status;
+    }
+    ucnv_close(cnv);
+    delete[] block;
+    return status;
+}
+
+uint32_t word(const std::vector<uint8_t> &b, size_t offset) {
+    uint32_t v;
+    memcpy(&v, b.data() + offset, 4);
+    return v;
+}
+
+void setWord(std::vector<uint8_t> &b, size_t offset, uint32_t v) { memcpy(b.data() + offset, &v, 4); }
+
+constexpr size_t kMBCS = sizeof(UConverterStaticInfo);  // the MBCS header's offset
+
+size_t stateTableOffset(const std::vector<uint8_t> &b) {
+    return kMBCS + (b[kMBCS] == 5 ? (word(b, kMBCS + 32) & 0x3f) * 4 : 32);
+}
+
+size_t extOffset(const std::vector<uint8_t> &b) { return kMBCS + (word(b, kMBCS + 24) >> 8); }
+
+struct Damage {
+    const char *what;
+    const char *table;
+    std::function<void(std::vector<uint8_t> &)> apply;
+    UErrorCode expected;
+};
+
+TEST(DamagedTables, EveryFieldIsChecked) {
+    const Damage cases[] = {
+        {"version 3", "windows-1252", [](std::vector<uint8_t> &b) { b[kMBCS] = 3; },
+         U_INVALID_TABLE_FORMAT},
+        {"unknown option bits", "EUC-KR",
+         [](std::vector<uint8_t> &b) { setWord(b, kMBCS + 32, word(b, kMBCS + 32) | 0x100); },
+         U_INVALID_TABLE_FORMAT},
+        {"no states", "windows-1252", [](std::vector<uint8_t> &b) { setWord(b, kMBCS + 4, 0); },
+         U_INVALID_FORMAT_ERROR},
+        {"129 states", "EUC-KR", [](std::vector<uint8_t> &b) { setWord(b, kMBCS + 4, 129); },
+         U_INVALID_FORMAT_ERROR},
+        {"fallbacks past the code units", "Windows-31J",
+         [](std::vector<uint8_t> &b) { setWord(b, kMBCS + 8, 0x100000); }, U_INVALID_FORMAT_ERROR},
+        {"results past the end", "windows-1252",
+         [](std::vector<uint8_t> &b) { setWord(b, kMBCS + 28, 0x7ffffff0); }, U_INVALID_FORMAT_ERROR},
+        {"unknown output type", "windows-1252",
+         [](std::vector<uint8_t> &b) { b[kMBCS + 24] = 7; }, U_INVALID_TABLE_FORMAT},
+        {"next state out of range", "EUC-KR",
+         [](std::vector<uint8_t> &b) {
+             setWord(b, stateTableOffset(b) + 4 * 0xa1, (uint32_t)MBCS_ENTRY_TRANSITION(9, 0));
+         },
+         U_INVALID_FORMAT_ERROR},
+        {"transitions in a loop", "EUC-KR",
+         [](std::vector<uint8_t> &b) {
+             setWord(b, stateTableOffset(b) + 1024 + 4 * 0xa1, (uint32_t)MBCS_ENTRY_TRANSITION(1, 0));
+         },
+         U_INVALID_FORMAT_ERROR},
+        {"code unit index past the array", "EUC-KR",
+         [](std::vector<uint8_t> &b) {
+             setWord(b, stateTableOffset(b) + 1024 + 4 * 0xa1,
+                     (uint32_t)MBCS_ENTRY_FINAL(0, MBCS_STATE_VALID_16, 0xffff));
+         },
+         U_INVALID_FORMAT_ERROR},
+        {"stage 1 past stage 2", "windows-1252",
+         [](std::vector<uint8_t> &b) {
+             uint16_t v = 0xfff0;
+             memcpy(b.data() + kMBCS + word(b, kMBCS + 16), &v, 2);
+         },
+         U_INVALID_FORMAT_ERROR},
+        {"stage 2 past stage 3", "Windows-31J",
+         [](std::vector<uint8_t> &b) {
+             size_t stages = kMBCS + word(b, kMBCS + 16);
+             uint16_t s1;
+             memcpy(&s1, b.data() + stages, 2);  // U+0000..U+03FF
+             setWord(b, stages + 4 * (size_t)s1, 0xffff);
+         },
+         U_INVALID_FORMAT_ERROR},
+        {"extension table past the end", "TSCII",
+         [](std::vector<uint8_t> &b) {
+             setWord(b, extOffset(b) + 4 * UCNV_EXT_SIZE, 0x1000000);
+         },
+         U_INVALID_FORMAT_ERROR},
+        {"toUnicode table past the extension", "TSCII",
+         [](std::vector<uint8_t> &b) {
+             setWord(b, extOffset(b) + 4 * UCNV_EXT_TO_U_LENGTH, 0x100000);
+         },
+         U_INVALID_FORMAT_ERROR},
+        {"toUnicode section index out of range", "TSCII",
+         [](std::vector<uint8_t> &b) {
+             size_t toU = extOffset(b) + word(b, extOffset(b) + 4 * UCNV_EXT_TO_U_INDEX);
+             setWord(b, toU + 4, (word(b, toU + 4) & 0xff000000) | 0x1effff);
+         },
+         U_INVALID_FORMAT_ERROR},
+        {"fromUnicode sections in a cycle", "TSCII",
+         [](std::vector<uint8_t> &b) {
+             size_t ext = extOffset(b);
+             size_t stage3b = ext + word(b, ext + 4 * UCNV_EXT_FROM_U_STAGE_3B_INDEX);
+             size_t values = ext + word(b, ext + 4 * UCNV_EXT_FROM_U_VALUES_INDEX);
+             int32_t count = (int32_t)word(b, ext + 4 * UCNV_EXT_FROM_U_STAGE_3B_LENGTH);
+             for (int32_t i = 1; i < count; ++i) {
+                 uint32_t v = word(b, stage3b + 4 * (size_t)i);
+                 if (v != 0 && v < UCNV_EXT_TO_U_MIN_CODE_POINT) {
+                     setWord(b, values + 4 * ((size_t)v + 1), v);  // first entry: back to itself
+                     return;
+                 }
+             }
+             ADD_FAILURE() << "TSCII has no fromUnicode sections";
+         },
+         U_INVALID_FORMAT_ERROR},
+        {"extension-only table without an extension", "windows-1252-bestfit",
+         [](std::vector<uint8_t> &b) { setWord(b, kMBCS + 24, MBCS_OUTPUT_EXT_ONLY); },
+         U_INVALID_TABLE_FORMAT},
+        {"extension-only table over itself", "windows-1252-bestfit",
+         [](std::vector<uint8_t> &b) { memcpy(b.data() + kMBCS + 32, "windows-1252-bestfit", 21); },
+         U_INVALID_TABLE_FORMAT},
+        {"extension-only table over an extension-only table", "windows-1252-bestfit",
+         [](std::vector<uint8_t> &b) {
+             memcpy(b.data() + 4, "other", 6);  // the static name
+             memcpy(b.data() + kMBCS + 32, "windows-1252-bestfit", 21);
+         },
+         U_INVALID_TABLE_FORMAT},
+        {"base name without its end", "windows-1252-bestfit",
+         [](std::vector<uint8_t> &b) {
+             memset(b.data() + kMBCS + 32, 'x', b.size() - kMBCS - 32);
+             setWord(b, kMBCS + 24, MBCS_OUTPUT_EXT_ONLY);
+         },
+         U_INVALID_TABLE_FORMAT},
+    };
+    for (const Damage &d : cases) {
+        std::vector<uint8_t> bytes = payloadOf(d.table);
+        ASSERT_FALSE(bytes.empty()) << d.table;
+        ASSERT_EQ(load(bytes), U_ZERO_ERROR) << d.table << " undamaged";
+        d.apply(bytes);
+        EXPECT_EQ(load(bytes), d.expected) << d.what;
+    }
+}
+
+// Converts a little of everything with a loaded (possibly damaged) table.
+void exercise(UConverter *cnv) {
+    UErrorCode status = U_ZERO_ERROR;
+    char bytes[512];
+    for (int i = 0; i < 512; ++i) bytes[i] = (char)(i * 37 + (i >> 3));
+    UChar units[1100];
+    ucnv_toUChars(cnv, units, 1100, bytes, 512, &status);
+    status = U_ZERO_ERROR;
+    UChar text[1024];
+    for (int i = 0; i < 1024; ++i) text[i] = (UChar)(i * 61 + 0x20);
+    ucnv_fromUChars(cnv, bytes, 512, text, 1024, &status);
+    status = U_ZERO_ERROR;
+    USet *set = uset_open(1, 0);
+    ucnv_getUnicodeSet(cnv, set, UCNV_ROUNDTRIP_AND_FALLBACK_SET, &status);
+    uset_close(set);
+}
+
+// Every cut of an item and random damage either fails to load or converts
+// without reading outside the item.
+TEST(DamagedTables, CutAndScrambledItemsAreSafe) {
+    for (const char *name : {"windows-1252", "EUC-KR", "TSCII", "IBM939", "windows-1252-bestfit",
+                             "GB18030"}) {
+        std::vector<uint8_t> bytes = payloadOf(name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        size_t step = bytes.size() > 20000 ? 997 : 13;
+        for (size_t length = 0; length < bytes.size(); length += (length < 600 ? 1 : step)) {
+            std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + length);
+            EXPECT_NE(load(cut), U_ZERO_ERROR) << name << " cut to " << length;
+        }
+        std::mt19937 random(7);
+        for (int round = 0; round < (bytes.size() > 20000 ? 30 : 150); ++round) {
+            std::vector<uint8_t> damaged = bytes;
+            int flips = 1 + (int)(random() % 4);
+            for (int i = 0; i < flips; ++i) {
+                // Mostly the headers and the state table, where damage matters most.
+                size_t range = random() % 2 ? std::min<size_t>(damaged.size(), 1200) : damaged.size();
+                damaged[random() % range] ^= (uint8_t)(1 + random() % 255);
+            }
+            UConverter *cnv = nullptr;
+            if (U_SUCCESS(load(damaged, &cnv)) && cnv != nullptr) {
+                exercise(cnv);
+                ucnv_close(cnv);
+            }
+        }
+    }
+}
+
+}  // namespace
