@@ -345,6 +345,13 @@
 #define ucnv_toUnicodeWithCallback               ucnv_toUnicodeWithCallback_48_48_qmx
 #define ucnv_unloadSharedDataIfReady             ucnv_unloadSharedDataIfReady_48_48_qmx
 #define ucnv_usesFallback                        ucnv_usesFallback_48_48_qmx
+#define ucnvsel_close                            ucnvsel_close_48_48_qmx
+#define ucnvsel_open                             ucnvsel_open_48_48_qmx
+#define ucnvsel_openFromSerialized               ucnvsel_openFromSerialized_48_48_qmx
+#define ucnvsel_selectForString                  ucnvsel_selectForString_48_48_qmx
+#define ucnvsel_selectForUTF8                    ucnvsel_selectForUTF8_48_48_qmx
+#define ucnvsel_serialize                        ucnvsel_serialize_48_48_qmx
+#define ucnvsel_swap                             ucnvsel_swap_48_48_qmx
 #define ucol_looksLikeCollationBinary            ucol_looksLikeCollationBinary_48_48_qmx
 #define ucol_swap                                ucol_swap_48_48_qmx
 #define ucol_swapBinary                          ucol_swapBinary_48_48_qmx
