@@ -15,7 +15,11 @@
 
 namespace {
 
+/* Items visited per input: damaged containers may point back at themselves. */
+int gBudget = 0;
+
 void walk(const ResourceData *d, Resource r, int depth) {
+    if (--gBudget < 0) return;
     int32_t len = -1;
     const UChar *s = res_getString(d, r, &len);
     require(s != nullptr ? len >= 0 : len == 0);
@@ -74,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ResourceData d;
     UErrorCode status = U_ZERO_ERROR;
     res_read(&d, &info, body.data(), (int32_t)bodySize, &status);
+    gBudget = 20000;
     if (U_SUCCESS(status)) walk(&d, d.rootRes, 0);
     res_unload(&d);
 

@@ -230,8 +230,12 @@ TEST(ResourceData, IndexChecks) {
     EXPECT_EQ(U_INVALID_FORMAT_ERROR, read(d, other));
 }
 
-/* Reads everything reachable, as a caller would; damaged data must stay in bounds. */
-void walk(const ResourceData *d, Resource r, int depth) {
+/*
+ * Reads everything reachable, as a caller would; damaged data must stay in
+ * bounds. The budget stops damaged containers that point back at themselves.
+ */
+void walk(const ResourceData *d, Resource r, int depth, int &budget) {
+    if (--budget < 0) return;
     int32_t len;
     res_getString(d, r, &len);
     res_getAlias(d, r, &len);
@@ -248,8 +252,13 @@ void walk(const ResourceData *d, Resource r, int depth) {
             const char *k = key;
             res_getTableItemByKey(d, r, &index, &k);
         }
-        walk(d, item, depth + 1);
+        walk(d, item, depth + 1, budget);
     }
+}
+
+void walkAll(const ResourceData *d) {
+    int budget = 5000;
+    walk(d, d->rootRes, 0, budget);
 }
 
 TEST(ResourceData, DamagedDataStaysInBounds) {
@@ -260,7 +269,7 @@ TEST(ResourceData, DamagedDataStaysInBounds) {
         for (size_t cut = (size_t)h; cut < good.size(); cut += 4) {
             std::vector<uint8_t> truncated(good.begin(), good.begin() + (long)cut);
             ResourceData d;
-            if (read(d, truncated) == U_ZERO_ERROR) walk(&d, d.rootRes, 0);
+            if (read(d, truncated) == U_ZERO_ERROR) walkAll(&d);
         }
         // Random damage to the body.
         std::mt19937 random(1234);
@@ -271,7 +280,7 @@ TEST(ResourceData, DamagedDataStaysInBounds) {
                 bad[at] = (uint8_t)random();
             }
             ResourceData d;
-            if (read(d, bad) == U_ZERO_ERROR) walk(&d, d.rootRes, 0);
+            if (read(d, bad) == U_ZERO_ERROR) walkAll(&d);
         }
     }
 }
