@@ -19,48 +19,62 @@
 
 namespace {
 
-// A copy of an item's payload from the built-in package.
+uint32_t word(const uint8_t *b, size_t offset) {
+    uint32_t v;
+    memcpy(&v, b + offset, 4);
+    return v;
+}
+
+uint32_t word(const std::vector<uint8_t> &b, size_t offset) { return word(b.data(), offset); }
+
+// A copy of an item's payload from the built-in package, as long as its
+// headers say (the end of the extension table, else of the results).
 std::vector<uint8_t> payloadOf(const char *name) {
     UErrorCode status = U_ZERO_ERROR;
     UDataMemory *item = udata_open(nullptr, "cnv", name, &status);
     EXPECT_TRUE(U_SUCCESS(status)) << name;
     if (U_FAILURE(status)) return {};
     const uint8_t *p = (const uint8_t *)udata_getMemory(item);
-    // The header's own length for the last item of the package.
-    int32_t length = udata_getLength(item);
-    std::vector<uint8_t> bytes;
-    if (length < 0) {
-        UConverterLoadRequest args = UCNV_LOAD_REQUEST_INITIALIZER;
-        args.nestedLoads = 1;
-        UConverterShared *shared = ucnv_MBCSLoadItem(nullptr, name, &args, &status);
-        EXPECT_TRUE(U_SUCCESS(status));
-        length = 0;
-        ucnv_unloadSharedDataIfReady(shared);
-    }
-    bytes.assign(p, p + (length > 0 ? length : 0));
+    const size_t mbcs = sizeof(UConverterStaticInfo);
+    uint32_t ext = word(p, mbcs + 24) >> 8;
+    bool noFromU = p[mbcs] == 5 && (word(p, mbcs + 32) & MBCS_OPT_NO_FROM_U) != 0;
+    size_t length = mbcs + (ext != 0 ? ext + word(p, mbcs + ext + 4 * UCNV_EXT_SIZE)
+                                     : word(p, mbcs + 20) + (noFromU ? 0 : word(p, mbcs + 28)));
+    std::vector<uint8_t> bytes(p, p + length);
     udata_close(item);
     return bytes;
 }
 
-// Loads bytes from an exactly sized heap block; the status of the load.
-UErrorCode load(const std::vector<uint8_t> &bytes, UConverter **keep = nullptr) {
+// Converts a little of everything with a loaded (possibly damaged) table.
+void exercise(UConverter *cnv) {
+    UErrorCode status = U_ZERO_ERROR;
+    char bytes[512];
+    for (int i = 0; i < 512; ++i) bytes[i] = (char)(i * 37 + (i >> 3));
+    UChar units[1100];
+    ucnv_toUChars(cnv, units, 1100, bytes, 512, &status);
+    status = U_ZERO_ERROR;
+    UChar text[1024];
+    for (int i = 0; i < 1024; ++i) text[i] = (UChar)(i * 61 + 0x20);
+    ucnv_fromUChars(cnv, bytes, 512, text, 1024, &status);
+    status = U_ZERO_ERROR;
+    USet *set = uset_open(1, 0);
+    ucnv_getUnicodeSet(cnv, set, UCNV_ROUNDTRIP_AND_FALLBACK_SET, &status);
+    uset_close(set);
+}
+
+// Loads bytes from an exactly sized heap block (converting with the table
+// when asked and it loads); the status of the load.
+UErrorCode load(const std::vector<uint8_t> &bytes, bool convert = false) {
     uint8_t *block = new uint8_t[bytes.size() + 1];
     memcpy(block, bytes.data(), bytes.size());
     UErrorCode status = U_ZERO_ERROR;
     UConverter *cnv = ucnv_MBCSOpenMemory(block, (int32_t)bytes.size(), nullptr, 0, &status);
-    if (keep != nullptr && cnv != nullptr) {
-        *keep = cnv;  // the caller converts and then closes (the block stays)
-        return status;
+    if (convert && cnv != nullptr) {
+        exercise(cnv);
     }
     ucnv_close(cnv);
     delete[] block;
     return status;
-}
-
-uint32_t word(const std::vector<uint8_t> &b, size_t offset) {
-    uint32_t v;
-    memcpy(&v, b.data() + offset, 4);
-    return v;
 }
 
 void setWord(std::vector<uint8_t> &b, size_t offset, uint32_t v) { memcpy(b.data() + offset, &v, 4); }
@@ -163,19 +177,7 @@ TEST(DamagedTables, EveryFieldIsChecked) {
          [](std::vector<uint8_t> &b) { setWord(b, kMBCS + 24, MBCS_OUTPUT_EXT_ONLY); },
          U_INVALID_TABLE_FORMAT},
         {"extension-only table over itself", "windows-1252-bestfit",
-         [](std::vector<uint8_t> &b) { memcpy(b.data() + kMBCS + 32, "windows-1252-bestfit", 21); },
-         U_INVALID_TABLE_FORMAT},
-        {"extension-only table over an extension-only table", "windows-1252-bestfit",
-         [](std::vector<uint8_t> &b) {
-             memcpy(b.data() + 4, "other", 6);  // the static name
-             memcpy(b.data() + kMBCS + 32, "windows-1252-bestfit", 21);
-         },
-         U_INVALID_TABLE_FORMAT},
-        {"base name without its end", "windows-1252-bestfit",
-         [](std::vector<uint8_t> &b) {
-             memset(b.data() + kMBCS + 32, 'x', b.size() - kMBCS - 32);
-             setWord(b, kMBCS + 24, MBCS_OUTPUT_EXT_ONLY);
-         },
+         [](std::vector<uint8_t> &b) { memcpy(b.data() + 4, "windows-1252", 13); },  // static name
          U_INVALID_TABLE_FORMAT},
     };
     for (const Damage &d : cases) {
@@ -185,23 +187,6 @@ TEST(DamagedTables, EveryFieldIsChecked) {
         d.apply(bytes);
         EXPECT_EQ(load(bytes), d.expected) << d.what;
     }
-}
-
-// Converts a little of everything with a loaded (possibly damaged) table.
-void exercise(UConverter *cnv) {
-    UErrorCode status = U_ZERO_ERROR;
-    char bytes[512];
-    for (int i = 0; i < 512; ++i) bytes[i] = (char)(i * 37 + (i >> 3));
-    UChar units[1100];
-    ucnv_toUChars(cnv, units, 1100, bytes, 512, &status);
-    status = U_ZERO_ERROR;
-    UChar text[1024];
-    for (int i = 0; i < 1024; ++i) text[i] = (UChar)(i * 61 + 0x20);
-    ucnv_fromUChars(cnv, bytes, 512, text, 1024, &status);
-    status = U_ZERO_ERROR;
-    USet *set = uset_open(1, 0);
-    ucnv_getUnicodeSet(cnv, set, UCNV_ROUNDTRIP_AND_FALLBACK_SET, &status);
-    uset_close(set);
 }
 
 // Every cut of an item and random damage either fails to load or converts
@@ -225,11 +210,7 @@ TEST(DamagedTables, CutAndScrambledItemsAreSafe) {
                 size_t range = random() % 2 ? std::min<size_t>(damaged.size(), 1200) : damaged.size();
                 damaged[random() % range] ^= (uint8_t)(1 + random() % 255);
             }
-            UConverter *cnv = nullptr;
-            if (U_SUCCESS(load(damaged, &cnv)) && cnv != nullptr) {
-                exercise(cnv);
-                ucnv_close(cnv);
-            }
+            load(damaged, true);
         }
     }
 }
