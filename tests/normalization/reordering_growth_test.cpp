@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "containers/alloc_hooks.h"
 #include "foundation/instruction_count.h"
 #include "vok/normalizer2.h"
 #include "vok/uchar.h"
@@ -69,6 +71,31 @@ TEST(Reordering, LongRunsAreStablySortedByClass) {
     UnicodeString whole = markRun(0x78, 300) + second;
     EXPECT_EQ(nfd->normalizeSecondAndAppend(first, second, status), normalized(nfd, whole, status));
     EXPECT_TRUE(U_SUCCESS(status));
+}
+
+// Without memory for the sorted copy of a run, the marks are put in order
+// in place: each single failed allocation gives the right text or an error.
+TEST(Reordering, SweepSingleFailures) {
+    ASSERT_TRUE(alloc_hooks::install());
+    UErrorCode status = U_ZERO_ERROR;
+    const Normalizer2 *nfd = Normalizer2::getInstance(nullptr, "nfc", UNORM2_DECOMPOSE, status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    const UnicodeString text = markRun(0x78, 300) + u"y" + markRun(0x78, 200);
+    const UnicodeString expected = canonicalOrder(0x78, 300) + u"y" + canonicalOrder(0x78, 200);
+    long refusals = alloc_hooks::sweepSingleFailures(
+        [&] {
+            UErrorCode ec = U_ZERO_ERROR;
+            UnicodeString result = normalized(nfd, text, ec);
+            return std::make_pair(ec, result);
+        },
+        [&](const std::pair<UErrorCode, UnicodeString> &got, bool) {
+            if (U_SUCCESS(got.first)) {
+                EXPECT_EQ(got.second, expected);
+            } else {
+                EXPECT_EQ(got.first, U_MEMORY_ALLOCATION_ERROR);
+            }
+        });
+    EXPECT_GT(refusals, 0);
 }
 
 TEST(Reordering, WorkGrowsLinearlyWithTheRun) {
