@@ -33,15 +33,39 @@ struct LDHTable {
 };
 constexpr LDHTable kLDH;
 
-inline UBool isLDHChar(UChar c) { return c < 0x80 && kLDH.isLDH[c]; }
-
 UBool isASCII(const UChar *s, int32_t length) {
     UChar ored = 0;
     for (int32_t i = 0; i < length; ++i) ored |= s[i];
     return ored <= 0x7f;
 }
 
-inline UBool isLabelSeparator(UChar c) { return c == 0x2e || c == 0x3002 || c == 0xff0e || c == 0xff61; }
+// One pass over a label: whether it is all ASCII and, when asked, where its
+// last ASCII character that is not a letter, digit or '-' is (-1: none).
+struct LabelScan {
+    UBool isASCII;
+    int32_t lastNonLDH;
+};
+
+LabelScan scanLabel(const UChar *s, int32_t length, UBool findNonLDH) {
+    LabelScan scan = {TRUE, -1};
+    if (!findNonLDH) {
+        scan.isASCII = isASCII(s, length);
+        return scan;
+    }
+    UChar ored = 0;
+    for (int32_t i = 0; i < length; ++i) {
+        UChar c = s[i];
+        ored |= c;
+        if (c < 0x80 && !kLDH.isLDH[c]) scan.lastNonLDH = i;
+    }
+    scan.isASCII = (UBool)(ored <= 0x7f);
+    return scan;
+}
+
+// Most text is below U+3002, which leaves one comparison for most units.
+inline UBool isLabelSeparator(UChar c) {
+    return c == 0x2e || (c >= 0x3002 && (c == 0x3002 || c == 0xff0e || c == 0xff61));
+}
 
 UBool startsWithPrefix(const UChar *src, int32_t srcLength) {
     if (srcLength < ACE_PREFIX_LENGTH) return FALSE;
@@ -88,43 +112,35 @@ int32_t copyOut(const UChar *src, int32_t length, UChar *dest, int32_t destCapac
     return u_terminateUChars(dest, destCapacity, length, status);
 }
 
-int32_t internalToASCII(const UChar *src, int32_t srcLength, UChar *dest, int32_t destCapacity,
-                        int32_t options, UStringPrepProfile *nameprep, UParseError *parseError,
-                        UErrorCode *status) {
+// The label functions take the label's length and whether it is all ASCII,
+// which the callers find while they split names.
+int32_t internalToASCII(const UChar *src, int32_t srcLength, UBool srcIsASCII, UChar *dest,
+                        int32_t destCapacity, int32_t options, UStringPrepProfile *nameprep,
+                        UParseError *parseError, UErrorCode *status) {
     UBool useSTD3ASCIIRules = (UBool)((options & UIDNA_USE_STD3_RULES) != 0);
-    if (srcLength == -1) srcLength = u_strlen(src);
 
     // An ASCII label is used as it is; any other one is prepared with Nameprep.
     LabelBuffer prepared;
     const UChar *b1 = src;
     int32_t b1Len = srcLength;
-    if (!isASCII(src, srcLength)) {
+    LabelScan scan = {srcIsASCII, -1};
+    if (srcIsASCII && useSTD3ASCIIRules) scan = scanLabel(src, srcLength, TRUE);
+    if (!srcIsASCII) {
         int32_t namePrepOptions = (options & UIDNA_ALLOW_UNASSIGNED) ? USPREP_ALLOW_UNASSIGNED : 0;
         b1Len = intoBuffer(prepared, *status, [&](UChar *d, int32_t cap, UErrorCode *s) {
             return usprep_prepare(nameprep, src, srcLength, d, cap, namePrepOptions, parseError, s);
         });
         if (U_FAILURE(*status)) return 0;
         b1 = prepared.getAlias();
+        scan = scanLabel(b1, b1Len, useSTD3ASCIIRules);
     }
     if (b1Len == 0) {
         *status = U_IDNA_ZERO_LENGTH_LABEL_ERROR;
         return 0;
     }
-
-    UBool srcIsASCII = TRUE;
-    UBool srcIsLDH = TRUE;
-    int32_t failPos = -1;
-    for (int32_t j = 0; j < b1Len; ++j) {
-        if (b1[j] > 0x7f) {
-            srcIsASCII = FALSE;
-        } else if (!isLDHChar(b1[j])) {
-            srcIsLDH = FALSE;
-            failPos = j;
-        }
-    }
     if (useSTD3ASCIIRules) {
-        if (!srcIsLDH || b1[0] == 0x2d || b1[b1Len - 1] == 0x2d) {
-            if (!srcIsLDH) uprv_syntaxError(b1, failPos, b1Len, parseError);
+        if (scan.lastNonLDH >= 0 || b1[0] == 0x2d || b1[b1Len - 1] == 0x2d) {
+            if (scan.lastNonLDH >= 0) uprv_syntaxError(b1, scan.lastNonLDH, b1Len, parseError);
             else if (b1[0] == 0x2d) uprv_syntaxError(b1, 0, b1Len, parseError);
             else uprv_syntaxError(b1, b1Len - 1, b1Len, parseError);
             *status = U_IDNA_STD3_ASCII_RULES_ERROR;
@@ -133,7 +149,7 @@ int32_t internalToASCII(const UChar *src, int32_t srcLength, UChar *dest, int32_
     }
 
     int32_t reqLength;
-    if (srcIsASCII) {
+    if (scan.isASCII) {
         reqLength = b1Len;
         if (reqLength <= destCapacity) u_memmove(dest, b1, b1Len);
     } else {
@@ -158,15 +174,14 @@ int32_t internalToASCII(const UChar *src, int32_t srcLength, UChar *dest, int32_
     return u_terminateUChars(dest, destCapacity, reqLength, status);
 }
 
-int32_t internalToUnicode(const UChar *src, int32_t srcLength, UChar *dest, int32_t destCapacity,
-                          int32_t options, UStringPrepProfile *nameprep, UParseError *parseError,
-                          UErrorCode *status) {
-    if (srcLength == -1) srcLength = u_strlen(src);
+int32_t internalToUnicode(const UChar *src, int32_t srcLength, UBool srcIsASCII, UChar *dest,
+                          int32_t destCapacity, int32_t options, UStringPrepProfile *nameprep,
+                          UParseError *parseError, UErrorCode *status) {
     UErrorCode work = U_ZERO_ERROR;
     LabelBuffer b1, b2, b3;
     const UChar *prepared = src;
     int32_t preparedLength = srcLength;
-    if (!isASCII(src, srcLength)) {
+    if (!srcIsASCII) {
         int32_t namePrepOptions = (options & UIDNA_ALLOW_UNASSIGNED) ? USPREP_ALLOW_UNASSIGNED : 0;
         preparedLength = intoBuffer(b1, work, [&](UChar *d, int32_t cap, UErrorCode *s) {
             return usprep_prepare(nameprep, src, srcLength, d, cap, namePrepOptions, parseError, s);
@@ -185,7 +200,8 @@ int32_t internalToUnicode(const UChar *src, int32_t srcLength, UChar *dest, int3
         int32_t b3Len = 0;
         if (U_SUCCESS(work)) {
             b3Len = intoBuffer(b3, work, [&](UChar *d, int32_t cap, UErrorCode *s) {
-                return internalToASCII(b2.getAlias(), b2Len, d, cap, options, nameprep, parseError, s);
+                return internalToASCII(b2.getAlias(), b2Len, isASCII(b2.getAlias(), b2Len), d, cap, options,
+                                       nameprep, parseError, s);
             });
         }
         if (U_SUCCESS(work) && compareCaseInsensitiveASCII(b3.getAlias(), b3Len, prepared, preparedLength) != 0) {
@@ -208,7 +224,7 @@ int32_t internalToUnicode(const UChar *src, int32_t srcLength, UChar *dest, int3
     return copyOut(result, resultLength, dest, destCapacity, status);
 }
 
-typedef int32_t LabelFunction(const UChar *, int32_t, UChar *, int32_t, int32_t, UStringPrepProfile *,
+typedef int32_t LabelFunction(const UChar *, int32_t, UBool, UChar *, int32_t, int32_t, UStringPrepProfile *,
                               UParseError *, UErrorCode *);
 
 // Converts one label with the Nameprep profile opened for the call.
@@ -221,7 +237,9 @@ int32_t convertLabel(LabelFunction *fn, const UChar *src, int32_t srcLength, UCh
     }
     UStringPrepProfile *nameprep = usprep_openByType(USPREP_RFC3491_NAMEPREP, status);
     if (U_FAILURE(*status)) return -1;
-    int32_t length = fn(src, srcLength, dest, destCapacity, options, nameprep, parseError, status);
+    if (srcLength == -1) srcLength = u_strlen(src);
+    int32_t length = fn(src, srcLength, isASCII(src, srcLength), dest, destCapacity, options, nameprep,
+                        parseError, status);
     usprep_close(nameprep);
     return length;
 }
@@ -242,13 +260,18 @@ int32_t convertName(LabelFunction *fn, UBool toASCII, const UChar *src, int32_t 
     int32_t reqLength = 0;
     for (int32_t labelStart = 0;;) {
         int32_t labelLimit = labelStart;
-        while (labelLimit < srcLength && !isLabelSeparator(src[labelLimit])) ++labelLimit;
+        UChar ored = 0;
+        for (; labelLimit < srcLength; ++labelLimit) {
+            UChar c = src[labelLimit];
+            if (isLabelSeparator(c)) break;
+            ored |= c;
+        }
         UBool done = labelLimit == srcLength;
         if (done && labelLimit == labelStart && labelStart > 0) break;  // a trailing root dot
         UChar *labelDest = reqLength < destCapacity ? dest + reqLength : nullptr;
         int32_t labelCapacity = reqLength < destCapacity ? destCapacity - reqLength : 0;
-        int32_t labelLength = fn(src + labelStart, labelLimit - labelStart, labelDest, labelCapacity, options,
-                                 nameprep, parseError, status);
+        int32_t labelLength = fn(src + labelStart, labelLimit - labelStart, (UBool)(ored <= 0x7f), labelDest,
+                                 labelCapacity, options, nameprep, parseError, status);
         if (*status == U_BUFFER_OVERFLOW_ERROR || *status == U_STRING_NOT_TERMINATED_WARNING) {
             *status = U_ZERO_ERROR;  // only counted from here on
         }
