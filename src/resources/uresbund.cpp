@@ -11,6 +11,7 @@
 #include "foundation/invchar.h"
 #include "resources/ures_cache.h"
 #include "resources/uresimp.h"
+#include "vok/ucnv.h"
 #include "vok/uloc.h"
 #include "vok/ustring.h"
 #include "vok/ustrtrns.h"
@@ -585,10 +586,13 @@ U_CAPI UResourceBundle *U_EXPORT2 ures_openU(const UChar *myPath, const char *lo
     if (uprv_isInvariantUString(myPath, length)) {
         u_UCharsToChars(myPath, pathBuffer, length + 1);
     } else {
-        // Paths are file names: bytes in the platform's encoding, here UTF-8.
-        int32_t pathLength = 0;
-        u_strToUTF8(pathBuffer, (int32_t)sizeof(pathBuffer), &pathLength, myPath, length, status);
-        if (U_FAILURE(*status) || pathLength >= (int32_t)sizeof(pathBuffer)) {
+        // File names are in the platform's charset: the default converter's.
+        UErrorCode cnvStatus = U_ZERO_ERROR;
+        UConverter *cnv = ucnv_open(nullptr, &cnvStatus);
+        int32_t pathLength = ucnv_fromUChars(cnv, pathBuffer, (int32_t)sizeof(pathBuffer), myPath,
+                                             length, &cnvStatus);
+        ucnv_close(cnv);
+        if (U_FAILURE(cnvStatus) || pathLength >= (int32_t)sizeof(pathBuffer)) {
             *status = U_ILLEGAL_ARGUMENT_ERROR;
             return nullptr;
         }
