@@ -66,7 +66,9 @@ void exercise(UConverter *cnv) {
 // when asked and it loads); the status of the load.
 UErrorCode load(const std::vector<uint8_t> &bytes, bool convert = false) {
     uint8_t *block = new uint8_t[bytes.size() + 1];
-    memcpy(block, bytes.data(), bytes.size());
+    if (!bytes.empty()) {
+        memcpy(block, bytes.data(), bytes.size());
+    }
     UErrorCode status = U_ZERO_ERROR;
     UConverter *cnv = ucnv_MBCSOpenMemory(block, (int32_t)bytes.size(), nullptr, 0, &status);
     if (convert && cnv != nullptr) {
