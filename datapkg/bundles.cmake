@@ -7,7 +7,9 @@
 # "brkitr/<name>.res", opened with the path "vokdt48l-brkitr"), or ROOT for
 # bundles at the top of the package. Every source file is named after its
 # bundle. The tree also gets "res_index", whose table "InstalledLocales"
-# lists every bundle of the tree except root, pool and res_index itself.
+# lists the tree's locales: the bundles whose name starts with a language
+# code of two or three lower-case letters ("de", "de_AT", "haw"), so that
+# root, pool and data bundles such as "vokver" or "likelySubtags" stay out.
 # With POOL the bundles share their keys through "pool.res".
 set(VOK_BUNDLE_SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}/sources/bundles")
 
@@ -32,7 +34,7 @@ function(vok_add_bundle_tree tree)
   foreach(source IN LISTS ARG_SOURCES)
     get_filename_component(name "${source}" NAME_WE)
     list(APPEND names "${name}")
-    if(NOT name MATCHES "^(root|pool|res_index)$")
+    if(name MATCHES "^[a-z][a-z][a-z]?(_|$)")
       string(APPEND index_text "        ${name} \"\"\n")
     endif()
   endforeach()
