@@ -102,13 +102,23 @@ U_CAPI int32_t U_EXPORT2 u_strToPunycode(const UChar *src, int32_t srcLength, UC
     int32_t basicLength = destLength;
     if (basicLength > 0) put(dest, destCapacity, destLength, DELIMITER);
 
-    int32_t n = INITIAL_N, delta = 0, bias = INITIAL_BIAS;
-    for (int32_t handled = basicLength; handled < srcCPCount;) {
-        int32_t m = 0x7fffffff;
-        for (int32_t j = 0; j < srcCPCount; ++j) {
-            int32_t q = cpBuffer[j] & 0x7fffffff;
-            if (n <= q && q < m) m = q;
-        }
+    // The distinct non-basic code points in ascending order: one round each.
+    int32_t rounds[PUNYCODE_MAX_CODE_POINTS];
+    int32_t roundCount = 0;
+    for (int32_t j = 0; j < srcCPCount; ++j) {
+        int32_t q = cpBuffer[j] & 0x7fffffff;
+        if (q < INITIAL_N) continue;
+        int32_t k = roundCount;
+        while (k > 0 && rounds[k - 1] > q) --k;
+        if (k > 0 && rounds[k - 1] == q) continue;
+        memmove(rounds + k + 1, rounds + k, (size_t)(roundCount - k) * sizeof(int32_t));
+        rounds[k] = q;
+        ++roundCount;
+    }
+
+    int32_t n = INITIAL_N, delta = 0, bias = INITIAL_BIAS, handled = basicLength;
+    for (int32_t r = 0; r < roundCount; ++r) {
+        int32_t m = rounds[r];
         if (m - n > (0x7fffffff - PUNYCODE_MAX_CODE_POINTS - delta) / (handled + 1)) {
             *pErrorCode = U_INTERNAL_PROGRAM_ERROR;
             return 0;
@@ -125,8 +135,7 @@ U_CAPI int32_t U_EXPORT2 u_strToPunycode(const UChar *src, int32_t srcLength, UC
                 for (int32_t k = BASE;; k += BASE) {
                     int32_t t = threshold(k, bias);
                     if (value < t) break;
-                    put(dest, destCapacity, destLength,
-                        digitToBasic(t + (value - t) % (BASE - t), FALSE));
+                    put(dest, destCapacity, destLength, digitToBasic(t + (value - t) % (BASE - t), FALSE));
                     value = (value - t) / (BASE - t);
                 }
                 put(dest, destCapacity, destLength, digitToBasic(value, cpBuffer[j] < 0));
