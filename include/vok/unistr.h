@@ -1,4 +1,5 @@
-/*
+/**
+ * @file
  * vok: UnicodeString, the library's mutable UTF-16 string.
  *
  * Short strings (up to 15 units) live inside the object. Longer ones live in
@@ -20,132 +21,162 @@
 
 U_NAMESPACE_BEGIN
 
+/** A mutable UTF-16 string; see the file comment for storage, aliasing, bogus strings and index pinning. */
 class U_COMMON_API UnicodeString : public Replaceable {
 public:
-    /* Marks the constructor and extract forms that take invariant characters. */
+    /** Marks the constructor and extract forms that take invariant characters. */
     enum EInvariant { kInvariant };
 
+    /** An empty string. */
     UnicodeString();
-    /* Room for capacity units, filled with count times c (nothing when count <= 0). */
+    /** Room for capacity units, filled with count times c (nothing when count <= 0). */
     UnicodeString(int32_t capacity, UChar32 c, int32_t count);
+    /** A string of one unit. */
     UnicodeString(UChar ch);
-    /* One code point; a value above 0x10FFFF gives the empty string. */
+    /** One code point; a value above 0x10FFFF gives the empty string. */
     UnicodeString(UChar32 ch);
-    /* Copies of UTF-16 text; a length of -1 means NUL-terminated. */
+    /** Copies of UTF-16 text; a length of -1 means NUL-terminated. */
     UnicodeString(const UChar *text);
+    /** A copy of text[0..textLength) (-1: NUL-terminated). */
     UnicodeString(const UChar *text, int32_t textLength);
-    /*
+    /**
      * Read-only alias of caller memory, which must outlive the string. With
      * isTerminated, text[textLength] must be NUL (textLength -1 measures it).
      */
     UnicodeString(UBool isTerminated, const UChar *text, int32_t textLength);
-    /* Writable alias of a caller buffer; edits that fit stay in it. */
+    /** Writable alias of a caller buffer; edits that fit stay in it. */
     UnicodeString(UChar *buffer, int32_t buffLength, int32_t buffCapacity);
-    /* Invariant characters, one byte per unit; a negative length means NUL-terminated. */
+    /** Invariant characters, one byte per unit; a negative length means NUL-terminated. */
     UnicodeString(const char *src, int32_t length, EInvariant inv);
+    /** A copy; long contents are shared until one side changes. */
     UnicodeString(const UnicodeString &that);
+    /** A copy of src from srcStart. */
     UnicodeString(const UnicodeString &src, int32_t srcStart);
+    /** A copy of srcLength units of src from srcStart. */
     UnicodeString(const UnicodeString &src, int32_t srcStart, int32_t srcLength);
     virtual ~UnicodeString();
 
+    /** Copies srcText (a read-only alias is copied into own storage). */
     UnicodeString &operator=(const UnicodeString &srcText);
-    /* Like assignment, but shares a read-only alias instead of copying it. */
+    /** Like assignment, but shares a read-only alias instead of copying it. */
     UnicodeString &fastCopyFrom(const UnicodeString &src);
+    /** Makes the string the one unit ch. */
     UnicodeString &operator=(UChar ch) { return setTo(ch); }
+    /** Makes the string the code point ch (empty above 0x10FFFF). */
     UnicodeString &operator=(UChar32 ch) { return setTo(ch); }
 
-    /* Replaceable */
+    /** Replaceable */
     UnicodeString *clone() const override;
     void extractBetween(int32_t start, int32_t limit, UnicodeString &target) const override;
     void handleReplaceBetween(int32_t start, int32_t limit, const UnicodeString &text) override;
     void copy(int32_t start, int32_t limit, int32_t dest) override;
     UBool hasMetaData() const override;
 
-    /* Access */
+    /** Access */
     int32_t length() const { return fShortLength >= 0 ? fShortLength : fUnion.fFields.fLength; }
+    /** Whether the length is 0. */
     UBool isEmpty() const { return fShortLength == 0; }
+    /** The number of units the current storage holds without growing. */
     int32_t getCapacity() const;
+    /** Whether the string is bogus (null or failed). */
     UBool isBogus() const { return (UBool)(fFlags & kIsBogus); }
+    /** Releases the contents and makes the string bogus. */
     void setToBogus();
-    /* The unit at offset, 0xFFFF outside the string. */
+    /** The unit at offset, 0xFFFF outside the string. */
     UChar charAt(int32_t offset) const;
+    /** charAt(offset). */
     UChar operator[](int32_t offset) const { return charAt(offset); }
-    /* The code point that contains the unit at offset, 0xFFFF outside the string. */
+    /** The code point that contains the unit at offset, 0xFFFF outside the string. */
     UChar32 char32At(int32_t offset) const;
-    /* Index of the start of the code point that contains offset (pinned). */
+    /** Index of the start of the code point that contains offset (pinned). */
     int32_t getChar32Start(int32_t offset) const;
-    /* Index after the code point that contains offset - 1 (pinned). */
+    /** Index after the code point that contains offset - 1 (pinned). */
     int32_t getChar32Limit(int32_t offset) const;
-    /* Moves index by delta code points, stopping at either end. */
+    /** Moves index by delta code points, stopping at either end. */
     int32_t moveIndex32(int32_t index, int32_t delta) const;
+    /** The number of code points in [start, start + length). */
     int32_t countChar32(int32_t start = 0, int32_t length = INT32_MAX) const;
+    /** Whether [start, start + length) has more than number code points (TRUE for a negative number). */
     UBool hasMoreChar32Than(int32_t start, int32_t length, int32_t number) const;
+    /** A hash of the units; equal strings hash equally. */
     int32_t hashCode() const;
 
     /* Buffer access */
-    /* The units (not necessarily terminated); null when bogus or while a buffer is open. */
+    /** The units (not necessarily terminated); null when bogus or while a buffer is open. */
     const UChar *getBuffer() const;
-    /*
+    /**
      * A writable buffer of at least minCapacity units (-1: the current capacity)
      * holding the current contents; the length counts as 0 until releaseBuffer.
      * Every other edit is refused while the buffer is open. Null on failure.
      */
     UChar *getBuffer(int32_t minCapacity);
-    /* Closes the open buffer; newLength -1 means the units before the first NUL. */
+    /** Closes the open buffer; newLength -1 means the units before the first NUL. */
     void releaseBuffer(int32_t newLength = -1);
-    /* The units followed by a NUL; null when bogus, open, or on allocation failure. */
+    /** The units followed by a NUL; null when bogus, open, or on allocation failure. */
     const UChar *getTerminatedBuffer();
 
-    /* Copies [start, start + length) into dst at dstStart. */
+    /** Copies [start, start + length) into dst at dstStart. */
     void extract(int32_t start, int32_t length, UChar *dst, int32_t dstStart = 0) const;
+    /** Sets target to the units of [start, start + length). */
     void extract(int32_t start, int32_t length, UnicodeString &target) const;
-    /* All units under the fill-in convention; returns the length. */
+    /** All units under the fill-in convention; returns the length. */
     int32_t extract(UChar *dest, int32_t destCapacity, UErrorCode &errorCode) const;
-    /*
+    /**
      * Invariant characters of [start, start + length) into target when they fit
      * within targetCapacity; NUL-terminates when there is room; returns the length.
      */
     int32_t extract(int32_t start, int32_t length, char *target, int32_t targetCapacity,
                     EInvariant inv) const;
-    /* UTF-8 of [start, start + length), ill-formed parts as U+FFFD, under the fill-in convention. */
+    /** UTF-8 of [start, start + length), ill-formed parts as U+FFFD, under the fill-in convention. */
     int32_t toUTF8(int32_t start, int32_t length, char *target, int32_t capacity) const;
-    /* UTF-32 code points, unpaired surrogates as U+FFFD, under the fill-in convention. */
+    /** UTF-32 code points, unpaired surrogates as U+FFFD, under the fill-in convention. */
     int32_t toUTF32(UChar32 *utf32, int32_t capacity, UErrorCode &errorCode) const;
-    /* Replaces the contents by UTF-8 text (ill-formed parts as U+FFFD); bogus on failure. */
+    /** Replaces the contents by UTF-8 text (ill-formed parts as U+FFFD); bogus on failure. */
     UnicodeString &setToUTF8(const char *utf8, int32_t length);
+    /** A string from UTF-8 text (ill-formed parts as U+FFFD); bogus on failure. */
     static UnicodeString fromUTF8(const char *utf8, int32_t length);
+    /** A string from code points (length -1: NUL-terminated; invalid ones as U+FFFD). */
     static UnicodeString fromUTF32(const UChar32 *utf32, int32_t length);
-    /* A read-only alias of [start, start + length) of this string (not terminated). */
+    /** A read-only alias of [start, start + length) of this string (not terminated). */
     UnicodeString tempSubString(int32_t start = 0, int32_t length = INT32_MAX) const;
 
     /* Comparison in code unit order: -1, 0 or 1. */
+    /** Compares with text in code unit order: -1, 0 or 1 (-1 when this string is bogus). */
     int8_t compare(const UnicodeString &text) const {
         return doCompare(0, length(), text, 0, text.length());
     }
+    /** Compares [start, start + length) of this string with text. */
     int8_t compare(int32_t start, int32_t length, const UnicodeString &text) const {
         return doCompare(start, length, text, 0, text.length());
     }
+    /** Compares [start, start + length) with [srcStart, srcStart + srcLength) of srcText. */
     int8_t compare(int32_t start, int32_t length, const UnicodeString &srcText, int32_t srcStart,
                    int32_t srcLength) const {
         return doCompare(start, length, srcText, srcStart, srcLength);
     }
+    /** Compares with srcChars[0..srcLength) (-1: NUL-terminated). */
     int8_t compare(const UChar *srcChars, int32_t srcLength) const {
         return doCompare(0, length(), srcChars, 0, srcLength);
     }
+    /** Compares [start, start + length) with [srcStart, srcStart + srcLength) of srcChars. */
     int8_t compare(int32_t start, int32_t length, const UChar *srcChars, int32_t srcStart,
                    int32_t srcLength) const {
         return doCompare(start, length, srcChars, srcStart, srcLength);
     }
+    /** Compares [start, limit) of this string with [srcStart, srcLimit) of srcText. */
     int8_t compareBetween(int32_t start, int32_t limit, const UnicodeString &srcText,
                           int32_t srcStart, int32_t srcLimit) const;
     /* Comparison in code point order: supplementary code points sort after U+FFFF. */
+    /** Compares with text in code point order: -1, 0 or 1. */
     int8_t compareCodePointOrder(const UnicodeString &text) const {
         return doCompareCodePointOrder(0, length(), text, 0, text.length());
     }
+    /** Compares ranges of both strings in code point order. */
     int8_t compareCodePointOrder(int32_t start, int32_t length, const UnicodeString &srcText,
                                  int32_t srcStart, int32_t srcLength) const {
         return doCompareCodePointOrder(start, length, srcText, srcStart, srcLength);
     }
+    /** Compares with srcChars[0..srcLength) in code point order. */
     int8_t compareCodePointOrder(const UChar *srcChars, int32_t srcLength) const {
         return doCompareCodePointOrder(0, length(), srcChars, 0, srcLength);
     }
@@ -154,15 +185,23 @@ public:
      * mapping members arrive with the case mapping functions; they compare
      * through a private doCaseCompare beside doCompare.
      */
+    /** Same units (bogus strings equal only each other). */
     UBool operator==(const UnicodeString &text) const;
+    /** The negation of operator==. */
     UBool operator!=(const UnicodeString &text) const { return !operator==(text); }
+    /** compare(text) < 0. */
     UBool operator<(const UnicodeString &text) const { return compare(text) < 0; }
+    /** compare(text) > 0. */
     UBool operator>(const UnicodeString &text) const { return compare(text) > 0; }
+    /** compare(text) <= 0. */
     UBool operator<=(const UnicodeString &text) const { return compare(text) <= 0; }
+    /** compare(text) >= 0. */
     UBool operator>=(const UnicodeString &text) const { return compare(text) >= 0; }
+    /** Whether the string begins with text. */
     UBool startsWith(const UnicodeString &text) const {
         return compare(0, text.length(), text) == 0;
     }
+    /** Whether the string ends with text. */
     UBool endsWith(const UnicodeString &text) const {
         return doCompare(length() - text.length(), text.length(), text, 0, text.length()) == 0;
     }
@@ -171,127 +210,173 @@ public:
      * Searching; results index the whole string, -1 when not found. A surrogate
      * unit matches only an unpaired surrogate, and a text match never splits a pair.
      */
+    /** The first index of text at or after start; -1 when not found. */
     int32_t indexOf(const UnicodeString &text, int32_t start = 0) const {
         return indexOf(text, 0, text.length(), start, length() - start);
     }
+    /** The first index of [srcStart, srcStart + srcLength) of srcText within [start, start + length). */
     int32_t indexOf(const UnicodeString &srcText, int32_t srcStart, int32_t srcLength,
                     int32_t start, int32_t length) const;
+    /** The first index of srcChars[0..srcLength) (-1: NUL-terminated) within [start, start + length). */
     int32_t indexOf(const UChar *srcChars, int32_t srcLength, int32_t start,
                     int32_t length) const;
+    /** The first index of unit c at or after start. */
     int32_t indexOf(UChar c, int32_t start = 0) const { return doIndexOf(c, start, length() - start); }
+    /** The first index of code point c at or after start. */
     int32_t indexOf(UChar32 c, int32_t start = 0) const {
         return doIndexOf(c, start, length() - start);
     }
+    /** The first index of unit c within [start, start + length). */
     int32_t indexOf(UChar c, int32_t start, int32_t length) const {
         return doIndexOf(c, start, length);
     }
+    /** The first index of code point c within [start, start + length). */
     int32_t indexOf(UChar32 c, int32_t start, int32_t length) const {
         return doIndexOf(c, start, length);
     }
+    /** The last index of text at or after start; -1 when not found. */
     int32_t lastIndexOf(const UnicodeString &text, int32_t start = 0) const {
         return lastIndexOf(text, 0, text.length(), start, length() - start);
     }
+    /** The last index of [srcStart, srcStart + srcLength) of srcText within [start, start + length). */
     int32_t lastIndexOf(const UnicodeString &srcText, int32_t srcStart, int32_t srcLength,
                         int32_t start, int32_t length) const;
+    /** The last index of srcChars[0..srcLength) within [start, start + length). */
     int32_t lastIndexOf(const UChar *srcChars, int32_t srcLength, int32_t start,
                         int32_t length) const;
+    /** The last index of unit c at or after start. */
     int32_t lastIndexOf(UChar c, int32_t start = 0) const {
         return doLastIndexOf(c, start, length() - start);
     }
+    /** The last index of code point c at or after start. */
     int32_t lastIndexOf(UChar32 c, int32_t start = 0) const {
         return doLastIndexOf(c, start, length() - start);
     }
+    /** The last index of unit c within [start, start + length). */
     int32_t lastIndexOf(UChar c, int32_t start, int32_t length) const {
         return doLastIndexOf(c, start, length);
     }
+    /** The last index of code point c within [start, start + length). */
     int32_t lastIndexOf(UChar32 c, int32_t start, int32_t length) const {
         return doLastIndexOf(c, start, length);
     }
 
     /* Editing; every form goes through one replace operation. */
+    /** Appends srcText. */
     UnicodeString &append(const UnicodeString &srcText) {
         return doReplace(length(), 0, srcText, 0, srcText.length());
     }
+    /** Appends [srcStart, srcStart + srcLength) of srcText. */
     UnicodeString &append(const UnicodeString &srcText, int32_t srcStart, int32_t srcLength) {
         return doReplace(length(), 0, srcText, srcStart, srcLength);
     }
+    /** Appends srcChars[0..srcLength) (-1: NUL-terminated). */
     UnicodeString &append(const UChar *srcChars, int32_t srcLength) {
         return doReplace(length(), 0, srcChars, 0, srcLength);
     }
+    /** Appends one unit. */
     UnicodeString &append(UChar srcChar) { return doReplace(length(), 0, &srcChar, 0, 1); }
-    /* A value above 0x10FFFF appends nothing. */
+    /** A value above 0x10FFFF appends nothing. */
     UnicodeString &append(UChar32 srcChar);
+    /** append(srcText). */
     UnicodeString &operator+=(const UnicodeString &srcText) { return append(srcText); }
+    /** append(ch). */
     UnicodeString &operator+=(UChar ch) { return append(ch); }
+    /** append(ch). */
     UnicodeString &operator+=(UChar32 ch) { return append(ch); }
 
+    /** Inserts srcText at start. */
     UnicodeString &insert(int32_t start, const UnicodeString &srcText) {
         return doReplace(start, 0, srcText, 0, srcText.length());
     }
+    /** Inserts [srcStart, srcStart + srcLength) of srcText at start. */
     UnicodeString &insert(int32_t start, const UnicodeString &srcText, int32_t srcStart,
                           int32_t srcLength) {
         return doReplace(start, 0, srcText, srcStart, srcLength);
     }
+    /** Inserts srcChars[0..srcLength) (-1: NUL-terminated) at start. */
     UnicodeString &insert(int32_t start, const UChar *srcChars, int32_t srcLength) {
         return doReplace(start, 0, srcChars, 0, srcLength);
     }
+    /** Inserts one unit at start. */
     UnicodeString &insert(int32_t start, UChar srcChar) {
         return doReplace(start, 0, &srcChar, 0, 1);
     }
+    /** Inserts a code point at start (nothing above 0x10FFFF). */
     UnicodeString &insert(int32_t start, UChar32 srcChar) { return replace(start, 0, srcChar); }
 
+    /** Replaces [start, start + length) by srcText. */
     UnicodeString &replace(int32_t start, int32_t length, const UnicodeString &srcText) {
         return doReplace(start, length, srcText, 0, srcText.length());
     }
+    /** Replaces [start, start + length) by [srcStart, srcStart + srcLength) of srcText. */
     UnicodeString &replace(int32_t start, int32_t length, const UnicodeString &srcText,
                            int32_t srcStart, int32_t srcLength) {
         return doReplace(start, length, srcText, srcStart, srcLength);
     }
+    /** Replaces [start, start + length) by srcChars[0..srcLength). */
     UnicodeString &replace(int32_t start, int32_t length, const UChar *srcChars,
                            int32_t srcLength) {
         return doReplace(start, length, srcChars, 0, srcLength);
     }
+    /** Replaces [start, start + length) by one unit. */
     UnicodeString &replace(int32_t start, int32_t length, UChar srcChar) {
         return doReplace(start, length, &srcChar, 0, 1);
     }
+    /** Replaces [start, start + length) by the code point srcChar (nothing above 0x10FFFF). */
     UnicodeString &replace(int32_t start, int32_t length, UChar32 srcChar);
+    /** Replaces [start, limit) by srcText. */
     UnicodeString &replaceBetween(int32_t start, int32_t limit, const UnicodeString &srcText);
 
-    /* Replaces each occurrence of oldText within [start, start + length) by newText. */
+    /** Replaces each occurrence of oldText within [start, start + length) by newText. */
     UnicodeString &findAndReplace(const UnicodeString &oldText, const UnicodeString &newText) {
         return findAndReplace(0, length(), oldText, 0, oldText.length(), newText, 0,
                               newText.length());
     }
+    /** Within [start, start + length), replaces each occurrence of a range of oldText by a range of newText. */
     UnicodeString &findAndReplace(int32_t start, int32_t length, const UnicodeString &oldText,
                                   int32_t oldStart, int32_t oldLength,
                                   const UnicodeString &newText, int32_t newStart,
                                   int32_t newLength);
 
-    /* Removes everything; a bogus or read-only string becomes an empty short string. */
+    /** Removes everything; a bogus or read-only string becomes an empty short string. */
     UnicodeString &remove();
+    /** Removes [start, start + length). */
     UnicodeString &remove(int32_t start, int32_t length = INT32_MAX);
+    /** Removes [start, limit). */
     UnicodeString &removeBetween(int32_t start, int32_t limit = INT32_MAX);
-    /* Keeps only [start, limit). */
+    /** Keeps only [start, limit). */
     UnicodeString &retainBetween(int32_t start, int32_t limit = INT32_MAX);
-    /* Shortens to targetLength; returns whether anything was cut. */
+    /** Shortens to targetLength; returns whether anything was cut. */
     UBool truncate(int32_t targetLength);
-    /* Stores c at the offset pinned to [0, length() - 1]; an empty string is unchanged. */
+    /** Stores c at the offset pinned to [0, length() - 1]; an empty string is unchanged. */
     UnicodeString &setCharAt(int32_t offset, UChar c);
 
+    /** Copies srcText, as operator=. */
     UnicodeString &setTo(const UnicodeString &srcText) { return copyFrom(srcText); }
+    /** Copies srcText from srcStart. */
     UnicodeString &setTo(const UnicodeString &srcText, int32_t srcStart);
+    /** Copies srcLength units of srcText from srcStart. */
     UnicodeString &setTo(const UnicodeString &srcText, int32_t srcStart, int32_t srcLength);
+    /** Copies srcChars[0..srcLength) (-1: NUL-terminated). */
     UnicodeString &setTo(const UChar *srcChars, int32_t srcLength);
+    /** Makes the string the one unit srcChar. */
     UnicodeString &setTo(UChar srcChar);
+    /** Makes the string the code point srcChar (empty above 0x10FFFF). */
     UnicodeString &setTo(UChar32 srcChar);
-    /* Read-only and writable aliases, as the constructors; refused while a buffer is open. */
+    /** Read-only and writable aliases, as the constructors; refused while a buffer is open. */
     UnicodeString &setTo(UBool isTerminated, const UChar *text, int32_t textLength);
+    /** Makes the string a writable alias of buffer, as that constructor does. */
     UnicodeString &setTo(UChar *buffer, int32_t buffLength, int32_t buffCapacity);
 
     /* Utilities */
+    /** Reverses the code points of the whole string (surrogate pairs stay in order). */
     UnicodeString &reverse() { return doReverse(0, length()); }
+    /** Reverses the code points of [start, start + length). */
     UnicodeString &reverse(int32_t start, int32_t length) { return doReverse(start, length); }
+    /** Prepends padChar up to targetLength units; returns whether anything was added. */
     UBool padLeading(int32_t targetLength, UChar padChar = 0x0020);
+    /** Appends padChar up to targetLength units; returns whether anything was added. */
     UBool padTrailing(int32_t targetLength, UChar padChar = 0x0020);
 
     UOBJECT_DECLARE_RTTI()
@@ -339,7 +424,7 @@ private:
                              int32_t srcStart, int32_t srcLength);
     UnicodeString &doReverse(int32_t start, int32_t length);
 
-    /*
+    /**
      * Makes the buffer private, writable and at least newCapacity units large
      * (-1: the current capacity), allocating growCapacity when it must
      * reallocate. An old shared buffer whose count drops to zero is freed, or
@@ -382,19 +467,19 @@ private:
         struct {
             UChar *fArray;
             int32_t fCapacity;
-            int32_t fLength; /* used when fShortLength is -1 (length >= 128) */
+            int32_t fLength; /**< used when fShortLength is -1 (length >= 128) */
         } fFields;
     } fUnion;
     int8_t fShortLength;
     uint8_t fFlags;
 };
 
-/* A new string holding s1 followed by s2. */
+/** A new string holding s1 followed by s2. */
 U_COMMON_API UnicodeString operator+(const UnicodeString &s1, const UnicodeString &s2);
 
 U_NAMESPACE_END
 
-/* A read-only alias of a UTF-16 literal: UNICODE_STRING_SIMPLE("abc"). */
+/** A read-only alias of a UTF-16 literal: UNICODE_STRING_SIMPLE("abc"). */
 #define UNICODE_STRING(s, cs) U_NAMESPACE_QUALIFIER UnicodeString(TRUE, u##s, cs)
 #define UNICODE_STRING_SIMPLE(s) U_NAMESPACE_QUALIFIER UnicodeString(TRUE, u##s, -1)
 
