@@ -109,7 +109,7 @@ U_CAPI void U_EXPORT2 uset_applyIntPropertyValue(USet *set, UProperty prop, int3
                                                  UErrorCode *ec);
 /**
  * Replaces the contents by the code points whose property named prop has
- * the value named value, as \p{prop=value} in a pattern; with an empty
+ * the value named value, as \\p{prop=value} in a pattern; with an empty
  * value, prop names a binary property, a general category or a script.
  * U_ILLEGAL_ARGUMENT_ERROR for unknown names.
  */
