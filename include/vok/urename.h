@@ -336,6 +336,7 @@
 #define ucnv_setSubstChars                       ucnv_setSubstChars_48_48_qmx
 #define ucnv_setSubstString                      ucnv_setSubstString_48_48_qmx
 #define ucnv_setToUCallBack                      ucnv_setToUCallBack_48_48_qmx
+#define ucnv_swap                                ucnv_swap_48_48_qmx
 #define ucnv_toAlgorithmic                       ucnv_toAlgorithmic_48_48_qmx
 #define ucnv_toUChars                            ucnv_toUChars_48_48_qmx
 #define ucnv_toUCountPending                     ucnv_toUCountPending_48_48_qmx

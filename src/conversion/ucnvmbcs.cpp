@@ -999,6 +999,45 @@ UChar32 finalResult(const UConverterMBCSTable *t, int32_t entry, uint32_t offset
     }
 }
 
+// Characters from state 0 without offsets: single bytes with direct round
+// trips, and two-byte sequences whose code unit is in the table, until
+// anything else (which the general loop takes).
+void fastToU(const UConverterMBCSTable *t, const int32_t (*stateTable)[256],
+             const uint8_t **pSource, const uint8_t *sourceLimit, UChar **pTarget,
+             const UChar *targetLimit) {
+    const uint8_t *source = *pSource;
+    UChar *target = *pTarget;
+    const int32_t *row = stateTable[0];
+    const uint16_t *units = t->unicodeCodeUnits;
+    size_t room = (size_t)(targetLimit - target);
+    const uint8_t *end = (size_t)(sourceLimit - source) < room ? sourceLimit : source + room;
+    // Final entries with next state 0 and a direct 16-bit result, or the
+    // 16-bit result from the code units.
+    constexpr uint32_t kDirect = 0x800, kUnits = 0x800 | MBCS_STATE_VALID_16;
+    while (source < end) {
+        int32_t entry = row[*source];
+        if (((uint32_t)entry >> 20) == kDirect) {
+            *target++ = (UChar)entry;
+            ++source;
+            continue;
+        }
+        if (entry >= 0 && source + 1 < sourceLimit) {
+            int32_t trail = stateTable[MBCS_ENTRY_STATE(entry)][source[1]];
+            if (((uint32_t)trail >> 20) == kUnits) {
+                UChar u = units[MBCS_ENTRY_TRANSITION_OFFSET(entry) + (uint16_t)trail];
+                if (u < 0xfffe) {
+                    *target++ = u;
+                    source += 2;
+                    continue;
+                }
+            }
+        }
+        break;
+    }
+    *pSource = source;
+    *pTarget = target;
+}
+
 void MBCSToUnicode(UConverterToUArgs *pArgs, UErrorCode *pErrorCode) {
     UConverter *cnv = pArgs->converter;
     const UConverterMBCSTable *t = cnv->sharedData->mbcs;
@@ -1038,6 +1077,9 @@ void MBCSToUnicode(UConverterToUArgs *pArgs, UErrorCode *pErrorCode) {
         if (target >= targetLimit) {
             *pErrorCode = U_BUFFER_OVERFLOW_ERROR;
             break;
+        }
+        if (byteIndex == 0 && state == 0 && offsets == nullptr) {
+            fastToU(t, stateTable, &source, sourceLimit, &target, targetLimit);
         }
         if (byteIndex == 0) {
             // Single bytes with direct results.
@@ -1167,6 +1209,63 @@ void MBCSToUnicode(UConverterToUArgs *pArgs, UErrorCode *pErrorCode) {
 // ---------------------------------------------------------------------------
 // fromUnicode.
 
+// BMP round trips of single-byte and two-byte tables without offsets, until
+// anything else (which the general loop takes).
+void fastFromU(const UConverterMBCSTable *t, const uint8_t *results, uint32_t ascii,
+               const UChar **pSource, const UChar *sourceLimit, char **pTarget,
+               const char *targetLimit) {
+    const UChar *source = *pSource;
+    char *target = *pTarget;
+    const uint16_t *stages = t->fromUnicodeStages;
+    const uint16_t *stage3 = (const uint16_t *)results;
+    if (t->outputType == MBCS_OUTPUT_1) {
+        while (source < sourceLimit && target < targetLimit) {
+            UChar c = *source;
+            if (c <= 0x7f && (ascii & ((uint32_t)1 << (c >> 2))) != 0) {
+                *target++ = (char)c;
+                ++source;
+                continue;
+            }
+            uint16_t v = stage3[stages[stage2Index(stages, c)] + (c & 0xf)];
+            if (v < 0xf00) {
+                break;  // fallbacks, one-way and unmapped: the general loop
+            }
+            *target++ = (char)v;
+            ++source;
+        }
+    } else {
+        const uint32_t *stage2 = (const uint32_t *)stages;
+        while (source < sourceLimit && target < targetLimit) {
+            UChar c = *source;
+            if (c <= 0x7f && (ascii & ((uint32_t)1 << (c >> 2))) != 0) {
+                *target++ = (char)c;
+                ++source;
+                continue;
+            }
+            if (U16_IS_SURROGATE(c)) {
+                break;
+            }
+            uint32_t st2 = stage2[stage2Index(stages, c)];
+            if ((st2 & ((uint32_t)1 << (16 + (c & 0xf)))) == 0) {
+                break;
+            }
+            uint16_t v = stage3[(st2 & 0xffff) * 16 + (c & 0xf)];
+            if (v <= 0xff) {
+                *target++ = (char)v;
+            } else if (targetLimit - target >= 2) {
+                target[0] = (char)(v >> 8);
+                target[1] = (char)v;
+                target += 2;
+            } else {
+                break;
+            }
+            ++source;
+        }
+    }
+    *pSource = source;
+    *pTarget = target;
+}
+
 void MBCSFromUnicode(UConverterFromUArgs *pArgs, UErrorCode *pErrorCode) {
     UConverter *cnv = pArgs->converter;
     const UConverterMBCSTable *t = cnv->sharedData->mbcs;
@@ -1193,8 +1292,13 @@ void MBCSFromUnicode(UConverterFromUArgs *pArgs, UErrorCode *pErrorCode) {
     UChar32 c = cnv->fromUChar32;
     int32_t sourceIndex = c != 0 ? -1 : 0;
     cnv->fromUChar32 = 0;
+    const bool fast = offsets == nullptr && !cnv->useFallback &&
+                      (t->outputType == MBCS_OUTPUT_1 || t->outputType == MBCS_OUTPUT_2);
 
     for (;;) {
+        if (c == 0 && fast) {
+            fastFromU(t, bytes, ascii, &source, sourceLimit, &target, targetLimit);
+        }
         if (c == 0) {
             if (source >= sourceLimit) {
                 break;

@@ -6,6 +6,7 @@
 
 #include "conversion/ucnv_bld.h"
 #include "conversion/ucnv_cnv.h"
+#include "data/udataswp.h"
 #include "vok/utypes.h"
 
 /* State table entries. */
@@ -168,5 +169,13 @@ U_CAPI void U_EXPORT2 ucnv_MBCSToUnicodeWithOffsets(UConverterToUArgs *pArgs,
                                                     UErrorCode *pErrorCode);
 U_CAPI void U_EXPORT2 ucnv_MBCSFromUnicodeWithOffsets(UConverterFromUArgs *pArgs,
                                                       UErrorCode *pErrorCode);
+
+/*
+ * Swaps a "cnv" item (data header included) to the swapper's output byte
+ * order and charset family; length -1 only measures. Returns the item's
+ * length. In and out may be the same buffer.
+ */
+U_CAPI int32_t U_EXPORT2 ucnv_swap(const UDataSwapper *ds, const void *inData, int32_t length,
+                                   void *outData, UErrorCode *pErrorCode);
 
 #endif

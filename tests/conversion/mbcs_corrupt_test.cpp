@@ -1,7 +1,8 @@
-// Damaged "cnv" items: every offset, count and index of the tables and of
+// "cnv" items as bytes: every offset, count and index of the tables and of
 // their extension tables is checked at load, cyclic section graphs are
-// rejected, and cut or scrambled items either fail to load or convert
-// without touching memory outside the item (run under ASan).
+// rejected, cut or scrambled items either fail to load or convert without
+// touching memory outside the item (run under ASan), and ucnv_swap takes
+// items to other byte orders and charset families and back.
 #include <string.h>
 
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "conversion/ucnv_ext.h"
 #include "conversion/ucnvmbcs.h"
+#include "data/udataswp.h"
 #include "vok/ucnv.h"
 #include "vok/udata.h"
 #include "vok/uset.h"
@@ -214,6 +216,53 @@ TEST(DamagedTables, CutAndScrambledItemsAreSafe) {
             }
             load(damaged, true);
         }
+    }
+}
+
+// Every item swapped to big-endian, then to big-endian EBCDIC, then back
+// (once in place) is the same bytes; a swapped item still loads and converts
+// after swapping back; measuring gives the length; other data is refused.
+TEST(SwappedTables, RoundTripThroughOtherPlatforms) {
+    for (const char *name : {"windows-1252", "Windows-31J", "EUC-JP", "GB18030", "EUC-KR", "IBM939",
+                             "TSCII", "windows-1252-bestfit"}) {
+        std::vector<uint8_t> payload = payloadOf(name);
+        UErrorCode status = U_ZERO_ERROR;
+        UDataMemory *item = udata_open(nullptr, "cnv", name, &status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        const uint8_t *raw = (const uint8_t *)udata_getRawMemory(item);
+        uint16_t headerSize;
+        memcpy(&headerSize, raw, 2);
+        std::vector<uint8_t> original(raw, raw + headerSize + payload.size());
+        udata_close(item);
+
+        UDataSwapper *toBE = udata_openSwapper(FALSE, U_ASCII_FAMILY, TRUE, U_ASCII_FAMILY, &status);
+        UDataSwapper *toEBCDIC = udata_openSwapper(TRUE, U_ASCII_FAMILY, TRUE, U_EBCDIC_FAMILY, &status);
+        UDataSwapper *back = udata_openSwapper(TRUE, U_EBCDIC_FAMILY, FALSE, U_ASCII_FAMILY, &status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        int32_t length = ucnv_swap(toBE, original.data(), -1, nullptr, &status);
+        ASSERT_TRUE(U_SUCCESS(status)) << name << ": " << u_errorName(status);
+        EXPECT_EQ(length, (int32_t)original.size()) << name;
+        std::vector<uint8_t> be(original.size()), ebcdic(original.size());
+        EXPECT_EQ(ucnv_swap(toBE, original.data(), length, be.data(), &status), length);
+        EXPECT_NE(be, original) << name;
+        EXPECT_EQ(ucnv_swap(toEBCDIC, be.data(), length, ebcdic.data(), &status), length);
+        EXPECT_EQ(ucnv_swap(back, ebcdic.data(), length, ebcdic.data(), &status), length);
+        ASSERT_TRUE(U_SUCCESS(status)) << name << ": " << u_errorName(status);
+        EXPECT_TRUE(ebcdic == original) << name << ": the round trip changed the item";
+
+        // Too short, and not a conversion table.
+        status = U_ZERO_ERROR;
+        ucnv_swap(toBE, original.data(), headerSize + 120, be.data(), &status);
+        EXPECT_EQ(status, U_INDEX_OUTOFBOUNDS_ERROR) << name;
+        std::vector<uint8_t> other = original;
+        memcpy(other.data() + 4 + 8, "Nrm2", 4);  // the data format
+        status = U_ZERO_ERROR;
+        ucnv_swap(toBE, other.data(), length, be.data(), &status);
+        EXPECT_EQ(status, U_UNSUPPORTED_ERROR) << name;
+        udata_closeSwapper(toBE);
+        udata_closeSwapper(toEBCDIC);
+        udata_closeSwapper(back);
+        EXPECT_EQ(load(payload), U_ZERO_ERROR);
     }
 }
 
