@@ -64,11 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         UDataSwapper *ds = udata_openSwapperForInputData(image.get(), (int32_t)size, outBig,
                                                          U_CHARSET_FAMILY, &status);
         if (U_FAILURE(status)) continue;
-        int32_t length = ucnvsel_swap(ds, image.get(), -1, nullptr, &status);
-        if (U_SUCCESS(status) && length <= (int32_t)size) {
-            std::unique_ptr<uint8_t[]> out(new uint8_t[(size_t)length]);
-            ucnvsel_swap(ds, image.get(), length, out.get(), &status);
-        }
+        // Length -1 trusts the image, so the fuzzed one is always given its size.
+        std::unique_ptr<uint8_t[]> out(new uint8_t[size]);
+        int32_t length = ucnvsel_swap(ds, image.get(), (int32_t)size, out.get(), &status);
+        require(U_FAILURE(status) || (length > 0 && length <= (int32_t)size));
         udata_closeSwapper(ds);
     }
     return 0;

@@ -17,6 +17,11 @@
 
 U_NAMESPACE_USE
 
+/* Built-in charsets whose shared data the charset files of later kinds define. */
+U_CDECL_BEGIN
+extern const UConverterShared _ISCIIData;
+U_CDECL_END
+
 namespace {
 
 // The built-in charsets: the shared data of each kind that needs no data item.
@@ -40,6 +45,7 @@ const BuiltInCharset builtInCharsets[] = {
     {UCNV_IMAP_MAILBOX, &_IMAPData},
     {UCNV_SCSU, &_SCSUData},
     {UCNV_BOCU1, &_Bocu1Data},
+    {UCNV_ISCII, &_ISCIIData},
 };
 
 const UConverterShared *builtInSharedData(int32_t type) {
