@@ -289,17 +289,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Result encodedCut = encode(cnv, units.data(), units.size(), &random);
     if (ucnv_getType(cnv) == UCNV_SCSU) {
         // The SCSU encoder chooses windows by what it sees ahead, so cuts may
-        // change its bytes but not what they decode to. (Its substitution
-        // bytes are single-byte mode bytes, so substituted text is left out.)
+        // change its bytes but not what they decode to.
         require(encodedWhole.status == encodedCut.status);
-        if (callbacks.fromU != UCNV_FROM_U_CALLBACK_SUBSTITUTE) {
-            std::vector<char> a(encodedWhole.out.begin(), encodedWhole.out.end());
-            std::vector<char> b(encodedCut.out.begin(), encodedCut.out.end());
-            ucnv_resetToUnicode(cnv);
-            Result decodedWhole = decode(cnv, a.data(), a.size(), nullptr);
-            ucnv_resetToUnicode(cnv);
-            require(same(decodedWhole, decode(cnv, b.data(), b.size(), nullptr)));
-        }
+        std::vector<char> a(encodedWhole.out.begin(), encodedWhole.out.end());
+        std::vector<char> b(encodedCut.out.begin(), encodedCut.out.end());
+        ucnv_resetToUnicode(cnv);
+        Result decodedWhole = decode(cnv, a.data(), a.size(), nullptr);
+        ucnv_resetToUnicode(cnv);
+        require(same(decodedWhole, decode(cnv, b.data(), b.size(), nullptr)));
     } else {
         require(same(encodedWhole, encodedCut));
     }

@@ -5,6 +5,7 @@
 
 #include "conversion/ucnv_cnv.h"
 #include "foundation/cmemory.h"
+#include "vok/ucnv_cb.h"
 #include "vok/utf.h"
 #include "vok/utf16.h"
 
@@ -625,10 +626,27 @@ void fromUnicode(UConverterFromUArgs *args, UErrorCode *err) {
     args->offsets = offsets;
 }
 
+// The substitution bytes are single-byte-mode bytes (SQU U+FFFD by default):
+// in Unicode mode the encoder first returns to single-byte mode in its
+// current window, or the bytes would be read as UTF-16 and garble the text.
+void writeSub(UConverterFromUArgs *args, int32_t offsetIndex, UErrorCode *err) {
+    UConverter *cnv = args->converter;
+    SCSUData *scsu = dataOf(cnv);
+    char buffer[1 + INT8_MAX];
+    int32_t length = 0;
+    if (!scsu->fromUIsSingleByteMode) {
+        scsu->fromUIsSingleByteMode = TRUE;
+        buffer[length++] = (char)(UC0 + scsu->fromUDynamicWindow);
+    }
+    memcpy(buffer + length, cnv->substPtr, (size_t)cnv->substLength);
+    length += cnv->substLength;
+    ucnv_cbFromUWriteBytes(args, buffer, length, offsetIndex, err);
+}
+
 const UConverterOps _SCSUImpl = {
     UCNV_SCSU, nullptr,   nullptr,     open,        close,   reset,
     toUnicode, toUnicode, fromUnicode, fromUnicode, nullptr, nullptr,
-    getName,   nullptr,   safeClone,   ucnv_getCompleteUnicodeSet, nullptr, nullptr};
+    getName,   writeSub,  safeClone,   ucnv_getCompleteUnicodeSet, nullptr, nullptr};
 
 const UConverterStaticInfo _SCSUStaticData = {
     sizeof(UConverterStaticInfo), "SCSU", 1212, UCNV_QTV, UCNV_SCSU, 1, 3,

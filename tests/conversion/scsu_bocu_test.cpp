@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 #include <random>
@@ -169,6 +170,41 @@ TEST(SCSUAndBOCU1, IllFormedBytesReachTheCallback) {
             EXPECT_EQ(U_ILLEGAL_CHAR_FOUND, out.status) << name;
             ucnv_close(cnv);
         }
+    }
+}
+
+TEST(SCSU, SubstitutionDecodesInEitherMode) {
+    // The substitution bytes are single-byte-mode bytes; written while the
+    // encoder is in Unicode mode (after CJK text) they must not be read as
+    // UTF-16 units.
+    struct Case {
+        const char16_t *text;
+        const char *substChars;  // null: the charset's own (U+FFFD)
+        const char16_t *decoded;
+    };
+    const Case cases[] = {
+        {u"\u4e00\u4e8c\u4e09\u56db\xdc00\u4e94\u516d", nullptr,
+         u"\u4e00\u4e8c\u4e09\u56db\ufffd\u4e94\u516d"},
+        {u"abc\xdc00" u"def", nullptr, u"abc\ufffd" u"def"},
+        {u"\u4e00\u4e8c\u4e09\xdc00\u4e94", "?", u"\u4e00\u4e8c\u4e09?\u4e94"},
+        {u"\u4e00\u4e8c\xdc00\xdc00x\u4e09", nullptr, u"\u4e00\u4e8c\ufffd\ufffdx\u4e09"},
+    };
+    for (const Case &c : cases) {
+        UErrorCode status = U_ZERO_ERROR;
+        UConverter *cnv = openOrFail("SCSU");
+        if (c.substChars != nullptr) {
+            ucnv_setSubstChars(cnv, c.substChars, (int8_t)strlen(c.substChars), &status);
+        }
+        std::u16string text(c.text);
+        char bytes[64];
+        int32_t length = ucnv_fromUChars(cnv, bytes, (int32_t)sizeof(bytes), (const UChar *)text.data(),
+                                         (int32_t)text.size(), &status);
+        UChar decoded[64];
+        int32_t decodedLength = ucnv_toUChars(cnv, decoded, 64, bytes, length, &status);
+        ucnv_close(cnv);
+        ASSERT_EQ(U_ZERO_ERROR, status);
+        EXPECT_TRUE(std::u16string((const char16_t *)decoded, (size_t)decodedLength) == c.decoded)
+            << hex(std::string(bytes, (size_t)length));
     }
 }
 
