@@ -68,4 +68,15 @@ endfunction()
 # The data version ("vokver") and the marker of the standard data ("vokstd").
 vok_add_bundle_tree(ROOT SOURCES
     "${VOK_BUNDLE_SOURCE_DIR}/vokver.txt"
-    "${VOK_BUNDLE_SOURCE_DIR}/vokstd.txt")
+    "${VOK_BUNDLE_SOURCE_DIR}/vokstd.txt"
+    "${VOK_BUNDLE_SOURCE_DIR}/keyTypeData.txt"
+    "${VOK_BUNDLE_SOURCE_DIR}/likelySubtags.txt")
+
+# keyTypeData and likelySubtags are generated from CLDR; the committed
+# sources must match what the import script derives from it.
+if(EXISTS "${VOK_PUBLISHED_DATA_DIR}/cldr-22.1/common/bcp47/collation.xml")
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME locale_bundle_sources_are_current
+           COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/tools/import/locales.py"
+                   "${VOK_PUBLISHED_DATA_DIR}/cldr-22.1" --check)
+endif()

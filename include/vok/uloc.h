@@ -93,6 +93,22 @@ U_CAPI int32_t U_EXPORT2 uloc_setKeywordValue(const char *keywordName, const cha
                                               char *buffer, int32_t bufferCapacity,
                                               UErrorCode *status);
 
+/*
+ * BCP 47 language tags. uloc_forLanguageTag converts a tag into a locale ID
+ * and stores in *parsedLength (when not null) how many characters of the tag
+ * were used; it reports no syntax errors, a bad subtag only ends the part
+ * converted. uloc_toLanguageTag writes a locale ID as a tag; with strict set
+ * every ill-formed piece is U_ILLEGAL_ARGUMENT_ERROR, otherwise it is left
+ * out ("und" stands for a missing or bad language). Both return the full
+ * length and follow the preflighting convention.
+ */
+U_CAPI int32_t U_EXPORT2 uloc_forLanguageTag(const char *langtag, char *localeID,
+                                             int32_t localeIDCapacity, int32_t *parsedLength,
+                                             UErrorCode *status);
+U_CAPI int32_t U_EXPORT2 uloc_toLanguageTag(const char *localeID, char *langtag,
+                                            int32_t langtagCapacity, UBool strict,
+                                            UErrorCode *status);
+
 /* The default locale's ID, and setting it (null: back to the platform's). */
 U_CAPI const char *U_EXPORT2 uloc_getDefault(void);
 U_CAPI void U_EXPORT2 uloc_setDefault(const char *localeID, UErrorCode *status);

@@ -476,6 +476,7 @@
 #define uloc_acceptLanguage                      uloc_acceptLanguage_48_48_qmx
 #define uloc_acceptLanguageFromHTTP              uloc_acceptLanguageFromHTTP_48_48_qmx
 #define uloc_canonicalize                        uloc_canonicalize_48_48_qmx
+#define uloc_forLanguageTag                      uloc_forLanguageTag_48_48_qmx
 #define uloc_getBaseName                         uloc_getBaseName_48_48_qmx
 #define uloc_getCountry                          uloc_getCountry_48_48_qmx
 #define uloc_getCurrentCountryID                 uloc_getCurrentCountryID_48_48_qmx
@@ -497,6 +498,7 @@
 #define uloc_openKeywords                        uloc_openKeywords_48_48_qmx
 #define uloc_setDefault                          uloc_setDefault_48_48_qmx
 #define uloc_setKeywordValue                     uloc_setKeywordValue_48_48_qmx
+#define uloc_toLanguageTag                       uloc_toLanguageTag_48_48_qmx
 #define ulocimp_forLanguageTag                   ulocimp_forLanguageTag_48_48_qmx
 #define ulocimp_getCountry                       ulocimp_getCountry_48_48_qmx
 #define ulocimp_getLanguage                      ulocimp_getLanguage_48_48_qmx

@@ -32,8 +32,8 @@ U_CAPI int32_t U_EXPORT2 ulocimp_getCountry(const char *localeID, char *country,
 /*
  * Converts an ID written as a language tag ("en-u-co-phonebk") into a locale
  * ID in localeID and returns its length; 0 means "not converted, use the
- * text as it is". Language tags are not converted yet: this returns 0 for
- * every input, so such IDs are parsed as plain locale IDs.
+ * text as it is" (nothing of it is a tag, or it is "i-default", which the
+ * ID parser resolves to the default locale).
  */
 U_CAPI int32_t U_EXPORT2 ulocimp_forLanguageTag(const char *langtag, char *localeID,
                                                 int32_t localeIDCapacity, UErrorCode *status);

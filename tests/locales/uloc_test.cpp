@@ -99,7 +99,7 @@ const NameCase kNameCases[] = {
     {"nb_NO_NY", "nb_NO_NY", "nn_NO", "nb_NO_NY"},
     {"ja_JP_TRADITIONAL", "ja_JP_TRADITIONAL", "ja_JP@calendar=japanese", "ja_JP_TRADITIONAL"},
     {"hi__DIRECT", "hi__DIRECT", "hi@collation=direct", "hi__DIRECT"},
-    {"x-klingon", "x-klingon", "x-klingon", "x-klingon"},
+    {"x-klingon", "@x=klingon", "@x=klingon", ""},  // a language tag
     {"I_mingo", "i-mingo", "i-mingo", "i-mingo"},
     // Three-letter codes become two-letter ones where there is one.
     {"deu_DEU", "de_DE", "de_DE", "de_DE"},
@@ -256,9 +256,9 @@ TEST(LocaleID, StatusAndArguments) {
     EXPECT_EQ(call(uloc_getName, "en@a=1;b", U_INVALID_FORMAT_ERROR), "<U_INVALID_FORMAT_ERROR>");
 }
 
-TEST(LocaleID, LanguageTagsAreReadAsLocaleIDs) {
-    // Until language tags are converted, such IDs are parsed as locale IDs.
-    EXPECT_EQ(call(uloc_getName, "en-u-co-phonebk"), "en_U_CO_PHONEBK");
+TEST(LocaleID, LanguageTagsAreConverted) {
+    // IDs written as language tags are converted first.
+    EXPECT_EQ(call(uloc_getName, "en-u-co-phonebk"), "en@collation=phonebook");
 }
 
 // Keywords
