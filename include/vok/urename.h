@@ -259,6 +259,7 @@
 #define ucln_common_registerCleanup              ucln_common_registerCleanup_48_48_qmx
 #define ucln_lib_cleanup                         ucln_lib_cleanup_48_48_qmx
 #define ucln_registerCleanup                     ucln_registerCleanup_48_48_qmx
+#define ucnv_DBCSFromUTF8                        ucnv_DBCSFromUTF8_48_48_qmx
 #define ucnv_MBCSFromUChar32                     ucnv_MBCSFromUChar32_48_48_qmx
 #define ucnv_MBCSFromUnicodeWithOffsets          ucnv_MBCSFromUnicodeWithOffsets_48_48_qmx
 #define ucnv_MBCSGetFilteredUnicodeSetForUnicode ucnv_MBCSGetFilteredUnicodeSetForUnicode_48_48_qmx
@@ -271,6 +272,7 @@
 #define ucnv_MBCSOpenMemory                      ucnv_MBCSOpenMemory_48_48_qmx
 #define ucnv_MBCSSimpleGetNextUChar              ucnv_MBCSSimpleGetNextUChar_48_48_qmx
 #define ucnv_MBCSToUnicodeWithOffsets            ucnv_MBCSToUnicodeWithOffsets_48_48_qmx
+#define ucnv_SBCSFromUTF8                        ucnv_SBCSFromUTF8_48_48_qmx
 #define ucnv_cbFromUWriteBytes                   ucnv_cbFromUWriteBytes_48_48_qmx
 #define ucnv_cbFromUWriteSub                     ucnv_cbFromUWriteSub_48_48_qmx
 #define ucnv_cbFromUWriteUChars                  ucnv_cbFromUWriteUChars_48_48_qmx

@@ -11,6 +11,7 @@
 #include "conversion/ucnv_bld.h"
 #include "conversion/ucnv_cnv.h"
 #include "conversion/ucnv_ext.h"
+#include "conversion/ucnv_u8.h"
 #include "conversion/ucnvmbcs.h"
 #include "data/udatamem.h"
 #include "foundation/cmemory.h"
@@ -359,6 +360,16 @@ ShiftBytes shiftBytes(uint32_t options) {
 void MBCSUnload(UConverterShared *shared);
 void rebuildStage3(UConverterMBCSTable *t);
 
+// Single-byte and two-byte tables also convert from UTF-8 directly.
+void selectImpl(UConverterShared *shared) {
+    uint8_t type = shared->mbcs->outputType;
+    if (type == MBCS_OUTPUT_1) {
+        shared->impl = &_SBCSUTF8Impl;
+    } else if (type == MBCS_OUTPUT_2) {
+        shared->impl = &_DBCSUTF8Impl;
+    }
+}
+
 // The checks and the in-memory record for the tables after the static data
 // header (raw, available bytes).
 void loadTables(UConverterShared *shared, UConverterLoadRequest *pArgs, const uint8_t *raw,
@@ -507,6 +518,7 @@ void loadTables(UConverterShared *shared, UConverterLoadRequest *pArgs, const ui
         if (t->outputType == MBCS_OUTPUT_DBCS_ONLY) {
             t->asciiRoundtrips = 0;
         }
+        selectImpl(shared);
         return;
     }
 
@@ -602,6 +614,7 @@ void loadTables(UConverterShared *shared, UConverterLoadRequest *pArgs, const ui
     if (t->outputType == MBCS_OUTPUT_2_SISO) {
         t->asciiRoundtrips = 0;
     }
+    selectImpl(shared);
 }
 
 // The length that the headers of a payload declare: the end of the
@@ -1616,6 +1629,86 @@ U_CAPI UConverterKind U_EXPORT2 ucnv_MBCSGetType(const UConverter *converter) {
     return UCNV_MBCS;
 }
 
+namespace {
+
+// UTF-8 straight into a single-byte or two-byte table for ucnv_convertEx:
+// well-formed sequences whose code points the base table maps. Anything
+// else (an incomplete or malformed sequence, an unmapped code point, a
+// pending partial match) asks the driver with U_USING_DEFAULT_WARNING to take
+// it through the pivot, where the extension table, GB 18030 and the
+// callbacks apply as in fromUnicode.
+void fromUTF8(UConverterFromUArgs *pFromUArgs, UConverterToUArgs *pToUArgs, UErrorCode *err) {
+    UConverter *cnv = pFromUArgs->converter;
+    UConverter *utf8 = pToUArgs->converter;
+    const UConverterMBCSTable *t = cnv->sharedData->mbcs;
+    const uint8_t *s = (const uint8_t *)pToUArgs->source;
+    const uint8_t *const limit = (const uint8_t *)pToUArgs->sourceLimit;
+    char *target = pFromUArgs->target;
+    const char *const targetLimit = pFromUArgs->targetLimit;
+    if (utf8->toULength > 0 || cnv->fromUChar32 != 0 || cnv->fromUMatchFirstCP >= 0) {
+        if (s < limit) {
+            *err = U_USING_DEFAULT_WARNING;
+        }
+        return;
+    }
+    const uint8_t *results = fromUBytes(cnv, t);
+    const uint32_t ascii = t->asciiRoundtrips;
+    while (s < limit) {
+        if (target >= targetLimit) {
+            *err = U_BUFFER_OVERFLOW_ERROR;
+            break;
+        }
+        uint8_t b = *s;
+        if (b < 0x80 && (ascii & ((uint32_t)1 << (b >> 2))) != 0) {
+            *target++ = (char)b;
+            ++s;
+            continue;
+        }
+        int32_t n = b < 0x80 ? 1 : bytesFromUTF8[b];
+        if (n == 0 || n > 4 || limit - s < n) {
+            *err = U_USING_DEFAULT_WARNING;
+            break;
+        }
+        UChar32 c = n == 1 ? b : (UChar32)(b & (0x7f >> n));
+        bool wellFormed = true;
+        for (int32_t i = 1; i < n; ++i) {
+            wellFormed = wellFormed && isUtf8Trail(s[i]);
+            c = (c << 6) | (s[i] & 0x3f);
+        }
+        if (!wellFormed || (uint32_t)c < utf8_minChar32[n] || U16_IS_SURROGATE(c) || c > 0x10ffff) {
+            *err = U_USING_DEFAULT_WARNING;
+            break;
+        }
+        uint32_t value;
+        int32_t length = fromUBase(t, results, c, fromUUsesFallback(cnv, c), &value);
+        if (length == 0) {
+            *err = U_USING_DEFAULT_WARNING;
+            break;
+        }
+        s += n;
+        char out[2];
+        valueToBytes(value, length, out);
+        ucnv_fromUWriteBytes(cnv, out, length, &target, targetLimit, nullptr, -1, err);
+        if (U_FAILURE(*err)) {
+            break;
+        }
+    }
+    pToUArgs->source = (const char *)s;
+    pFromUArgs->target = target;
+}
+
+}  // namespace
+
+U_CAPI void U_EXPORT2 ucnv_SBCSFromUTF8(UConverterFromUArgs *pFromUArgs,
+                                        UConverterToUArgs *pToUArgs, UErrorCode *pErrorCode) {
+    fromUTF8(pFromUArgs, pToUArgs, pErrorCode);
+}
+
+U_CAPI void U_EXPORT2 ucnv_DBCSFromUTF8(UConverterFromUArgs *pFromUArgs,
+                                        UConverterToUArgs *pToUArgs, UErrorCode *pErrorCode) {
+    fromUTF8(pFromUArgs, pToUArgs, pErrorCode);
+}
+
 const UConverterOps _MBCSImpl = {
     UCNV_MBCS,
     MBCSLoad,
@@ -1635,6 +1728,21 @@ const UConverterOps _MBCSImpl = {
     MBCSGetUnicodeSet,
     nullptr,
     nullptr,
+};
+
+// The same tables with the direct path from UTF-8.
+const UConverterOps _SBCSUTF8Impl = {
+    UCNV_MBCS,       MBCSLoad,         MBCSUnload,     MBCSOpen,         nullptr,
+    nullptr,         MBCSToUnicode,    MBCSToUnicode,  MBCSFromUnicode,  MBCSFromUnicode,
+    nullptr,         MBCSGetStarters,  MBCSGetName,    MBCSWriteSub,     nullptr,
+    MBCSGetUnicodeSet, nullptr,        ucnv_SBCSFromUTF8,
+};
+
+const UConverterOps _DBCSUTF8Impl = {
+    UCNV_MBCS,       MBCSLoad,         MBCSUnload,     MBCSOpen,         nullptr,
+    nullptr,         MBCSToUnicode,    MBCSToUnicode,  MBCSFromUnicode,  MBCSFromUnicode,
+    nullptr,         MBCSGetStarters,  MBCSGetName,    MBCSWriteSub,     nullptr,
+    MBCSGetUnicodeSet, nullptr,        ucnv_DBCSFromUTF8,
 };
 
 // ---------------------------------------------------------------------------

@@ -113,7 +113,9 @@ struct UConverterMBCSTable {
 };
 
 U_CDECL_BEGIN
-extern const UConverterOps _MBCSImpl;
+/* The table charset; the load switches single-byte and two-byte tables to
+   the same operations with the direct path from UTF-8. */
+extern const UConverterOps _MBCSImpl, _SBCSUTF8Impl, _DBCSUTF8Impl;
 U_CDECL_END
 
 /*
@@ -165,6 +167,11 @@ U_CAPI void U_EXPORT2 ucnv_MBCSGetUnicodeSetForUnicode(const UConverterShared *s
 U_CAPI void U_EXPORT2 ucnv_MBCSGetFilteredUnicodeSetForUnicode(
     const UConverterShared *sharedData, const USetAdder *sa, UConverterUnicodeSet which,
     int32_t filter, UErrorCode *pErrorCode);
+/* UTF-8 into single-byte and two-byte tables for ucnv_convertEx. */
+U_CAPI void U_EXPORT2 ucnv_SBCSFromUTF8(UConverterFromUArgs *pFromUArgs,
+                                        UConverterToUArgs *pToUArgs, UErrorCode *pErrorCode);
+U_CAPI void U_EXPORT2 ucnv_DBCSFromUTF8(UConverterFromUArgs *pFromUArgs,
+                                        UConverterToUArgs *pToUArgs, UErrorCode *pErrorCode);
 U_CAPI void U_EXPORT2 ucnv_MBCSToUnicodeWithOffsets(UConverterToUArgs *pArgs,
                                                     UErrorCode *pErrorCode);
 U_CAPI void U_EXPORT2 ucnv_MBCSFromUnicodeWithOffsets(UConverterFromUArgs *pArgs,

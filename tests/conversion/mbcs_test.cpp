@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -638,6 +639,70 @@ TEST(TableExtensions, LongestMatchesAcrossEveryBufferCut) {
     ASSERT_TRUE(src.toU.count(lead) && src.toU.count("\xa6\xb8\xa1"));
     ASSERT_EQ(decode(cnv, lead + "A", &out), U_ZERO_ERROR);
     EXPECT_TRUE(out == utf16(src.toU.at(lead)) + u"A");
+}
+
+// UTF-8 into a table charset through ucnv_convertEx (the direct path for
+// single- and double-byte tables) gives what UTF-8 to UTF-16 and then UTF-16
+// to the charset give, unmappable and malformed input included, in whole
+// buffers and in pieces.
+TEST(TableRules, ConvertFromUTF8AgreesWithThePivot) {
+    for (const char *name : {"windows-1252", "Windows-31J", "EUC-KR", "TSCII",
+                             "windows-1252-bestfit", "IBM939", "GB18030"}) {
+        SourceTable src = readSource(name);
+        std::u16string text;
+        int i = 0;
+        for (const auto &m : src.fromU) {
+            if (i++ % 7 == 0) text += utf16(m.first) + u"a";
+        }
+        text += u"\u4e00\U0001F600\u00e9x";
+        UErrorCode status = U_ZERO_ERROR;
+        UConverter *utf8 = ucnv_open("UTF-8", &status);
+        std::string bytes(text.size() * 4 + 16, 0);
+        bytes.resize(ucnv_fromUChars(utf8, &bytes[0], (int32_t)bytes.size(), text.data(),
+                                     (int32_t)text.size(), &status));
+        bytes.insert(bytes.size() / 2, "\xc3\x28\xed\xa0\x80\xf0\x9f");
+        ASSERT_TRUE(U_SUCCESS(status));
+        UConverter *table = ucnv_MBCSOpenItem(nullptr, name, &status);
+        ASSERT_TRUE(U_SUCCESS(status)) << name;
+        // Through UTF-16.
+        std::vector<UChar> units(bytes.size() + 1);
+        int32_t n = ucnv_toUChars(utf8, units.data(), (int32_t)units.size(), bytes.data(),
+                                  (int32_t)bytes.size(), &status);
+        std::string expected(n * 4 + 16, 0);
+        expected.resize(ucnv_fromUChars(table, &expected[0], (int32_t)expected.size(), units.data(),
+                                        n, &status));
+        ASSERT_TRUE(U_SUCCESS(status)) << name;
+        // Whole, then in pieces of input and output with a small pivot.
+        for (int pieces = 0; pieces <= 1; ++pieces) {
+            std::mt19937 random(11);
+            std::string out;
+            char buffer[4096];
+            UChar pivot[40];
+            UChar *pivotSource = pivot, *pivotTarget = pivot;
+            const char *s = bytes.data(), *end = bytes.data() + bytes.size();
+            bool reset = true;
+            status = U_ZERO_ERROR;
+            for (;;) {
+                const char *chunkEnd = pieces ? std::min(end, s + random() % 9) : end;
+                bool flush = chunkEnd == end;
+                char *t = buffer;
+                const char *tLimit = buffer + (pieces ? 1 + random() % 8 : sizeof(buffer));
+                ucnv_convertEx(table, utf8, &t, tLimit, &s, chunkEnd, pivot, &pivotSource,
+                               &pivotTarget, pivot + 40, reset, flush, &status);
+                reset = false;
+                out.append(buffer, t);
+                if (status == U_BUFFER_OVERFLOW_ERROR) {
+                    status = U_ZERO_ERROR;
+                    continue;
+                }
+                ASSERT_TRUE(U_SUCCESS(status)) << name << ": " << u_errorName(status);
+                if (flush && s == end) break;
+            }
+            EXPECT_EQ(toHex(out), toHex(expected)) << name << (pieces ? " in pieces" : "");
+        }
+        ucnv_close(table);
+        ucnv_close(utf8);
+    }
 }
 
 TEST(TableSets, RoundTripSetsFollowTheSource) {
