@@ -109,6 +109,21 @@ U_CAPI int32_t U_EXPORT2 uloc_toLanguageTag(const char *localeID, char *langtag,
                                             int32_t langtagCapacity, UBool strict,
                                             UErrorCode *status);
 
+/*
+ * Likely subtags. uloc_addLikelySubtags adds the most likely script and
+ * region ("en" gives "en_Latn_US"; an ID the data knows nothing of comes
+ * back canonicalized); uloc_minimizeSubtags removes those that the rest
+ * implies ("zh_Hant_TW" gives "zh_TW"). Variants and keywords are kept.
+ * Both return the length, or -1 with U_ILLEGAL_ARGUMENT_ERROR for an ID that
+ * cannot be handled and for a null or empty destination.
+ */
+U_CAPI int32_t U_EXPORT2 uloc_addLikelySubtags(const char *localeID, char *maximizedLocaleID,
+                                               int32_t maximizedLocaleIDCapacity,
+                                               UErrorCode *status);
+U_CAPI int32_t U_EXPORT2 uloc_minimizeSubtags(const char *localeID, char *minimizedLocaleID,
+                                              int32_t minimizedLocaleIDCapacity,
+                                              UErrorCode *status);
+
 /* The default locale's ID, and setting it (null: back to the platform's). */
 U_CAPI const char *U_EXPORT2 uloc_getDefault(void);
 U_CAPI void U_EXPORT2 uloc_setDefault(const char *localeID, UErrorCode *status);

@@ -477,6 +477,7 @@
 #define ulist_reset_keyword_values_iterator      ulist_reset_keyword_values_iterator_48_48_qmx
 #define uloc_acceptLanguage                      uloc_acceptLanguage_48_48_qmx
 #define uloc_acceptLanguageFromHTTP              uloc_acceptLanguageFromHTTP_48_48_qmx
+#define uloc_addLikelySubtags                    uloc_addLikelySubtags_48_48_qmx
 #define uloc_canonicalize                        uloc_canonicalize_48_48_qmx
 #define uloc_forLanguageTag                      uloc_forLanguageTag_48_48_qmx
 #define uloc_getBaseName                         uloc_getBaseName_48_48_qmx
@@ -496,6 +497,7 @@
 #define uloc_getParent                           uloc_getParent_48_48_qmx
 #define uloc_getScript                           uloc_getScript_48_48_qmx
 #define uloc_getVariant                          uloc_getVariant_48_48_qmx
+#define uloc_minimizeSubtags                     uloc_minimizeSubtags_48_48_qmx
 #define uloc_openKeywordList                     uloc_openKeywordList_48_48_qmx
 #define uloc_openKeywords                        uloc_openKeywords_48_48_qmx
 #define uloc_setDefault                          uloc_setDefault_48_48_qmx
