@@ -2,7 +2,6 @@
 #include "sets/bmpset.h"
 
 #include "foundation/cmemory.h"
-#include "sets/invlist.h"
 #include "vok/utf16.h"
 #include "vok/utf8.h"
 
@@ -21,32 +20,130 @@ void markBlockMixed(uint32_t bits[64], int32_t block) {
     bits[block & 0x3f] |= (uint32_t)0x10001 << (block >> 6);
 }
 
+/* Code points U+0000..U+10FFFF in chunks of 4096. */
+constexpr int32_t kChunkCount = 0x110;
+
+uint64_t bitsBelow(int32_t n) {
+    return n >= 64 ? ~(uint64_t)0 : ((uint64_t)1 << n) - 1;
+}
+
+/* The membership bits of the 64 code points from blockStart, given that
+   list[i] is the first boundary above blockStart. */
+uint64_t blockWord(const int32_t *list, int32_t i, UChar32 blockStart) {
+    uint64_t word = 0;
+    for (int32_t from = 0; from < 64; ++i) {
+        const int32_t to = list[i] < blockStart + 64 ? list[i] - blockStart : 64;
+        if ((i & 1) != 0) {
+            word |= bitsBelow(to) & ~bitsBelow(from);
+        }
+        from = to;
+    }
+    return word;
+}
+
 }  // namespace
 
 BMPSet::BMPSet(const int32_t *parentList, int32_t parentListLength)
-    : list(parentList), listLength(parentListLength) {
+    : blockWords(nullptr), blockIndex(nullptr), blockWordCount(0), blockIndexLength(0),
+      list(parentList), listLength(parentListLength) {
     uprv_memset(asciiBytes, 0, sizeof(asciiBytes));
     uprv_memset(table7FF, 0, sizeof(table7FF));
     uprv_memset(bmpBlockBits, 0, sizeof(bmpBlockBits));
-    // Each search starts where the previous one ended.
-    list4kStarts[0] = findCodePoint(0x800, 0, listLength - 1);
-    for (int32_t i = 1; i <= 16; ++i) {
-        list4kStarts[i] = findCodePoint(i << 12, list4kStarts[i - 1], listLength - 1);
+    int32_t indexLength = 0;
+    const int32_t wordCount = buildBlockTables(nullptr, nullptr, &indexLength);
+    if (!allocateBlockTables(indexLength, wordCount)) {
+        return;
     }
-    list4kStarts[17] = listLength - 1;
+    buildBlockTables(blockIndex, blockWords, &indexLength);
     initBits();
     overrideIllFormed();
 }
 
 BMPSet::BMPSet(const BMPSet &other, const int32_t *newParentList, int32_t newParentListLength)
-    : UMemory(), list(newParentList), listLength(newParentListLength) {
+    : UMemory(), blockWords(nullptr), blockIndex(nullptr), blockWordCount(0),
+      blockIndexLength(0), list(newParentList), listLength(newParentListLength) {
     uprv_memcpy(asciiBytes, other.asciiBytes, sizeof(asciiBytes));
     uprv_memcpy(table7FF, other.table7FF, sizeof(table7FF));
     uprv_memcpy(bmpBlockBits, other.bmpBlockBits, sizeof(bmpBlockBits));
-    uprv_memcpy(list4kStarts, other.list4kStarts, sizeof(list4kStarts));
+    if (!other.isBogus() && allocateBlockTables(other.blockIndexLength, other.blockWordCount)) {
+        uprv_memcpy(blockWords, other.blockWords,
+                    (size_t)blockWordCount * sizeof(uint64_t) +
+                        (size_t)blockIndexLength * sizeof(uint16_t));
+    }
 }
 
-BMPSet::~BMPSet() {}
+BMPSet::~BMPSet() {
+    uprv_free(blockWords);
+}
+
+UBool BMPSet::allocateBlockTables(int32_t indexLength, int32_t wordCount) {
+    void *memory = uprv_malloc((size_t)wordCount * sizeof(uint64_t) +
+                               (size_t)indexLength * sizeof(uint16_t));
+    if (memory == nullptr) {
+        return false;
+    }
+    blockWords = (uint64_t *)memory;
+    blockIndex = (uint16_t *)(blockWords + wordCount);
+    blockWordCount = wordCount;
+    blockIndexLength = indexLength;
+    return true;
+}
+
+/*
+ * One walk through the list counts the tables' sizes (index null) or fills
+ * them. Chunks without a boundary inside point at the shared row of word 0
+ * or word 1 (rows kChunkCount and kChunkCount + 64); every other chunk gets
+ * its own row, in which blocks without a boundary inside again take word 0
+ * or 1 and each mixed block its own word. The largest row start and word
+ * number (17808 and 17409) fit 16 bits.
+ */
+int32_t BMPSet::buildBlockTables(uint16_t *index, uint64_t *words, int32_t *indexLength) const {
+    int32_t rowLimit = kChunkCount + 2 * 64;
+    int32_t wordCount = 2;
+    if (index != nullptr) {
+        for (int32_t block = 0; block < 64; ++block) {
+            index[kChunkCount + block] = 0;
+            index[kChunkCount + 64 + block] = 1;
+        }
+        words[0] = 0;
+        words[1] = ~(uint64_t)0;
+    }
+    int32_t i = 0;  // the first boundary above the current chunk or block start
+    for (int32_t chunk = 0; chunk < kChunkCount; ++chunk) {
+        const UChar32 chunkStart = chunk << 12;
+        while (list[i] <= chunkStart) {
+            ++i;
+        }
+        if (list[i] >= chunkStart + 0x1000) {
+            if (index != nullptr) {
+                index[chunk] = (uint16_t)(kChunkCount + ((i & 1) != 0 ? 64 : 0));
+            }
+            continue;
+        }
+        if (index != nullptr) {
+            index[chunk] = (uint16_t)rowLimit;
+        }
+        for (int32_t block = 0; block < 64; ++block) {
+            const UChar32 blockStart = chunkStart + (block << 6);
+            while (list[i] <= blockStart) {
+                ++i;
+            }
+            int32_t n = i & 1;
+            if (list[i] < blockStart + 64) {
+                n = wordCount++;
+                if (words != nullptr) {
+                    words[n] = blockWord(list, i, blockStart);
+                }
+            }
+            if (index != nullptr) {
+                index[rowLimit + block] = (uint16_t)n;
+            }
+        }
+        rowLimit += 64;
+    }
+    *indexLength = rowLimit;
+    return wordCount;
+}
 
 void BMPSet::initBits() {
     for (int32_t i = 0; i + 1 < listLength; i += 2) {
@@ -87,7 +184,7 @@ void BMPSet::initBits() {
  * followed by A0..BF (encoded surrogates), which then never count as mixed.
  */
 void BMPSet::overrideIllFormed() {
-    const UBool fffd = containsSlow(0xfffd, list4kStarts[15], list4kStarts[16]);
+    const UBool fffd = containsBits(0xfffd);
     if (fffd) {
         for (int32_t b = 0x80; b < 0xc0; ++b) {
             asciiBytes[b] = 1;
@@ -108,23 +205,13 @@ void BMPSet::overrideIllFormed() {
     }
 }
 
-int32_t BMPSet::findCodePoint(UChar32 c, int32_t lo, int32_t hi) const {
-    if (c < list[lo]) {
-        return lo;
-    }
-    if (lo >= hi || c >= list[hi - 1]) {
-        return hi;
-    }
-    return invlistSearch(list, lo, hi, c);
-}
-
 UBool BMPSet::containsBlock(UChar32 c) const {
     const int32_t lead = c >> 12;
     const uint32_t twoBits = (bmpBlockBits[(c >> 6) & 0x3f] >> lead) & 0x10001;
     if (twoBits <= 1) {
         return (UBool)twoBits;
     }
-    return containsSlow(c, list4kStarts[lead], list4kStarts[lead + 1]);
+    return containsBits(c);
 }
 
 UBool BMPSet::contains(UChar32 c) const {
@@ -139,7 +226,7 @@ UBool BMPSet::contains(UChar32 c) const {
     }
     if ((uint32_t)c <= 0x10ffff) {
         // Surrogate code points and supplementary code points.
-        return containsSlow(c, list4kStarts[0xd], list4kStarts[17]);
+        return containsBits(c);
     }
     return false;
 }
@@ -154,11 +241,10 @@ const UChar *BMPSet::span(const UChar *s, const UChar *limit,
         if (c <= 0x7ff || !U16_IS_SURROGATE(c)) {
             in = c <= 0x7ff ? contains(c) : containsBlock(c);
         } else if (U16_IS_SURROGATE_LEAD(c) && s + 1 < limit && U16_IS_TRAIL(s[1])) {
-            in = containsSlow(U16_GET_SUPPLEMENTARY(c, s[1]), list4kStarts[0x10],
-                              list4kStarts[0x11]);
+            in = containsBits(U16_GET_SUPPLEMENTARY(c, s[1]));
             units = 2;
         } else {
-            in = containsSlow(c, list4kStarts[0xd], list4kStarts[0xe]);
+            in = containsBits(c);
         }
         if (in != wanted) {
             break;
@@ -178,11 +264,10 @@ const UChar *BMPSet::spanBack(const UChar *s, const UChar *limit,
         if (c <= 0x7ff || !U16_IS_SURROGATE(c)) {
             in = c <= 0x7ff ? contains(c) : containsBlock(c);
         } else if (U16_IS_SURROGATE_TRAIL(c) && s + 1 < limit && U16_IS_LEAD(limit[-2])) {
-            in = containsSlow(U16_GET_SUPPLEMENTARY(limit[-2], c), list4kStarts[0x10],
-                              list4kStarts[0x11]);
+            in = containsBits(U16_GET_SUPPLEMENTARY(limit[-2], c));
             units = 2;
         } else {
-            in = containsSlow(c, list4kStarts[0xd], list4kStarts[0xe]);
+            in = containsBits(c);
         }
         if (in != wanted) {
             break;
@@ -216,16 +301,14 @@ const uint8_t *BMPSet::spanUTF8(const uint8_t *s, int32_t length,
                    (t2 = (uint8_t)(s[2] - 0x80)) <= 0x3f) {
             const int32_t lead = b & 0xf;
             const uint32_t twoBits = (bmpBlockBits[t1] >> lead) & 0x10001;
-            in = twoBits <= 1 ? (UBool)twoBits
-                              : containsSlow((lead << 12) | (t1 << 6) | t2, list4kStarts[lead],
-                                             list4kStarts[lead + 1]);
+            in = twoBits <= 1 ? (UBool)twoBits : containsBits((lead << 12) | (t1 << 6) | t2);
             bytes = 3;
         } else if (b < 0xf8 && limit - s >= 4 && (t1 = (uint8_t)(s[1] - 0x80)) <= 0x3f &&
                    (t2 = (uint8_t)(s[2] - 0x80)) <= 0x3f &&
                    (t3 = (uint8_t)(s[3] - 0x80)) <= 0x3f) {
             const UChar32 c = ((UChar32)(b & 7) << 18) | (t1 << 12) | (t2 << 6) | t3;
             in = (uint32_t)(c - 0x10000) <= 0xfffff
-                     ? containsSlow(c, list4kStarts[0x10], list4kStarts[0x11])
+                     ? containsBits(c)
                      : containsFFFD();
             bytes = 4;
         } else {

@@ -1,5 +1,5 @@
-// BMPSet: bit tables over a frozen set's inversion list that answer BMP
-// membership in one or two table reads and span UTF-8 mostly without decoding.
+// BMPSet: bit tables over a frozen set's inversion list that answer
+// membership in a few table reads and span UTF-8 mostly without decoding.
 #ifndef VOK_SETS_BMPSET_H
 #define VOK_SETS_BMPSET_H
 
@@ -18,6 +18,9 @@ public:
     virtual ~BMPSet();
     BMPSet &operator=(const BMPSet &) = delete;
 
+    /* True when the block tables could not be allocated. */
+    UBool isBogus() const { return blockWords == nullptr; }
+
     virtual UBool contains(UChar32 c) const;
 
     /* UTF-16 spans over s..limit (s < limit); span returns the stop pointer,
@@ -34,12 +37,16 @@ public:
 private:
     void initBits();
     void overrideIllFormed();
-    /* Index of the first boundary greater than c, searched within list[lo..hi]. */
-    int32_t findCodePoint(UChar32 c, int32_t lo, int32_t hi) const;
-    UBool containsSlow(UChar32 c, int32_t lo, int32_t hi) const {
-        return (findCodePoint(c, lo, hi) & 1) != 0;
+    /* Counts (tables null) or fills the block tables; returns the number of
+       64-bit words, the two uniform ones included. */
+    int32_t buildBlockTables(uint16_t *index, uint64_t *words, int32_t *indexLength) const;
+    UBool allocateBlockTables(int32_t indexLength, int32_t wordCount);
+    /* Membership of any code point from the block tables. */
+    UBool containsBits(UChar32 c) const {
+        const uint16_t row = blockIndex[c >> 12];
+        return (UBool)((blockWords[blockIndex[row + ((c >> 6) & 0x3f)]] >> (c & 0x3f)) & 1);
     }
-    /* Membership of U+0800..U+FFFF from the block bits, searching mixed blocks. */
+    /* Membership of U+0800..U+FFFF: the block bits, and the tables for mixed blocks. */
     UBool containsBlock(UChar32 c) const;
     UBool containsFFFD() const { return asciiBytes[0x80] != 0; }
 
@@ -51,9 +58,15 @@ private:
        when the whole block is in the set, bit (c >> 12) + 16 as well when
        the block is mixed. */
     uint32_t bmpBlockBits[64];
-    /* list4kStarts[i]: where c = i << 12 falls in the list (i = 1..16);
-       [0] for U+0800, [17] the index of the sentinel. */
-    int32_t list4kStarts[18];
+    /* Three reads per code point: blockIndex[c >> 12] is the start of that
+       4096-code-point chunk's row of 64 word numbers in blockIndex (chunks
+       wholly in or out of the set share a row of 1s or 0s), and word
+       blockWords[n] holds one bit per code point of a 64-code-point block
+       (words 0 and 1 are all 0s and all 1s). Both live in one allocation. */
+    uint64_t *blockWords;
+    uint16_t *blockIndex;
+    int32_t blockWordCount;
+    int32_t blockIndexLength;
     const int32_t *list;
     int32_t listLength;
 };

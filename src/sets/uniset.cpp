@@ -143,7 +143,9 @@ void UnicodeSet::copyFrom(const UnicodeSet &other, UBool asThawed) {
     }
     if (keepFrozen && other.bmpSet != nullptr) {
         bmpSet = new BMPSet(*other.bmpSet, list, len);
-        if (bmpSet == nullptr) {
+        if (bmpSet == nullptr || bmpSet->isBogus()) {
+            delete bmpSet;
+            bmpSet = nullptr;
             setToBogus();
         }
     }
@@ -228,7 +230,9 @@ UnicodeSet *UnicodeSet::freeze() {
     }
     if (stringSpan == nullptr) {
         bmpSet = new BMPSet(list, len);
-        if (bmpSet == nullptr) {
+        if (bmpSet == nullptr || bmpSet->isBogus()) {
+            delete bmpSet;
+            bmpSet = nullptr;
             setToBogus();
         }
     }

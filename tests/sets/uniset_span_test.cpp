@@ -89,6 +89,39 @@ TEST(UnicodeSetSpan, AgreesWithReferenceForEveryConditionDirectionAndEncoding) {
     }
 }
 
+/* Frozen lookups read bit tables built from the list; at every code point
+   they must say what the list says, for sets whose boundaries fall inside
+   64-code-point blocks and 4096-code-point chunks of every plane, and for a
+   frozen clone (which copies the tables). */
+TEST(UnicodeSetSpan, FrozenMembershipMatchesTheListAtEveryCodePoint) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 12; ++round) {
+        UnicodeSet thawed;
+        const int n = std::uniform_int_distribution<int>(1, 300)(rng);
+        for (int i = 0; i < n; ++i) {
+            const UChar32 start = std::uniform_int_distribution<UChar32>(0, 0x10ffff)(rng);
+            const UChar32 span = std::uniform_int_distribution<int>(0, 3)(rng) == 0
+                                     ? std::uniform_int_distribution<UChar32>(0, 9000)(rng)
+                                     : std::uniform_int_distribution<UChar32>(0, 70)(rng);
+            thawed.add(start, start + span > 0x10ffff ? 0x10ffff : start + span);
+        }
+        if (round == 0) thawed.add(0xfff, 0x1000).add(0x10ffff);  // chunk edges and the last code point
+        UnicodeSet frozen(thawed);
+        frozen.freeze();
+        UnicodeSet *clone = frozen.clone();
+        ASSERT_TRUE(clone->isFrozen());
+        int mismatches = 0;
+        for (UChar32 c = 0; c <= 0x10ffff && mismatches < 5; ++c) {
+            const bool expected = thawed.contains(c);
+            if ((bool)frozen.contains(c) != expected || (bool)clone->contains(c) != expected) {
+                ADD_FAILURE() << "round " << round << " U+" << std::hex << c;
+                ++mismatches;
+            }
+        }
+        delete clone;
+    }
+}
+
 TEST(UnicodeSetSpan, IllFormedUTF8TakesTheMembershipOfFFFD) {
     struct Case {
         const char *bytes;
