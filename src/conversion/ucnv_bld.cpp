@@ -19,7 +19,7 @@ U_NAMESPACE_USE
 
 /* Built-in charsets whose shared data the charset files of later kinds define. */
 U_CDECL_BEGIN
-extern const UConverterShared _ISCIIData;
+extern const UConverterShared _ISCIIData, _HZData;
 U_CDECL_END
 
 namespace {
@@ -46,6 +46,7 @@ const BuiltInCharset builtInCharsets[] = {
     {UCNV_SCSU, &_SCSUData},
     {UCNV_BOCU1, &_Bocu1Data},
     {UCNV_ISCII, &_ISCIIData},
+    {UCNV_HZ, &_HZData},
 };
 
 const UConverterShared *builtInSharedData(int32_t type) {
