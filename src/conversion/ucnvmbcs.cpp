@@ -1027,7 +1027,25 @@ void fastToU(const UConverterMBCSTable *t, const int32_t (*stateTable)[256],
     // Final entries with next state 0 and a direct 16-bit result, or the
     // 16-bit result from the code units.
     constexpr uint32_t kDirect = 0x800, kUnits = 0x800 | MBCS_STATE_VALID_16;
-    while (source < end) {
+    for (;;) {
+        // Runs of single bytes, four at a time.
+        while (end - source >= 4) {
+            int32_t e0 = row[source[0]], e1 = row[source[1]], e2 = row[source[2]],
+                    e3 = row[source[3]];
+            if ((((uint32_t)e0 >> 20) ^ kDirect) | (((uint32_t)e1 >> 20) ^ kDirect) |
+                (((uint32_t)e2 >> 20) ^ kDirect) | (((uint32_t)e3 >> 20) ^ kDirect)) {
+                break;
+            }
+            target[0] = (UChar)e0;
+            target[1] = (UChar)e1;
+            target[2] = (UChar)e2;
+            target[3] = (UChar)e3;
+            source += 4;
+            target += 4;
+        }
+        if (source >= end) {
+            break;
+        }
         int32_t entry = row[*source];
         if (((uint32_t)entry >> 20) == kDirect) {
             *target++ = (UChar)entry;
