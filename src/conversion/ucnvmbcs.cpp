@@ -1013,7 +1013,7 @@ UChar32 finalResult(const UConverterMBCSTable *t, int32_t entry, uint32_t offset
 }
 
 // Characters from state 0 without offsets: single bytes with direct round
-// trips, and two-byte sequences whose code unit is in the table, until
+// trips, and multi-byte sequences whose code unit is in the table, until
 // anything else (which the general loop takes).
 void fastToU(const UConverterMBCSTable *t, const int32_t (*stateTable)[256],
              const uint8_t **pSource, const uint8_t *sourceLimit, UChar **pTarget,
@@ -1052,15 +1052,28 @@ void fastToU(const UConverterMBCSTable *t, const int32_t (*stateTable)[256],
             ++source;
             continue;
         }
-        if (entry >= 0 && source + 1 < sourceLimit) {
-            int32_t trail = stateTable[MBCS_ENTRY_STATE(entry)][source[1]];
-            if (((uint32_t)trail >> 20) == kUnits) {
-                UChar u = units[MBCS_ENTRY_TRANSITION_OFFSET(entry) + (uint16_t)trail];
-                if (u < 0xfffe) {
-                    *target++ = u;
-                    source += 2;
+        // Multi-byte sequences (at most four bytes, checked at load).
+        if (entry >= 0) {
+            uint32_t offset = MBCS_ENTRY_TRANSITION_OFFSET(entry);
+            const int32_t *next = stateTable[MBCS_ENTRY_STATE(entry)];
+            const uint8_t *p = source + 1;
+            UChar u = 0xffff;
+            while (p < sourceLimit) {
+                int32_t e = next[*p++];
+                if (e >= 0) {
+                    offset += MBCS_ENTRY_TRANSITION_OFFSET(e);
+                    next = stateTable[MBCS_ENTRY_STATE(e)];
                     continue;
                 }
+                if (((uint32_t)e >> 20) == kUnits) {
+                    u = units[offset + (uint16_t)e];
+                }
+                break;
+            }
+            if (u < 0xfffe) {
+                *target++ = u;
+                source = p;
+                continue;
             }
         }
         break;
