@@ -46,7 +46,9 @@ constexpr int32_t kInfoSize = 20;
 
 const uint8_t kDataFormat[4] = {0x43, 0x53, 0x65, 0x6c};  // "CSel"
 
-inline int32_t columnsFor(int32_t converterCount) { return (converterCount + 31) / 32; }
+inline int32_t columnsFor(int32_t converterCount) {
+    return (int32_t)(((int64_t)converterCount + 31) / 32);
+}
 
 void freeSelector(UConverterSelector *sel) {
     if (sel->ownEncodingStrings && sel->encodings != nullptr) {
@@ -274,8 +276,9 @@ int32_t checkIndexes(const int32_t indexes[UCNVSEL_INDEX_COUNT], int32_t availab
     const int32_t count = indexes[UCNVSEL_INDEX_NAMES_COUNT];
     const int32_t namesLength = indexes[UCNVSEL_INDEX_NAMES_LENGTH];
     const int32_t size = indexes[UCNVSEL_INDEX_SIZE];
+    // Every name takes at least its NUL in the names block.
     if (trieSize < 0 || (trieSize & 3) != 0 || pvCount < 0 || count <= 0 || namesLength < 0 ||
-        (namesLength & 3) != 0 ||
+        (namesLength & 3) != 0 || count > namesLength ||
         (int64_t)kIndexesBytes + trieSize + (int64_t)pvCount * 4 + namesLength != size) {
         *status = U_INVALID_FORMAT_ERROR;
         return 0;

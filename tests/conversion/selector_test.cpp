@@ -388,6 +388,8 @@ TEST(ConverterSelector, DamagedImagesAreRejected) {
         {"vector count huge", kIndexes + 4, true, 0x40000000u, -1, U_INVALID_FORMAT_ERROR},
         {"no converters", kIndexes + 8, true, 0, -1, U_INVALID_FORMAT_ERROR},
         {"more converters than names", kIndexes + 8, true, 9, -1, U_INVALID_FORMAT_ERROR},
+        {"more converters than name bytes", kIndexes + 8, true, 0x7fffffffu, -1,
+         U_INVALID_FORMAT_ERROR},
         {"more converters than vector words", kIndexes + 8, true, 100, -1,
          U_INVALID_FORMAT_ERROR},
         {"names length", kIndexes + 12, true, 4, -1, U_INVALID_FORMAT_ERROR},
