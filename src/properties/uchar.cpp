@@ -3,6 +3,7 @@
 // values, the classification predicates, age, block and script.
 #include "vok/uchar.h"
 
+#include "foundation/cenum.h"
 #include "properties/uprops.h"
 #include "tries/utrie2.h"
 
@@ -286,12 +287,13 @@ U_CAPI UScriptCode U_EXPORT2 uscript_getScript(UChar32 c, UErrorCode *pErrorCode
 }
 
 U_CAPI UBool U_EXPORT2 uscript_hasScript(UChar32 c, UScriptCode sc) {
+    int32_t code = enumArgument(sc);  // any int from a C caller; unknown codes match nothing
     int32_t script;
     const uint16_t *list = scriptExtensionList(u_getUnicodeProperties(c, 0) & UPROPS_SCRIPT_X_MASK, script);
-    if (sc == script) return TRUE;
+    if (code == script) return TRUE;
     if (list == nullptr) return FALSE;
-    while (int32_t(*list & 0x7fff) < sc && (*list & 0x8000) == 0) ++list;
-    return int32_t(*list & 0x7fff) == sc;
+    while (int32_t(*list & 0x7fff) < code && (*list & 0x8000) == 0) ++list;
+    return int32_t(*list & 0x7fff) == code;
 }
 
 U_CAPI int32_t U_EXPORT2 uscript_getScriptExtensions(UChar32 c, UScriptCode *scripts, int32_t capacity,

@@ -1,5 +1,5 @@
 // Property and script numbers a C caller passes out of range are answered
-// as unknown: no property, no value, no name.
+// as unknown: no property, no value, no name, no script of a character.
 #include <gtest/gtest.h>
 
 #include "vok/uchar.h"
@@ -25,6 +25,9 @@ TEST(PropertyEnumArguments, UnknownScriptsHaveNoNames) {
     for (int32_t code : {-1, (int32_t)USCRIPT_CODE_LIMIT, 200}) {
         EXPECT_EQ(uscript_getName((UScriptCode)code), nullptr) << code;
         EXPECT_EQ(uscript_getShortName((UScriptCode)code), nullptr) << code;
+        // U+0640 has script extensions, U+0041 none: neither has an unknown script.
+        EXPECT_FALSE(uscript_hasScript(0x0640, (UScriptCode)code)) << code;
+        EXPECT_FALSE(uscript_hasScript(0x0041, (UScriptCode)code)) << code;
     }
     EXPECT_STREQ(uscript_getShortName(USCRIPT_LATIN), "Latn");
 }
