@@ -1015,7 +1015,7 @@ UChar32 finalResult(const UConverterMBCSTable *t, int32_t entry, uint32_t offset
 // Characters from state 0 without offsets: single bytes with direct round
 // trips, and multi-byte sequences whose code unit is in the table, until
 // anything else (which the general loop takes).
-void fastToU(const UConverterMBCSTable *t, const int32_t (*stateTable)[256],
+void fastToU(const UConverterMBCSTable *t, const int32_t (*stateTable)[256], bool gb18030,
              const uint8_t **pSource, const uint8_t *sourceLimit, UChar **pTarget,
              const UChar *targetLimit) {
     const uint8_t *source = *pSource;
@@ -1026,7 +1026,8 @@ void fastToU(const UConverterMBCSTable *t, const int32_t (*stateTable)[256],
     const uint8_t *end = (size_t)(sourceLimit - source) < room ? sourceLimit : source + room;
     // Final entries with next state 0 and a direct 16-bit result, or the
     // 16-bit result from the code units.
-    constexpr uint32_t kDirect = 0x800, kUnits = 0x800 | MBCS_STATE_VALID_16;
+    constexpr uint32_t kDirect = 0x800, kUnits = 0x800 | MBCS_STATE_VALID_16,
+                       kPair = 0x800 | MBCS_STATE_VALID_16_PAIR;
     for (;;) {
         // Runs of single bytes, four at a time.
         while (end - source >= 4) {
@@ -1058,8 +1059,10 @@ void fastToU(const UConverterMBCSTable *t, const int32_t (*stateTable)[256],
             const int32_t *next = stateTable[MBCS_ENTRY_STATE(entry)];
             const uint8_t *p = source + 1;
             UChar u = 0xffff;
+            int32_t e = 0;
+            bool wrotePair = false;
             while (p < sourceLimit) {
-                int32_t e = next[*p++];
+                e = next[*p++];
                 if (e >= 0) {
                     offset += MBCS_ENTRY_TRANSITION_OFFSET(e);
                     next = stateTable[MBCS_ENTRY_STATE(e)];
@@ -1067,13 +1070,49 @@ void fastToU(const UConverterMBCSTable *t, const int32_t (*stateTable)[256],
                 }
                 if (((uint32_t)e >> 20) == kUnits) {
                     u = units[offset + (uint16_t)e];
+                } else if (((uint32_t)e >> 20) == kPair) {
+                    // Round trips of a state whose results may be pairs.
+                    uint32_t i = offset + MBCS_ENTRY_FINAL_VALUE(e);
+                    u = units[i];
+                    if (U16_IS_LEAD(u)) {
+                        target[0] = u;
+                        target[1] = units[i + 1];  // two units for at least two bytes
+                        target += 2;
+                        wrotePair = true;
+                    }
+                    if (u == 0xe000) {
+                        u = units[i + 1];
+                    } else if (u >= 0xd800) {
+                        u = 0xffff;  // fallbacks and unassigned: the general loop
+                    }
                 }
                 break;
+            }
+            if (wrotePair) {
+                source = p;
+                continue;
             }
             if (u < 0xfffe) {
                 *target++ = u;
                 source = p;
                 continue;
+            }
+            // Four bytes the table leaves unassigned: the GB 18030 ranges
+            // (for a table without an extension, which would come first).
+            if (gb18030 && p - source == 4 && e < 0 && MBCS_ENTRY_STATE(e) == 0 &&
+                (MBCS_ENTRY_FINAL_ACTION(e) == MBCS_STATE_UNASSIGNED ||
+                 (u == 0xfffe && findToUFallback(t, offset + (uint16_t)e) == 0xfffe))) {
+                UChar32 c = gb18030ToU(source);
+                if (c >= 0 && (c <= 0xffff || targetLimit - target >= 2)) {
+                    if (c <= 0xffff) {
+                        *target++ = (UChar)c;
+                    } else {
+                        *target++ = U16_LEAD(c);
+                        *target++ = U16_TRAIL(c);  // two units for four bytes: room stays
+                    }
+                    source = p;
+                    continue;
+                }
             }
         }
         break;
@@ -1123,7 +1162,9 @@ void MBCSToUnicode(UConverterToUArgs *pArgs, UErrorCode *pErrorCode) {
             break;
         }
         if (byteIndex == 0 && state == 0 && offsets == nullptr) {
-            fastToU(t, stateTable, &source, sourceLimit, &target, targetLimit);
+            fastToU(t, stateTable,
+                    (cnv->options & UCNV_OPTION_GB18030) != 0 && t->extIndexes == nullptr,
+                    &source, sourceLimit, &target, targetLimit);
         }
         if (byteIndex == 0) {
             // Single bytes with direct results.
@@ -1253,8 +1294,8 @@ void MBCSToUnicode(UConverterToUArgs *pArgs, UErrorCode *pErrorCode) {
 // ---------------------------------------------------------------------------
 // fromUnicode.
 
-// BMP round trips of single-byte and two-byte tables without offsets, until
-// anything else (which the general loop takes).
+// BMP round trips of single-byte, two-byte and four-byte tables without
+// offsets, until anything else (which the general loop takes).
 void fastFromU(const UConverterMBCSTable *t, const uint8_t *results, uint32_t ascii,
                const UChar **pSource, const UChar *sourceLimit, char **pTarget,
                const char *targetLimit) {
@@ -1279,6 +1320,7 @@ void fastFromU(const UConverterMBCSTable *t, const uint8_t *results, uint32_t as
         }
     } else {
         const uint32_t *stage2 = (const uint32_t *)stages;
+        const bool fourBytes = t->outputType == MBCS_OUTPUT_4;
         while (source < sourceLimit && target < targetLimit) {
             UChar c = *source;
             if (c <= 0x7f && (ascii & ((uint32_t)1 << (c >> 2))) != 0) {
@@ -1293,16 +1335,19 @@ void fastFromU(const UConverterMBCSTable *t, const uint8_t *results, uint32_t as
             if ((st2 & ((uint32_t)1 << (16 + (c & 0xf)))) == 0) {
                 break;
             }
-            uint16_t v = stage3[(st2 & 0xffff) * 16 + (c & 0xf)];
-            if (v <= 0xff) {
-                *target++ = (char)v;
-            } else if (targetLimit - target >= 2) {
-                target[0] = (char)(v >> 8);
-                target[1] = (char)v;
-                target += 2;
+            uint32_t index = (st2 & 0xffff) * 16 + (c & 0xf);
+            uint32_t v;
+            if (fourBytes) {
+                memcpy(&v, results + index * 4, 4);
             } else {
+                v = stage3[index];
+            }
+            int32_t length = v <= 0xff ? 1 : v <= 0xffff ? 2 : v <= 0xffffff ? 3 : 4;
+            if (targetLimit - target < length) {
                 break;
             }
+            valueToBytes(v, length, target);
+            target += length;
             ++source;
         }
     }
@@ -1337,7 +1382,8 @@ void MBCSFromUnicode(UConverterFromUArgs *pArgs, UErrorCode *pErrorCode) {
     int32_t sourceIndex = c != 0 ? -1 : 0;
     cnv->fromUChar32 = 0;
     const bool fast = offsets == nullptr && !cnv->useFallback &&
-                      (t->outputType == MBCS_OUTPUT_1 || t->outputType == MBCS_OUTPUT_2);
+                      (t->outputType == MBCS_OUTPUT_1 || t->outputType == MBCS_OUTPUT_2 ||
+                       t->outputType == MBCS_OUTPUT_4);
 
     for (;;) {
         if (c == 0 && fast) {
