@@ -106,7 +106,7 @@ std::string utf8(const std::u16string &s) {
 Names availableConverters() {
     Names names;
     for (const char *name : {"UTF-8", "US-ASCII", "ISO-8859-1", "UTF-16", "UTF-32", "UTF-7",
-                             "SCSU", "BOCU-1", "windows-1252", "ISO-8859-2", "KOI8-R", "IBM437",
+                             "SCSU", "BOCU-1", "HZ", "ISCII,version=0", "windows-1252", "ISO-8859-2", "KOI8-R", "IBM437",
                              "Shift_JIS", "EUC-KR", "GBK", "Big5"}) {
         UErrorCode status = U_ZERO_ERROR;
         UConverter *cnv = ucnv_open(name, &status);
@@ -223,7 +223,7 @@ TEST(ConverterSelector, VectorsOfSeveralWords) {
 // the text to bytes and back without an error.
 TEST(ConverterSelector, AgreesWithSetsAndRoundTrips) {
     const Names names = availableConverters();
-    ASSERT_GE(names.size(), 3u);
+    ASSERT_GE(names.size(), 10u);
     for (UConverterUnicodeSet which : {UCNV_ROUNDTRIP_SET, UCNV_ROUNDTRIP_AND_FALLBACK_SET}) {
         SelectorPtr sel = openSelector(names, nullptr, which);
         ASSERT_NE(sel, nullptr);
@@ -243,10 +243,12 @@ TEST(ConverterSelector, AgreesWithSetsAndRoundTrips) {
             ucnv_setFromUCallBack(cnvs.back(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr,
                                   nullptr, &status);
         }
-        // Code points drawn from ASCII, Latin, Cyrillic, CJK and Hangul, and
-        // a few rare ones, so that every converter is selected by some texts.
-        const UChar32 pool[] = {0x41, 0x7a, 0xe9, 0xa0, 0xff, 0x152, 0x20ac, 0x2122, 0x410,
-                                0x44f, 0x3042, 0x4e00, 0x65e5, 0xac00, 0xff71, 0x1f600, 0x10ffff};
+        // Code points drawn from ASCII, Latin, Cyrillic, Indic, CJK and
+        // Hangul, and a few rare ones, so that every converter is selected
+        // by some texts.
+        const UChar32 pool[] = {0x41, 0x7a, 0xe9, 0xa0, 0xff, 0x152, 0x20ac, 0x2122,
+                                0x410, 0x44f, 0x915, 0x94d, 0x995, 0x3042, 0x4e00, 0x4e2d,
+                                0x65e5, 0xac00, 0xff71, 0x1f600, 0x10ffff};
         std::mt19937 random(18);
         for (int trial = 0; trial < 300; ++trial) {
             std::u16string text;
