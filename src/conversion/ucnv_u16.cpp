@@ -38,19 +38,44 @@ inline void putUnit(char *p, UChar u) {
     p[BE ? 1 : 0] = (char)u;
 }
 
-// Copies up to n units from bytes to target, stopping before the first
-// surrogate; returns how many. Blocks of 8 are checked and copied whole.
+#if U_IS_BIG_ENDIAN
+constexpr bool PLATFORM_BE = true;
+#else
+constexpr bool PLATFORM_BE = false;
+#endif
+
+constexpr int32_t kBlock = 16;
+
+// Whether a block of units holds a surrogate.
+inline bool hasSurrogate(const UChar *__restrict u) {
+    UChar surrogates = 0;
+    for (int32_t k = 0; k < kBlock; ++k) {
+        surrogates |= (UChar)((u[k] & 0xf800) == 0xd800);
+    }
+    return surrogates != 0;
+}
+
+// Turns a block of units between byte order BE and the platform's.
 template <bool BE>
-inline int32_t copyUnits(const uint8_t *source, UChar *target, int32_t n) {
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        UChar u[8];
-        bool surrogate = false;
-        for (int k = 0; k < 8; ++k) {
-            u[k] = unitAt<BE>(source + 2 * (i + k));
-            surrogate |= U16_IS_SURROGATE(u[k]);
+inline void orderBlock(UChar *__restrict u) {
+    if (BE != PLATFORM_BE) {
+        for (int32_t k = 0; k < kBlock; ++k) {
+            u[k] = (UChar)((u[k] << 8) | (u[k] >> 8));
         }
-        if (surrogate) {
+    }
+}
+
+// Copies up to n units from bytes to target, stopping before the first
+// surrogate; returns how many. Blocks of 16 are checked and copied whole,
+// in a form the compiler vectorizes.
+template <bool BE>
+inline int32_t copyUnits(const uint8_t *__restrict source, UChar *__restrict target, int32_t n) {
+    int32_t i = 0;
+    for (; n - i >= kBlock; i += kBlock) {
+        UChar u[kBlock];
+        memcpy(u, source + 2 * i, sizeof(u));
+        orderBlock<BE>(u);
+        if (hasSurrogate(u)) {
             break;
         }
         memcpy(target + i, u, sizeof(u));
@@ -68,24 +93,35 @@ inline int32_t copyUnits(const uint8_t *source, UChar *target, int32_t n) {
 // Writes up to n units as bytes, stopping before the first surrogate;
 // returns how many.
 template <bool BE>
-inline int32_t writeUnits(const UChar *source, char *target, int32_t n) {
+inline int32_t writeUnits(const UChar *__restrict source, char *__restrict target, int32_t n) {
     int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        bool surrogate = false;
-        for (int k = 0; k < 8; ++k) {
-            surrogate |= U16_IS_SURROGATE(source[i + k]);
-        }
-        if (surrogate) {
+    for (; n - i >= kBlock; i += kBlock) {
+        UChar u[kBlock];
+        memcpy(u, source + i, sizeof(u));
+        if (hasSurrogate(u)) {
             break;
         }
-        for (int k = 0; k < 8; ++k) {
-            putUnit<BE>(target + 2 * (i + k), source[i + k]);
-        }
+        orderBlock<BE>(u);
+        memcpy(target + 2 * i, u, sizeof(u));
     }
     for (; i < n && !U16_IS_SURROGATE(source[i]); ++i) {
         putUnit<BE>(target + 2 * i, source[i]);
     }
     return i;
+}
+
+// Offsets of a run of n single units: the byte index of each unit that
+// was read, and twice the unit index for the two bytes of each unit written.
+inline void unitOffsets(int32_t *__restrict offsets, int32_t sourceIndex, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        offsets[i] = sourceIndex + 2 * i;
+    }
+}
+
+inline void byteOffsets(int32_t *__restrict offsets, int32_t sourceIndex, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        offsets[2 * i] = offsets[2 * i + 1] = sourceIndex + i;
+    }
 }
 
 inline void holdBytes(UConverter *cnv, const uint8_t *p, int32_t n) {
@@ -199,10 +235,8 @@ void toUnicodeData(UConverterToUArgs *args, UErrorCode *err) {
         }
         int32_t run = copyUnits<BE>(source, target, n);
         if (offsets != nullptr) {
-            int32_t sourceIndex = (int32_t)(source - start);
-            for (int32_t i = 0; i < run; ++i) {
-                *offsets++ = sourceIndex + 2 * i;
-            }
+            unitOffsets(offsets, (int32_t)(source - start), run);
+            offsets += run;
         }
         source += 2 * run;
         target += run;
@@ -427,10 +461,8 @@ void fromUnicode(UConverterFromUArgs *args, UErrorCode *err) {
         }
         int32_t run = writeUnits<BE>(source, target, n);
         if (offsets != nullptr) {
-            for (int32_t i = 0; i < run; ++i) {
-                *offsets++ = sourceIndex + i;
-                *offsets++ = sourceIndex + i;
-            }
+            byteOffsets(offsets, sourceIndex, run);
+            offsets += 2 * run;
         }
         source += run;
         target += 2 * run;
@@ -539,12 +571,6 @@ constexpr UConverterOps makeOps(UConverterKind type, UConverterOpen open,
                          fromU,       getNextUChar,     nullptr,     getName, nullptr,
                          nullptr,     ucnv_getNonSurrogateUnicodeSet, nullptr, nullptr};
 }
-
-#if U_IS_BIG_ENDIAN
-constexpr bool PLATFORM_BE = true;
-#else
-constexpr bool PLATFORM_BE = false;
-#endif
 
 const UConverterOps _UTF16BEImpl =
     makeOps(UCNV_UTF16_BE, openEndian, fromUnicode<true>, getNameBE);
