@@ -42,6 +42,73 @@ inline void putValue(char *p, uint32_t c) {
 
 inline bool isCodePoint(uint32_t c) { return c <= 0x10ffff && !U_IS_SURROGATE(c); }
 
+#if U_IS_BIG_ENDIAN
+constexpr bool PLATFORM_BE = true;
+#else
+constexpr bool PLATFORM_BE = false;
+#endif
+
+constexpr int32_t kBlock = 16;
+
+// Turns a block of values between byte order BE and the platform's.
+template <bool BE>
+inline void orderBlock(uint32_t *__restrict v) {
+    if (BE != PLATFORM_BE) {
+        for (int32_t k = 0; k < kBlock; ++k) {
+            uint32_t x = v[k];
+            v[k] = (x >> 24) | ((x >> 8) & 0xff00) | ((x << 8) & 0xff0000) | (x << 24);
+        }
+    }
+}
+
+// Converts the longest prefix of whole blocks of up to n values that are
+// all BMP code points into units; returns its length. The compiler
+// vectorizes the blocks; other values are left to the caller.
+template <bool BE>
+inline int32_t narrowBlocks(const uint8_t *__restrict source, UChar *__restrict target,
+                            int32_t n) {
+    int32_t i = 0;
+    for (; n - i >= kBlock; i += kBlock) {
+        uint32_t v[kBlock];
+        memcpy(v, source + 4 * i, sizeof(v));
+        orderBlock<BE>(v);
+        uint32_t other = 0;
+        for (int32_t k = 0; k < kBlock; ++k) {
+            other |= (uint32_t)(v[k] > 0xffff) | (uint32_t)((v[k] & 0xf800) == 0xd800);
+        }
+        if (other != 0) {
+            break;
+        }
+        for (int32_t k = 0; k < kBlock; ++k) {
+            target[i + k] = (UChar)v[k];
+        }
+    }
+    return i;
+}
+
+// Widens the longest prefix of whole blocks of up to n units without
+// surrogates into values; returns its length.
+template <bool BE>
+inline int32_t widenBlocks(const UChar *__restrict source, char *__restrict target, int32_t n) {
+    int32_t i = 0;
+    for (; n - i >= kBlock; i += kBlock) {
+        UChar surrogates = 0;
+        for (int32_t k = 0; k < kBlock; ++k) {
+            surrogates |= (UChar)((source[i + k] & 0xf800) == 0xd800);
+        }
+        if (surrogates != 0) {
+            break;
+        }
+        uint32_t v[kBlock];
+        for (int32_t k = 0; k < kBlock; ++k) {
+            v[k] = source[i + k];
+        }
+        orderBlock<BE>(v);
+        memcpy(target + 4 * i, v, sizeof(v));
+    }
+    return i;
+}
+
 // Keeps n < 4 bytes of an incomplete code point.
 template <bool BE>
 void holdPartial(UConverter *cnv, const uint8_t *p, int32_t n) {
@@ -117,6 +184,23 @@ void toUnicodeData(UConverterToUArgs *args, UErrorCode *err) {
         if (target >= targetLimit) {
             *err = U_BUFFER_OVERFLOW_ERROR;
             break;
+        }
+        int32_t n = (int32_t)((sourceLimit - source) >> 2);
+        if (n > targetLimit - target) {
+            n = (int32_t)(targetLimit - target);
+        }
+        int32_t run = narrowBlocks<BE>(source, target, n);
+        if (run > 0) {
+            if (offsets != nullptr) {
+                const int32_t sourceIndex = (int32_t)(source - start);
+                for (int32_t i = 0; i < run; ++i) {
+                    offsets[i] = sourceIndex + 4 * i;
+                }
+                offsets += run;
+            }
+            source += 4 * run;
+            target += run;
+            continue;
         }
         uint32_t c = valueAt<BE>(source);
         if (!isCodePoint(c)) {
@@ -295,6 +379,23 @@ void fromUnicode(UConverterFromUArgs *args, UErrorCode *err) {
             *err = U_BUFFER_OVERFLOW_ERROR;
             break;
         }
+        int32_t n = (int32_t)(sourceLimit - source);
+        if (n > (targetLimit - target) >> 2) {
+            n = (int32_t)((targetLimit - target) >> 2);
+        }
+        int32_t run = widenBlocks<BE>(source, target, n);
+        if (run > 0) {
+            if (offsets != nullptr) {
+                for (int32_t i = 0; i < 4 * run; ++i) {
+                    offsets[i] = sourceIndex + (i >> 2);
+                }
+                offsets += 4 * run;
+            }
+            source += run;
+            target += 4 * run;
+            sourceIndex += run;
+            continue;
+        }
         uint32_t c = *source++;
         int32_t units = 1;
         if (U16_IS_SURROGATE(c)) {
@@ -351,12 +452,6 @@ void resetWithBOM(UConverter *cnv, UConverterResetChoice choice) {
 void openWithBOM(UConverter *cnv, UConverterLoadRequest *, UErrorCode *) {
     resetWithBOM(cnv, UCNV_RESET_BOTH);
 }
-
-#if U_IS_BIG_ENDIAN
-constexpr bool PLATFORM_BE = true;
-#else
-constexpr bool PLATFORM_BE = false;
-#endif
 
 const UConverterOps _UTF32BEImpl = {
     UCNV_UTF32_BE,        nullptr, nullptr,
