@@ -117,6 +117,40 @@ U_CAPI UChar32 U_EXPORT2 u_unescapeAt(UNESCAPE_CHAR_AT charAt, int32_t *offset, 
    the full length; a malformed escape gives the empty string and 0. */
 U_CAPI int32_t U_EXPORT2 u_unescape(const char *src, UChar *dest, int32_t destCapacity);
 
+/* Case mapping and caseless comparison with the full (one-to-many,
+   context- and language-sensitive) mappings of the case properties. */
+#ifndef U_COMPARE_CODE_POINT_ORDER
+/** Comparison option: code point order instead of code unit order. */
+#define U_COMPARE_CODE_POINT_ORDER 0x8000
+#endif
+/**
+ * Lowercases src (srcLength -1: NUL-terminated) into dest under the fill-in
+ * convention. locale NULL is the default locale, "" is root; only the
+ * language subtag selects the Turkish/Azeri, Lithuanian or root rules.
+ * dest and src may overlap.
+ */
+U_CAPI int32_t U_EXPORT2 u_strToLower(UChar *dest, int32_t destCapacity, const UChar *src,
+                                      int32_t srcLength, const char *locale, UErrorCode *pErrorCode);
+/** Uppercases src into dest, as u_strToLower. */
+U_CAPI int32_t U_EXPORT2 u_strToUpper(UChar *dest, int32_t destCapacity, const UChar *src,
+                                      int32_t srcLength, const char *locale, UErrorCode *pErrorCode);
+/** Case-folds src into dest; options U_FOLD_CASE_DEFAULT or U_FOLD_CASE_EXCLUDE_SPECIAL_I. */
+U_CAPI int32_t U_EXPORT2 u_strFoldCase(UChar *dest, int32_t destCapacity, const UChar *src,
+                                       int32_t srcLength, uint32_t options, UErrorCode *pErrorCode);
+/**
+ * Compares the case foldings of s1 and s2 (lengths -1: NUL-terminated);
+ * options: a folding option, optionally with U_COMPARE_CODE_POINT_ORDER.
+ * NULL strings or lengths below -1 give U_ILLEGAL_ARGUMENT_ERROR and 0.
+ */
+U_CAPI int32_t U_EXPORT2 u_strCaseCompare(const UChar *s1, int32_t length1, const UChar *s2,
+                                          int32_t length2, uint32_t options, UErrorCode *pErrorCode);
+/** Caseless comparison of NUL-terminated strings. */
+U_CAPI int32_t U_EXPORT2 u_strcasecmp(const UChar *s1, const UChar *s2, uint32_t options);
+/** Caseless comparison of at most n units of each string, stopping at a NUL. */
+U_CAPI int32_t U_EXPORT2 u_strncasecmp(const UChar *s1, const UChar *s2, int32_t n, uint32_t options);
+/** Caseless comparison of exactly length units of each string, NULs included. */
+U_CAPI int32_t U_EXPORT2 u_memcasecmp(const UChar *s1, const UChar *s2, int32_t length, uint32_t options);
+
 /* Output termination: a NUL when length < capacity (clearing a not-terminated
    warning), U_STRING_NOT_TERMINATED_WARNING when length == capacity,
    U_BUFFER_OVERFLOW_ERROR when it is larger. Return length. */
