@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <unistd.h>
 
 #include "properties_ucd_reader.h"
 #include "vok/uchar.h"
@@ -134,6 +138,128 @@ TEST(CaseMappingConformance, EveryCodePointAloneInEachLanguage) {
             ADD_FAILURE() << "folding of U+" << std::hex << c;
             ++failures;
         }
+    }
+}
+
+// Python 3's str.lower, str.upper and str.casefold on random text. Python
+// carries its own Unicode version, which may be newer than 6.0.0: the text is
+// drawn only from code points whose single mappings and general category are
+// the same in both (the 6.0.0 side from the UCD files), so that the mappings
+// and the contexts of final sigma agree. Python is run as "python3" from PATH.
+const char kPythonScript[] = R"(
+import sys, unicodedata
+def units(s):
+    return ' '.join('%X' % ord(ch) for ch in s)
+mode, path = sys.argv[1], sys.argv[2]
+out = [unicodedata.unidata_version]
+for line in open(path):
+    cps = [int(x, 16) for x in line.split()]
+    if mode == 'props':
+        for c in cps:
+            ch = chr(c)
+            out.append('%X;%s;%s;%s;%s' % (c, unicodedata.category(ch), units(ch.lower()), units(ch.upper()), units(ch.casefold())))
+    else:
+        text = ''.join(chr(c) for c in cps)
+        out.append('%s;%s;%s' % (units(text.lower()), units(text.upper()), units(text.casefold())))
+print('\n'.join(out))
+)";
+
+struct TempFile {
+    std::string path;
+    explicit TempFile(const std::string &name)
+        : path(testing::TempDir() + "vok_casemap_" + std::to_string(getpid()) + "_" + name) {}
+    ~TempFile() { std::remove(path.c_str()); }
+};
+
+std::string hexUnits(const U16 &s) {
+    std::string out;
+    char buffer[8];
+    for (size_t i = 0; i < s.size();) {
+        UChar32 c = s[i++];
+        if (U16_IS_LEAD(c) && i < s.size() && U16_IS_TRAIL(s[i])) c = U16_GET_SUPPLEMENTARY(c, s[i++]);
+        std::snprintf(buffer, sizeof buffer, "%s%X", out.empty() ? "" : " ", unsigned(c));
+        out += buffer;
+    }
+    return out;
+}
+
+// Runs the script in mode over the lines of input; false when Python cannot be run.
+bool runPython(const std::string &mode, const std::vector<std::string> &input, std::vector<std::string> &output) {
+    TempFile script("script.py"), in("input.txt");
+    std::ofstream(script.path) << kPythonScript;
+    {
+        std::ofstream f(in.path);
+        for (const std::string &line : input) f << line << "\n";
+    }
+    std::string command = "python3 '" + script.path + "' " + mode + " '" + in.path + "' 2>/dev/null";
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return false;
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    if (pclose(pipe) != 0) return false;
+    std::stringstream ss(text);
+    output.clear();
+    for (std::string line; std::getline(ss, line);) output.push_back(line);
+    return output.size() == input.size() + 1;
+}
+
+std::vector<std::string> splitFields(const std::string &line) {
+    std::vector<std::string> fields;
+    std::stringstream ss(line);
+    for (std::string f; std::getline(ss, f, ';');) fields.push_back(f);
+    while (fields.size() < 5) fields.push_back("");
+    return fields;
+}
+
+TEST(CaseMappingConformance, RandomTextAgainstPython) {
+    SKIP_WITHOUT_UCD();
+    const CaseData &data = caseData();
+    std::vector<std::string> category(kLimit, "Cn");
+    ucdtest::forEachLine("UnicodeData.txt", ';', [&](const ucdtest::Line &l) { category[l.first] = l.fields.at(1); });
+    // Latin, IPA, combining marks, Greek, Cyrillic, Armenian, Greek extended,
+    // punctuation, ligatures and Deseret.
+    const UChar32 ranges[][2] = {{0x20, 0x58f}, {0x1e00, 0x1fff}, {0x2000, 0x2027}, {0xfb00, 0xfb17}, {0x10400, 0x1044f}};
+    std::vector<std::string> pool;
+    for (const auto &r : ranges) {
+        for (UChar32 c = r[0]; c <= r[1]; ++c) {
+            if (category[c] != "Cn") pool.push_back(hexUnits(single(c)));
+        }
+    }
+    std::vector<std::string> props;
+    if (!runPython("props", pool, props)) GTEST_SKIP() << "python3 cannot be run";
+    std::vector<UChar32> alphabet;
+    for (size_t i = 1; i < props.size(); ++i) {
+        std::vector<std::string> f = splitFields(props[i]);
+        UChar32 c = UChar32(std::stol(f[0], nullptr, 16));
+        if (f[1] == category[c] && f[2] == hexUnits(data.lower[c]) && f[3] == hexUnits(data.upper[c]) &&
+            f[4] == hexUnits(data.fold[c])) {
+            alphabet.push_back(c);
+        }
+    }
+    ASSERT_GT(alphabet.size(), pool.size() / 2) << "Python " << props[0] << " agrees on too few code points";
+    std::mt19937 rng(60);
+    std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<int> length(1, 12);
+    std::vector<U16> texts;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i) {
+        U16 text;
+        for (int n = length(rng); n > 0; --n) {
+            // Mostly Greek capital sigma and letters around it, to reach the final-sigma context.
+            UChar32 c = (i % 4 == 0 && n % 3 == 0) ? 0x3a3 : alphabet[pick(rng)];
+            text += single(c);
+        }
+        texts.push_back(text);
+        lines.push_back(hexUnits(text));
+    }
+    std::vector<std::string> mapped;
+    ASSERT_TRUE(runPython("map", lines, mapped));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        std::vector<std::string> f = splitFields(mapped[i + 1]);
+        ASSERT_EQ(f[0], hexUnits(mapWith(LOWER, texts[i], ""))) << lines[i];
+        ASSERT_EQ(f[1], hexUnits(mapWith(UPPER, texts[i], ""))) << lines[i];
+        ASSERT_EQ(f[2], hexUnits(foldWith(texts[i], U_FOLD_CASE_DEFAULT))) << lines[i];
     }
 }
 
