@@ -705,6 +705,45 @@ TEST(TableRules, ConvertFromUTF8AgreesWithThePivot) {
     }
 }
 
+// The entry points other charsets use: types, lead bytes, one character
+// either way (with the extension table's simple matches).
+TEST(TableEntryPoints, TypesLeadBytesAndSingleCharacters) {
+    struct Kind {
+        const char *table;
+        UConverterKind type;
+    } kinds[] = {{"windows-1252", UCNV_SBCS}, {"Windows-31J", UCNV_MBCS},
+                 {"IBM939", UCNV_EBCDIC_STATEFUL}, {"EUC-JP", UCNV_MBCS}};
+    for (const Kind &k : kinds) {
+        UConverter *cnv = openTable(k.table);
+        ASSERT_NE(cnv, nullptr);
+        Closer closer{cnv};
+        EXPECT_EQ(ucnv_MBCSGetType(cnv), k.type) << k.table;
+    }
+    UConverter *sjis = openTable("Windows-31J");
+    UConverter *gb = openTable("GB18030");
+    UConverter *tscii = openTable("TSCII");
+    ASSERT_TRUE(sjis && gb && tscii);
+    Closer c1{sjis}, c2{gb}, c3{tscii};
+    const UConverterShared *shared = sjis->sharedData;
+    EXPECT_TRUE(ucnv_MBCSIsLeadByte(shared, (char)0x81));
+    EXPECT_FALSE(ucnv_MBCSIsLeadByte(shared, 'A'));
+    EXPECT_EQ(ucnv_MBCSSimpleGetNextUChar(shared, "\x82\x9f", 2, FALSE), 0x3041);
+    EXPECT_EQ(ucnv_MBCSSimpleGetNextUChar(shared, "A", 1, FALSE), 0x41);
+    EXPECT_EQ(ucnv_MBCSSimpleGetNextUChar(shared, "\x85\x41", 2, FALSE), 0xfffe);  // unassigned
+    EXPECT_EQ(ucnv_MBCSSimpleGetNextUChar(shared, "\x82", 1, FALSE), 0xffff);      // incomplete
+    EXPECT_EQ(ucnv_MBCSSimpleGetNextUChar(shared, "\x82\x9f\x41", 3, FALSE), 0xffff);  // two
+    uint32_t value = 0;
+    EXPECT_EQ(ucnv_MBCSFromUChar32(shared, 0x3041, &value, FALSE), 2);
+    EXPECT_EQ(value, 0x829fu);
+    EXPECT_EQ(ucnv_MBCSFromUChar32(shared, 0x41, &value, FALSE), 1);
+    EXPECT_EQ(ucnv_MBCSFromUChar32(shared, 0x4e02, &value, FALSE), 0);  // not in the table
+    EXPECT_EQ(ucnv_MBCSFromUChar32(gb->sharedData, 0x4e00, &value, FALSE), -1);  // four-byte type
+    // U+0BB8 is mapped only by TSCII's extension table (it begins longer sequences).
+    SourceTable src = readSource("TSCII");
+    EXPECT_EQ(ucnv_MBCSFromUChar32(tscii->sharedData, 0xbb8, &value, FALSE), 1);
+    EXPECT_EQ(std::string(1, (char)value), src.fromU.at({0xbb8}));
+}
+
 TEST(TableSets, RoundTripSetsFollowTheSource) {
     for (const char *name : {"windows-1252", "EUC-KR", "TSCII", "IBM939"}) {
         SourceTable src = readSource(name);
