@@ -9,7 +9,9 @@
 
 #include "conversion/ucnv_bld.h"
 #include "conversion/ucnv_cnv.h"
+#include "containers/uhash.h"
 #include "conversion/ucnv_io.h"
+#include "conversion/ucnvmbcs.h"
 #include "foundation/cmemory.h"
 #include "foundation/putilimp.h"
 #include "foundation/ucln.h"
@@ -215,23 +217,65 @@ void parseConverterOptions(const char *name, UConverterNameParts *pieces,
     pArgs->options = options;
 }
 
-/* The default converter name and its lock. */
+/* The cache, the available list and the default converter name, under one lock. */
 UMTX cnvCacheMutex = nullptr;
+UHashMap *SHARED_DATA_HASHTABLE = nullptr;
+const char **gAvailableConverters = nullptr;
+uint16_t gAvailableConverterCount = 0;
 const char *gDefaultConverterName = nullptr;
 char gDefaultConverterNameBuffer[UCNV_MAX_CONVERTER_NAME_LENGTH + 1];
 UBool gDefaultConverterContainsOption = FALSE;
 const UConverterShared *gDefaultAlgorithmicSharedData = nullptr;
 
 UBool U_CALLCONV ucnv_cleanup() {
+    ucnv_flushCache();
+    bool cacheGone = true;
     {
         Mutex lock(&cnvCacheMutex);
+        if (SHARED_DATA_HASHTABLE != nullptr && uhash_count(SHARED_DATA_HASHTABLE) == 0) {
+            uhash_close(SHARED_DATA_HASHTABLE);
+            SHARED_DATA_HASHTABLE = nullptr;
+        }
+        cacheGone = SHARED_DATA_HASHTABLE == nullptr;
+        uprv_free((void *)gAvailableConverters);
+        umtx_storeRelease(gAvailableConverters, (const char **)nullptr);
+        gAvailableConverterCount = 0;
         umtx_storeRelease(gDefaultConverterName, (const char *)nullptr);
         gDefaultConverterNameBuffer[0] = 0;
         gDefaultConverterContainsOption = FALSE;
         gDefaultAlgorithmicSharedData = nullptr;
     }
-    umtx_destroy(&cnvCacheMutex);
-    return TRUE;
+    if (cacheGone) {
+        umtx_destroy(&cnvCacheMutex);
+    }
+    return cacheGone;
+}
+
+// Puts a loaded record into the cache under its static name. A record
+// already cached under that name (opened through another name) stays; the
+// new one is then returned uncached and dies with its last converter.
+void shareConverterData(UConverterShared *data) {
+    UErrorCode status = U_ZERO_ERROR;
+    if (SHARED_DATA_HASHTABLE == nullptr) {
+        UErrorCode countStatus = U_ZERO_ERROR;
+        int32_t size = 2 * (int32_t)ucnv_io_countKnownConverters(&countStatus);
+        SHARED_DATA_HASHTABLE = uhash_openSize(uhash_hashChars, uhash_compareChars, nullptr,
+                                               size > 0 ? size : 16, &status);
+        ucln_common_registerCleanup(UCLN_COMMON_UCNV, ucnv_cleanup);
+        if (U_FAILURE(status)) {
+            SHARED_DATA_HASHTABLE = nullptr;
+            return;
+        }
+    }
+    const char *key = data->staticData->name;
+    if (uhash_get(SHARED_DATA_HASHTABLE, key) != nullptr) {
+        return;
+    }
+    data->sharedDataCached = TRUE;
+    uhash_put(SHARED_DATA_HASHTABLE, (void *)key, data, &status);
+    if (U_FAILURE(status)) {
+        data->sharedDataCached = FALSE;
+    }
 }
 
 // Remembers name (at most 60 characters) as the default converter name.
@@ -266,29 +310,100 @@ void internalSetName(const char *name, bool onlyFirst) {
 
 }  // namespace
 
+U_CAPI UBool U_EXPORT2 ucnv_deleteSharedConverterData(UConverterShared *shared) {
+    if (shared == nullptr || shared->referenceCounter != 0) {
+        return FALSE;
+    }
+    if (shared->impl->unload != nullptr) {
+        shared->impl->unload(shared);
+    }
+    if (shared->dataMemory != nullptr) {
+        udata_close(shared->dataMemory);
+    }
+    uprv_free(shared->table);
+    uprv_free(shared);
+    return TRUE;
+}
+
+U_CAPI UConverterShared *U_EXPORT2 ucnv_load(UConverterLoadRequest *pArgs, UErrorCode *err) {
+    if (err == nullptr || U_FAILURE(*err)) {
+        return nullptr;
+    }
+    if (pArgs->pkg != nullptr && *pArgs->pkg != 0) {
+        return ucnv_MBCSLoadItem(pArgs->pkg, pArgs->name, pArgs, err);
+    }
+    if (SHARED_DATA_HASHTABLE != nullptr) {
+        UConverterShared *cached =
+            (UConverterShared *)uhash_get(SHARED_DATA_HASHTABLE, pArgs->name);
+        if (cached != nullptr) {
+            ++cached->referenceCounter;
+            return cached;
+        }
+    }
+    // A load test loads the whole table too (uncached), so that what it
+    // reports is what opening finds, base tables of extension-only ones
+    // included.
+    UConverterLoadRequest args = *pArgs;
+    args.onlyTestIsLoadable = FALSE;
+    UConverterShared *shared = ucnv_MBCSLoadItem(nullptr, pArgs->name, &args, err);
+    if (U_FAILURE(*err) || shared == nullptr) {
+        return nullptr;
+    }
+    if (!pArgs->onlyTestIsLoadable) {
+        shareConverterData(shared);
+    }
+    return shared;
+}
+
+U_CAPI void U_EXPORT2 ucnv_unload(UConverterShared *shared) {
+    if (shared == nullptr || shared->referenceCounter == UCNV_STATIC_REFCOUNT) {
+        return;
+    }
+    if (shared->referenceCounter > 0) {
+        --shared->referenceCounter;
+    }
+    if (shared->referenceCounter == 0 && !shared->sharedDataCached) {
+        ucnv_deleteSharedConverterData(shared);
+    }
+}
+
 U_CAPI void U_EXPORT2 ucnv_unloadSharedDataIfReady(const UConverterShared *sharedData) {
     if (sharedData == nullptr || sharedData->referenceCounter == UCNV_STATIC_REFCOUNT) {
         return;
     }
-    UConverterShared *shared = const_cast<UConverterShared *>(sharedData);
-    bool unused;
-    {
-        Mutex lock(&cnvCacheMutex);
-        if (shared->referenceCounter > 0) {
-            --shared->referenceCounter;
-        }
-        unused = shared->referenceCounter == 0 && !shared->sharedDataCached;
+    Mutex lock(&cnvCacheMutex);
+    ucnv_unload(const_cast<UConverterShared *>(sharedData));
+}
+
+U_CAPI int32_t U_EXPORT2 ucnv_flushCache() {
+    if (SHARED_DATA_HASHTABLE == nullptr) {
+        return 0;
     }
-    if (unused) {
-        if (shared->impl->unload != nullptr) {
-            shared->impl->unload(shared);
+    Mutex lock(&cnvCacheMutex);
+    int32_t freed = 0;
+    // Freeing a table can release another it holds, so walk again while
+    // something remains in use and the last walk freed anything.
+    bool again;
+    do {
+        again = false;
+        bool inUse = false;
+        int32_t pos = -1;
+        const UHashSlot *e;
+        while ((e = uhash_nextElement(SHARED_DATA_HASHTABLE, &pos)) != nullptr) {
+            UConverterShared *shared = (UConverterShared *)e->value.pointer;
+            if (shared->referenceCounter == 0) {
+                uhash_removeElement(SHARED_DATA_HASHTABLE, e);
+                shared->sharedDataCached = FALSE;
+                ucnv_deleteSharedConverterData(shared);
+                ++freed;
+                again = true;
+            } else {
+                inUse = true;
+            }
         }
-        if (shared->dataMemory != nullptr) {
-            udata_close(shared->dataMemory);
-        }
-        uprv_free(shared->table);
-        uprv_free(shared);
-    }
+        again = again && inUse;
+    } while (again);
+    return freed;
 }
 
 U_CAPI void U_EXPORT2 ucnv_incrementRefCount(const UConverterShared *sharedData) {
@@ -383,7 +498,10 @@ U_CAPI const UConverterShared *U_EXPORT2 ucnv_loadSharedData(const char *convert
     }
     if (shared == nullptr) {
         // Every other charset comes from a data item of its name.
-        *err = U_FILE_ACCESS_ERROR;
+        Mutex lock(&cnvCacheMutex);
+        pArgs->nestedLoads = 1;
+        pArgs->pkg = nullptr;
+        shared = ucnv_load(pArgs, err);
     }
     return shared;
 }
@@ -511,4 +629,129 @@ U_CAPI void U_EXPORT2 ucnv_setDefaultName(const char *name) {
         }
     }
     ucnv_close(cnv);
+}
+
+U_CAPI UConverter *U_EXPORT2 ucnv_openPackage(const char *packageName, const char *converterName,
+                                              UErrorCode *err) {
+    if (err == nullptr || U_FAILURE(*err)) {
+        return nullptr;
+    }
+    if (converterName == nullptr) {
+        *err = U_ILLEGAL_ARGUMENT_ERROR;
+        return nullptr;
+    }
+    UConverterNameParts pieces = {};
+    UConverterLoadRequest args = UCNV_LOAD_REQUEST_INITIALIZER;
+    parseConverterOptions(converterName, &pieces, &args, err);
+    if (U_FAILURE(*err)) {
+        return nullptr;
+    }
+    args.nestedLoads = 1;
+    args.pkg = packageName;
+    args.name = pieces.name;
+    args.locale = pieces.locale;
+    UConverterShared *shared;
+    {
+        Mutex lock(&cnvCacheMutex);
+        shared = ucnv_load(&args, err);
+    }
+    if (U_FAILURE(*err)) {
+        return nullptr;
+    }
+    return ucnv_createConverterFromSharedData(nullptr, shared, &args, err);
+}
+
+U_CAPI UBool U_EXPORT2 ucnv_canCreateConverter(const char *converterName, UErrorCode *err) {
+    if (err == nullptr || U_FAILURE(*err)) {
+        return FALSE;
+    }
+    UConverter storage;
+    UConverterNameParts pieces;
+    UConverterLoadRequest args = UCNV_LOAD_REQUEST_INITIALIZER;
+    args.onlyTestIsLoadable = TRUE;
+    const UConverterShared *shared = ucnv_loadSharedData(converterName, &pieces, &args, err);
+    if (U_FAILURE(*err)) {
+        return FALSE;
+    }
+    UConverter *cnv = ucnv_createConverterFromSharedData(&storage, shared, &args, err);
+    if (cnv != nullptr) {
+        ucnv_close(cnv);
+    }
+    return U_SUCCESS(*err);
+}
+
+namespace {
+
+bool haveAvailableConverterList(UErrorCode *pErrorCode) {
+    if (umtx_loadAcquire(gAvailableConverters) != nullptr) {
+        return true;
+    }
+    UEnumeration *allNames = ucnv_openAllNames(pErrorCode);
+    int32_t count = uenum_count(allNames, pErrorCode);
+    if (U_FAILURE(*pErrorCode)) {
+        uenum_close(allNames);
+        return false;
+    }
+    const char **list = (const char **)uprv_malloc(sizeof(const char *) * (size_t)(count + 1));
+    if (list == nullptr) {
+        uenum_close(allNames);
+        *pErrorCode = U_MEMORY_ALLOCATION_ERROR;
+        return false;
+    }
+    // The default converter is opened once so that its lookups are made.
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_close(ucnv_createConverter(nullptr, nullptr, &status));
+    uint16_t found = 0;
+    const char *name;
+    while ((name = uenum_next(allNames, nullptr, pErrorCode)) != nullptr) {
+        status = U_ZERO_ERROR;
+        if (ucnv_canCreateConverter(name, &status)) {
+            list[found++] = name;
+        }
+    }
+    uenum_close(allNames);
+    {
+        Mutex lock(&cnvCacheMutex);
+        if (gAvailableConverters == nullptr) {
+            gAvailableConverterCount = found;
+            umtx_storeRelease(gAvailableConverters, list);
+            list = nullptr;
+            ucln_common_registerCleanup(UCLN_COMMON_UCNV, ucnv_cleanup);
+        }
+    }
+    uprv_free((void *)list);  // another thread published first
+    return true;
+}
+
+}  // namespace
+
+U_CAPI uint16_t U_EXPORT2 ucnv_bld_countAvailableConverters(UErrorCode *pErrorCode) {
+    if (U_FAILURE(*pErrorCode) || !haveAvailableConverterList(pErrorCode)) {
+        return 0;
+    }
+    return gAvailableConverterCount;
+}
+
+U_CAPI const char *U_EXPORT2 ucnv_bld_getAvailableConverter(uint16_t n, UErrorCode *pErrorCode) {
+    if (U_FAILURE(*pErrorCode) || !haveAvailableConverterList(pErrorCode)) {
+        return nullptr;
+    }
+    if (n >= gAvailableConverterCount) {
+        *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+        return nullptr;
+    }
+    return gAvailableConverters[n];
+}
+
+U_CAPI int32_t U_EXPORT2 ucnv_countAvailable() {
+    UErrorCode status = U_ZERO_ERROR;
+    return ucnv_bld_countAvailableConverters(&status);
+}
+
+U_CAPI const char *U_EXPORT2 ucnv_getAvailableName(int32_t n) {
+    if (n < 0 || n > 0xffff) {
+        return nullptr;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    return ucnv_bld_getAvailableConverter((uint16_t)n, &status);
 }

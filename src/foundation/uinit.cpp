@@ -3,6 +3,7 @@
 #include "vok/uclean.h"
 #include "vok/uplugin.h"
 
+#include "conversion/ucnv_io.h"
 #include "foundation/cmemory.h"
 #include "foundation/ucln.h"
 #include "foundation/umutex.h"
@@ -20,9 +21,8 @@ UBool gVOKInitialized = FALSE;
 void initPlugins(UErrorCode &status) { uplug_init(&status); }
 
 // Tests that the data package is reachable by loading the converter alias
-// data. The alias table is not part of this build yet, so there is nothing to
-// load and nothing to test.
-void loadConverterAliasData(UErrorCode & /*status*/) {}
+// table; its error (such as U_FILE_ACCESS_ERROR) is u_init's.
+void loadConverterAliasData(UErrorCode &status) { ucnv_io_countKnownConverters(&status); }
 
 }  // namespace
 
