@@ -441,25 +441,35 @@ TEST(TableRules, SiSoShiftsAndFlushedEnd) {
 }
 
 TEST(TableRules, SwapLFNL) {
+    for (const char *name : {"IBM037", "IBM1047"}) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::string swappedName = std::string(name) + ",swaplfnl";
+        UConverter *plain = openTable(name);
+        UConverter *swapped = openTable(swappedName.c_str());
+        ASSERT_TRUE(plain && swapped);
+        Closer c1{plain}, c2{swapped};
+        EXPECT_EQ(std::string(ucnv_getName(swapped, &status)), swappedName);
+        EXPECT_STREQ(ucnv_getName(plain, &status), name);
+        std::u16string text;
+        std::string bytes;
+        ASSERT_EQ(decode(swapped, "\x15\x25", &text), U_ZERO_ERROR);
+        EXPECT_TRUE(text == u"\u000a\u0085") << name;
+        ASSERT_EQ(decode(plain, "\x15\x25", &text), U_ZERO_ERROR);
+        EXPECT_TRUE(text == u"\u0085\u000a") << name;
+        ASSERT_EQ(encode(swapped, u"\n\u0085", &bytes), U_ZERO_ERROR);
+        EXPECT_EQ(bytes, "\x15\x25") << name;
+        ASSERT_EQ(encode(plain, u"\n\u0085", &bytes), U_ZERO_ERROR);
+        EXPECT_EQ(bytes, "\x25\x15") << name;
+    }
+    // Not an EBCDIC table: the option is dropped.
     UErrorCode status = U_ZERO_ERROR;
-    UConverter *plain = openTable("IBM037");
-    UConverter *swapped = openTable("IBM037,swaplfnl");
     UConverter *latin = openTable("windows-1252,swaplfnl");
-    ASSERT_TRUE(plain && swapped && latin);
-    Closer c1{plain}, c2{swapped}, c3{latin};
-    EXPECT_STREQ(ucnv_getName(swapped, &status), "IBM037,swaplfnl");
-    EXPECT_STREQ(ucnv_getName(plain, &status), "IBM037");
-    EXPECT_STREQ(ucnv_getName(latin, &status), "windows-1252");  // not an EBCDIC table
+    ASSERT_NE(latin, nullptr);
+    Closer c3{latin};
+    EXPECT_STREQ(ucnv_getName(latin, &status), "windows-1252");
     std::u16string text;
-    std::string bytes;
-    ASSERT_EQ(decode(swapped, "\x15\x25", &text), U_ZERO_ERROR);
-    EXPECT_TRUE(text == u"\u000a\u0085");
-    ASSERT_EQ(decode(plain, "\x15\x25", &text), U_ZERO_ERROR);
-    EXPECT_TRUE(text == u"\u0085\u000a");
-    ASSERT_EQ(encode(swapped, u"\n\u0085", &bytes), U_ZERO_ERROR);
-    EXPECT_EQ(bytes, "\x15\x25");
-    ASSERT_EQ(encode(plain, u"\n\u0085", &bytes), U_ZERO_ERROR);
-    EXPECT_EQ(bytes, "\x25\x15");
+    ASSERT_EQ(decode(latin, "\x0a", &text), U_ZERO_ERROR);
+    EXPECT_TRUE(text == u"\n");
 }
 
 TEST(TableRules, GB18030Ranges) {
