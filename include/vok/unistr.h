@@ -21,6 +21,8 @@
 
 U_NAMESPACE_BEGIN
 
+class Locale;
+
 /** A mutable UTF-16 string; see the file comment for storage, aliasing, bogus strings and index pinning. */
 class U_COMMON_API UnicodeString : public Replaceable {
 public:
@@ -180,11 +182,48 @@ public:
     int8_t compareCodePointOrder(const UChar *srcChars, int32_t srcLength) const {
         return doCompareCodePointOrder(0, length(), srcChars, 0, srcLength);
     }
-    /*
-     * Case-insensitive comparison (caseCompare, equalsIgnoreCase) and the case
-     * mapping members arrive with the case mapping functions; they compare
-     * through a private doCaseCompare beside doCompare.
+    /**
+     * Compares the case foldings (options: U_FOLD_CASE_DEFAULT or
+     * U_FOLD_CASE_EXCLUDE_SPECIAL_I, optionally with U_COMPARE_CODE_POINT_ORDER):
+     * -1, 0 or 1; a bogus string compares as less.
      */
+    int8_t caseCompare(const UnicodeString &text, uint32_t options) const {
+        return doCaseCompare(0, length(), text, 0, text.length(), options);
+    }
+    /** Compares [start, start + length) of this string with text, ignoring case. */
+    int8_t caseCompare(int32_t start, int32_t length, const UnicodeString &srcText, uint32_t options) const {
+        return doCaseCompare(start, length, srcText, 0, srcText.length(), options);
+    }
+    /** Compares ranges of both strings, ignoring case. */
+    int8_t caseCompare(int32_t start, int32_t length, const UnicodeString &srcText, int32_t srcStart,
+                       int32_t srcLength, uint32_t options) const {
+        return doCaseCompare(start, length, srcText, srcStart, srcLength, options);
+    }
+    /** Compares with srcChars[0..srcLength) (-1: NUL-terminated), ignoring case. */
+    int8_t caseCompare(const UChar *srcChars, int32_t srcLength, uint32_t options) const {
+        return doCaseCompare(0, length(), srcChars, 0, srcLength, options);
+    }
+    /** Compares a range with srcChars[srcStart..srcStart + srcLength), ignoring case. */
+    int8_t caseCompare(int32_t start, int32_t length, const UChar *srcChars, int32_t srcStart,
+                       int32_t srcLength, uint32_t options) const {
+        return doCaseCompare(start, length, srcChars, srcStart, srcLength, options);
+    }
+    /** caseCompare with the default folding is 0. */
+    UBool equalsIgnoreCase(const UnicodeString &text) const { return caseCompare(text, 0) == 0; }
+    /**
+     * Case mapping with the full mappings: each replaces the contents (a
+     * bogus, empty or open-buffer string is unchanged; a failure makes the
+     * string bogus). toLower and toUpper use the default locale or the given one.
+     */
+    UnicodeString &toLower();
+    /** Lowercases with the rules of locale. */
+    UnicodeString &toLower(const Locale &locale);
+    /** Uppercases with the rules of the default locale. */
+    UnicodeString &toUpper();
+    /** Uppercases with the rules of locale. */
+    UnicodeString &toUpper(const Locale &locale);
+    /** Case-folds (U_FOLD_CASE_DEFAULT or U_FOLD_CASE_EXCLUDE_SPECIAL_I). */
+    UnicodeString &foldCase(uint32_t options = 0);
     /** Same units (bogus strings equal only each other). */
     UBool operator==(const UnicodeString &text) const;
     /** The negation of operator==. */
@@ -412,6 +451,10 @@ private:
                                    int32_t srcStart, int32_t srcLength) const;
     int8_t doCompareCodePointOrder(int32_t start, int32_t length, const UChar *srcChars,
                                    int32_t srcStart, int32_t srcLength) const;
+    int8_t doCaseCompare(int32_t start, int32_t length, const UnicodeString &srcText, int32_t srcStart,
+                         int32_t srcLength, uint32_t options) const;
+    int8_t doCaseCompare(int32_t start, int32_t length, const UChar *srcChars, int32_t srcStart,
+                         int32_t srcLength, uint32_t options) const;
     int32_t doIndexOf(UChar c, int32_t start, int32_t length) const;
     int32_t doIndexOf(UChar32 c, int32_t start, int32_t length) const;
     int32_t doLastIndexOf(UChar c, int32_t start, int32_t length) const;
