@@ -69,8 +69,8 @@ endfunction()
 vok_add_bundle_tree(ROOT SOURCES
     "${VOK_BUNDLE_SOURCE_DIR}/vokver.txt"
     "${VOK_BUNDLE_SOURCE_DIR}/vokstd.txt"
-    "${VOK_BUNDLE_SOURCE_DIR}/keyTypeData.txt"
-    "${VOK_BUNDLE_SOURCE_DIR}/likelySubtags.txt")
+    "${VOK_BUNDLE_SOURCE_DIR}/misc/keyTypeData.txt"
+    "${VOK_BUNDLE_SOURCE_DIR}/misc/likelySubtags.txt")
 
 # keyTypeData and likelySubtags are generated from CLDR; the committed
 # sources must match what the import script derives from it.

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the locale bundles of the built-in package from CLDR.
 
-  datapkg/sources/bundles/keyTypeData.txt   from common/bcp47/*.xml
-  datapkg/sources/bundles/likelySubtags.txt from common/supplemental/likelySubtags.xml
+  datapkg/sources/bundles/misc/keyTypeData.txt   from common/bcp47/*.xml
+  datapkg/sources/bundles/misc/likelySubtags.txt from common/supplemental/likelySubtags.xml
 
 keyTypeData holds three tables for the 'u' extension of language tags:
   keyMap     legacy keyword name -> BCP 47 key          (calendar -> ca)
@@ -22,7 +22,7 @@ import sys
 import xml.etree.ElementTree as ET
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
-BUNDLES = ROOT / "datapkg" / "sources" / "bundles"
+BUNDLES = ROOT / "datapkg" / "sources" / "bundles" / "misc"
 CLDR_VERSION = "22.1"
 
 # Characters the bundle format accepts in a bare key.
