@@ -10,6 +10,15 @@ import sys
 
 OK, BAD_INPUT, USAGE = 0, 1, 2
 
+# Conversion input larger than the tool's 64 KiB read chunk: one-, two-,
+# three- and four-byte UTF-8 characters (two and four bytes in UTF-16), so
+# that chunk and buffer boundaries fall inside characters.
+MIXED = "a\u00e9\u4e00\U0001f600" * 12000
+LATIN1 = "\u00e9a\u00ff" * 40000
+# Bytes that windows-1252 maps to characters that need two or three bytes
+# in UTF-8.
+CP1252 = bytes(b for b in range(0x80, 0x100) if b not in (0x81, 0x8D, 0x8F, 0x90, 0x9D)) * 700
+
 CASES = [
     # Normalization forms, line by line, the final newline kept or not.
     (["normalize"], "A\u030a\ne\u0301".encode(), "\u00c5\n\u00e9".encode(), "", OK),
@@ -119,6 +128,83 @@ CASES = [
     (["idna", "--to-ascii", "\u05d0a"], b"", b"", "bidi rule", BAD_INPUT),  # L in an RTL label
     (["idna", "--to-ascii"], b"ok.com\n\xff.com\n", b"ok.com\n", "at byte offset 7", BAD_INPUT),
     (["idna"], b"", b"", "choose one of --to-ascii and --to-unicode", USAGE),
+    # Conversion: streamed across chunks, split characters converted whole.
+    (["convert", "-f", "UTF-8", "-t", "UTF-16LE"], MIXED.encode(), MIXED.encode("utf-16-le"),
+     "", OK),
+    (["convert", "-f", "utf-16le", "-t", "utf-8"], MIXED.encode("utf-16-le"), MIXED.encode(),
+     "", OK),
+    (["convert", "-fUTF-8", "-tISO-8859-1"], LATIN1.encode(), LATIN1.encode("latin-1"), "", OK),
+    (["convert", "--from=ISO-8859-1", "--to=UTF-16BE"], LATIN1.encode("latin-1"),
+     LATIN1.encode("utf-16-be"), "", OK),
+    (["convert", "-f", "windows-1252", "-t", "UTF-8"], CP1252, CP1252.decode("cp1252").encode(),
+     "", OK),
+    (["convert", "-f", "UTF-8", "-t", "windows-1252"], CP1252.decode("cp1252").encode(), CP1252,
+     "", OK),
+    (["convert", "-f", "UTF-8", "-t", "UTF-8"], b"", b"", "", OK),
+    # Errors under the default stop callback: what and the byte offset, also
+    # beyond the first chunk and for characters the target charset lacks.
+    (["convert", "-f", "UTF-8", "-t", "UTF-16LE"], b"ab\xffcd", b"a\x00b\x00",
+     "illegal UTF-8 sequence FF in standard input at byte offset 2", BAD_INPUT),
+    (["convert", "-f", "UTF-8", "-t", "UTF-16LE"], MIXED.encode() + b"\xc3(",
+     MIXED.encode("utf-16-le"), f"at byte offset {len(MIXED.encode())}", BAD_INPUT),
+    (["convert", "-f", "UTF-8", "-t", "ISO-8859-1"], b"abc\xe2\x82", b"abc",
+     "truncated UTF-8 sequence E2 82 in standard input at byte offset 3", BAD_INPUT),
+    (["convert", "-f", "UTF-8", "-t", "ISO-8859-1"], "ab\u20ac".encode(), b"ab",
+     "U+20AC in standard input at byte offset 2 cannot be converted to ISO-8859-1", BAD_INPUT),
+    (["convert", "-f", "UTF-8", "-t", "ISO-8859-1"], (LATIN1 + "x\U0001f600").encode(),
+     (LATIN1 + "x").encode("latin-1"),
+     f"U+1F600 in standard input at byte offset {len(LATIN1.encode()) + 1} cannot",
+     BAD_INPUT),
+    (["convert", "-f", "UTF-16LE", "-t", "windows-1252"], "a\u20ac\u0100".encode("utf-16-le"),
+     b"a\x80", "U+0100 in standard input at byte offset 4", BAD_INPUT),
+    # The other callbacks, on both sides of the conversion.
+    (["convert", "-f", "UTF-8", "-t", "US-ASCII", "--callback", "skip"],
+     "a\u20acb\xff".encode()[:-1] + b"\xffc", b"abc", "", OK),
+    (["convert", "-f", "UTF-8", "-t", "US-ASCII", "--callback", "substitute"],
+     "a\u20acb".encode(), b"a\x1ab", "", OK),
+    (["convert", "-f", "UTF-8", "-t", "UTF-8", "--callback", "substitute"], b"a\xffb",
+     "a\ufffdb".encode(), "", OK),
+    (["convert", "-f", "UTF-8", "-t", "US-ASCII", "--callback", "escape-icu"],
+     "\u00e9\U0001f600".encode() + b"\xff", b"%U00E9%UD83D%UDE00%XFF", "", OK),
+    (["convert", "-f", "UTF-8", "-t", "UTF-8", "--callback", "escape-icu"], b"a\xffb",
+     b"a%XFFb", "", OK),
+    (["convert", "-f", "UTF-8", "-t", "US-ASCII", "--callback", "escape-java"],
+     "\u00e9\U0001f600".encode(), b"\\u00E9\\uD83D\\uDE00", "", OK),
+    (["convert", "-f", "UTF-8", "-t", "US-ASCII", "--callback", "escape-c"],
+     "\u00e9\U0001f600".encode(), b"\\u00E9\\U0001F600", "", OK),
+    (["convert", "-f", "UTF-8", "-t", "US-ASCII", "--callback", "escape-xml-dec"],
+     "\u00e9\U0001f600".encode(), b"&#233;&#128512;", "", OK),
+    (["convert", "-f", "UTF-8", "-t", "US-ASCII", "--callback", "escape-xml-hex"],
+     "\u00e9\U0001f600".encode(), b"&#xE9;&#x1F600;", "", OK),
+    (["convert", "-f", "UTF-8", "-t", "US-ASCII", "--callback", "escape-unicode"],
+     "\u00e9\U0001f600".encode(), b"{U+00E9}{U+1F600}", "", OK),
+    # Names, usage, the list of charsets.
+    (["convert", "-f", "no-such-charset", "-t", "UTF-8"], b"", b"",
+     "unknown charset 'no-such-charset'", BAD_INPUT),
+    (["convert", "-f", "UTF-8", "-t", "x-nothing"], b"", b"", "unknown charset 'x-nothing'",
+     BAD_INPUT),
+    (["convert", "-f", "UTF-8"], b"", b"", "give both -f FROM and -t TO", USAGE),
+    (["convert", "-f", "UTF-8", "-t", "UTF-8", "--callback", "ignore"], b"", b"",
+     "unknown callback 'ignore'", USAGE),
+    (["convert", "-x", "UTF-8"], b"", b"", "unknown option '-x'", USAGE),
+    (["convert", "-f"], b"", b"", "option '--from' needs a value", USAGE),
+    (["convert", "-f", "UTF-8", "-t", "UTF-8", "/nonexistent/input.txt"], b"", b"",
+     "cannot open '/nonexistent/input.txt'", BAD_INPUT),
+    (["convert", "--list"], b"", ["UTF-8", "UTF-16LE", "ISO-8859-1", "US-ASCII", "windows-1252"],
+     "", OK),
+    # Locales: canonical form, tag, likely subtags.
+    (["locale", "en-US", "zh_Hant_TW", "de-AT-u-co-phonebk"], b"", [
+        "en-US", "  canonical:      en_US", "  language tag:   en-US",
+        "  likely subtags: en_Latn_US", "  minimized:      en",
+        "zh_Hant_TW", "  likely subtags: zh_Hant_TW", "  minimized:      zh_TW",
+        "  canonical:      de_AT@collation=phonebook",
+        "  language tag:   de-AT-u-co-phonebk",
+        "  likely subtags: de_Latn_AT@collation=phonebook",
+    ], "", OK),
+    (["locale", "sr"], b"", ["  likely subtags: sr_Cyrl_RS", "  language tag:   sr"], "", OK),
+    (["locale", "123456789"], b"", b"", "'123456789': no language tag", BAD_INPUT),
+    (["locale", ""], b"", b"", "empty locale ID", BAD_INPUT),
+    (["locale"], b"", b"", "no locale ID given", USAGE),
     # The tool itself.
     (["--version"], b"", b"vok 4.8 (Unicode 6.0)\n", "", OK),
     (["--help"], b"", ["Usage: vok COMMAND [OPTIONS] [ARGUMENTS]",
@@ -133,6 +219,12 @@ CASES = [
 ]
 
 
+def brief(value):
+    """The repr of a value, shortened: some inputs are larger than a read chunk."""
+    text = repr(value)
+    return text if len(text) <= 200 else f"{text[:160]}...({len(value)} in all)"
+
+
 def main():
     tool = sys.argv[1]
     failures = 0
@@ -144,7 +236,7 @@ def main():
             problems.append(f"exit status {result.returncode}, expected {expected_code}")
         if isinstance(expected_out, bytes):
             if result.stdout != expected_out:
-                problems.append(f"stdout {result.stdout!r}, expected {expected_out!r}")
+                problems.append(f"stdout {brief(result.stdout)}, expected {brief(expected_out)}")
         else:
             lines = result.stdout.decode("utf-8", "replace").split("\n")
             for line in expected_out:
@@ -157,7 +249,7 @@ def main():
             problems.append(f"unexpected stderr {stderr!r}")
         if problems:
             failures += 1
-            print(f"FAIL: vok {' '.join(args)!r} < {stdin!r}")
+            print(f"FAIL: vok {' '.join(args)!r} < {brief(stdin)}")
             for problem in problems:
                 print(f"    {problem}")
             if not isinstance(expected_out, bytes):

@@ -59,28 +59,41 @@ bool parseArgs(const Command &command, const std::vector<OptionSpec> &specs,
             parsed.help = true;
             continue;
         }
-        if (arg[1] != '-') {
-            usageError(command.name, "unknown option '" + arg + "'");
-            return false;
-        }
-        std::string name = arg.substr(2);
-        std::string value;
+        std::string name, value;
         bool hasValue = false;
-        size_t equals = name.find('=');
-        if (equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name.erase(equals);
-            hasValue = true;
-        }
         const OptionSpec *spec = nullptr;
-        for (const OptionSpec &candidate : specs) {
-            if (name == candidate.name) {
-                spec = &candidate;
+        if (arg[1] != '-') {
+            for (const OptionSpec &candidate : specs) {
+                if (candidate.letter == arg[1]) {
+                    spec = &candidate;
+                }
             }
-        }
-        if (spec == nullptr) {
-            usageError(command.name, "unknown option '--" + name + "'");
-            return false;
+            if (spec == nullptr || (arg.size() > 2 && !spec->takesValue)) {
+                usageError(command.name, "unknown option '" + arg + "'");
+                return false;
+            }
+            name = spec->name;
+            if (arg.size() > 2) {
+                value = arg.substr(2);
+                hasValue = true;
+            }
+        } else {
+            name = arg.substr(2);
+            size_t equals = name.find('=');
+            if (equals != std::string::npos) {
+                value = name.substr(equals + 1);
+                name.erase(equals);
+                hasValue = true;
+            }
+            for (const OptionSpec &candidate : specs) {
+                if (name == candidate.name) {
+                    spec = &candidate;
+                }
+            }
+            if (spec == nullptr) {
+                usageError(command.name, "unknown option '--" + name + "'");
+                return false;
+            }
         }
         if (spec->takesValue && !hasValue) {
             if (i + 1 == args.size()) {
@@ -196,23 +209,46 @@ private:
 
 }  // namespace
 
+bool Input::open(const char *command, const std::string &name) {
+    bool isStdin = name == "-";
+    shown_ = isStdin ? "standard input" : "'" + name + "'";
+    file_ = isStdin ? stdin : std::fopen(name.c_str(), "rb");
+    if (file_ == nullptr) {
+        fail(command, kBadInput, "cannot open " + shown_ + ": " + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+Input::~Input() {
+    if (file_ != nullptr && file_ != stdin) {
+        std::fclose(file_);
+    }
+}
+
+std::vector<std::string> inputNames(const std::vector<std::string> &operands) {
+    return operands.empty() ? std::vector<std::string>{"-"} : operands;
+}
+
+int finishOutput(const char *command) {
+    if (std::fflush(stdout) != 0) {
+        return fail(command, kBadInput, std::string("cannot write: ") + std::strerror(errno));
+    }
+    return kOk;
+}
+
 int filterLines(const char *command, const std::vector<std::string> &inputs,
                 const std::function<bool(const std::u16string &line, std::u16string &result,
                                          std::string &error)> &transform) {
-    std::vector<std::string> names = inputs;
-    if (names.empty()) {
-        names.push_back("-");
-    }
     std::string line;
     std::u16string text, result;
-    for (const std::string &name : names) {
-        bool isStdin = name == "-";
-        std::FILE *file = isStdin ? stdin : std::fopen(name.c_str(), "rb");
-        const std::string shown = isStdin ? "standard input" : "'" + name + "'";
-        if (file == nullptr) {
-            return fail(command, kBadInput, "cannot open " + shown + ": " + std::strerror(errno));
+    for (const std::string &name : inputNames(inputs)) {
+        Input input;
+        if (!input.open(command, name)) {
+            return kBadInput;
         }
-        LineReader reader(file);
+        const std::string &shown = input.shown();
+        LineReader reader(input.file());
         uint64_t offset = 0;
         bool hasNewline = false;
         int code = kOk;
@@ -237,17 +273,11 @@ int filterLines(const char *command, const std::vector<std::string> &inputs,
         if (code == kOk && reader.failed()) {
             code = fail(command, kBadInput, "cannot read " + shown + ": " + std::strerror(errno));
         }
-        if (!isStdin) {
-            std::fclose(file);
-        }
         if (code != kOk) {
             return code;
         }
     }
-    if (std::fflush(stdout) != 0) {
-        return fail(command, kBadInput, std::string("cannot write: ") + std::strerror(errno));
-    }
-    return kOk;
+    return finishOutput(command);
 }
 
 }  // namespace vokcli

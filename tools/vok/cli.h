@@ -29,6 +29,8 @@ extern const Command kNormalizeCommand;
 extern const Command kBidiCommand;
 extern const Command kShapeCommand;
 extern const Command kIdnaCommand;
+extern const Command kConvertCommand;
+extern const Command kLocaleCommand;
 
 // Writes "vok <command>: <message>" to stderr and returns code.
 int fail(const char *command, int code, const std::string &message);
@@ -36,10 +38,12 @@ int fail(const char *command, int code, const std::string &message);
 int usageError(const char *command, const std::string &message);
 
 // Options of one subcommand: long options, with or without a value
-// ("--form nfd" or "--form=nfd"); "--" ends them and "-" is an operand.
+// ("--form nfd" or "--form=nfd"), some also as a letter ("-f X" or "-fX");
+// "--" ends them and "-" is an operand.
 struct OptionSpec {
     const char *name;  // without the leading "--"
     bool takesValue;
+    char letter = 0;  // the short form, if any
 };
 struct ParsedArgs {
     std::vector<std::pair<std::string, std::string>> options;  // in order given
@@ -63,6 +67,25 @@ bool utf8ToUtf16(const std::string &in, std::u16string &out, uint64_t baseOffset
 std::string utf16ToUtf8(const std::u16string &in);
 // "U+0041", at least four hex digits.
 std::string codePointLabel(UChar32 c);
+
+// One input: a file, or standard input for "-". open() writes the message
+// and returns false when the file cannot be opened; shown names it in
+// messages ("standard input" or the quoted file name).
+class Input {
+public:
+    bool open(const char *command, const std::string &name);
+    ~Input();
+    std::FILE *file() const { return file_; }
+    const std::string &shown() const { return shown_; }
+
+private:
+    std::FILE *file_ = nullptr;
+    std::string shown_;
+};
+// The inputs named by operands; none means standard input.
+std::vector<std::string> inputNames(const std::vector<std::string> &operands);
+// Flushes standard output; a failure to write is reported (exit 1).
+int finishOutput(const char *command);
 
 // Runs transform on every line of the inputs (files or "-" for stdin; none
 // means stdin) without its "\n", writing the results with the "\n" restored.

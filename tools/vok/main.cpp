@@ -13,7 +13,8 @@ namespace {
 
 const vokcli::Command *const kCommands[] = {
     &vokcli::kPropsCommand, &vokcli::kSetCommand, &vokcli::kNormalizeCommand,
-    &vokcli::kBidiCommand, &vokcli::kShapeCommand, &vokcli::kIdnaCommand,
+    &vokcli::kBidiCommand, &vokcli::kShapeCommand, &vokcli::kIdnaCommand, &vokcli::kConvertCommand,
+    &vokcli::kLocaleCommand,
 };
 
 void printUsage(std::FILE *out) {
