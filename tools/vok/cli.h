@@ -26,6 +26,7 @@ struct Command {
 extern const Command kPropsCommand;
 extern const Command kSetCommand;
 extern const Command kNormalizeCommand;
+extern const Command kCaseCommand;
 extern const Command kBidiCommand;
 extern const Command kShapeCommand;
 extern const Command kIdnaCommand;

@@ -12,9 +12,9 @@
 namespace {
 
 const vokcli::Command *const kCommands[] = {
-    &vokcli::kPropsCommand, &vokcli::kSetCommand, &vokcli::kNormalizeCommand,
-    &vokcli::kBidiCommand, &vokcli::kShapeCommand, &vokcli::kIdnaCommand, &vokcli::kConvertCommand,
-    &vokcli::kLocaleCommand,
+    &vokcli::kPropsCommand, &vokcli::kSetCommand,     &vokcli::kNormalizeCommand,
+    &vokcli::kCaseCommand,  &vokcli::kBidiCommand,    &vokcli::kShapeCommand,
+    &vokcli::kIdnaCommand,  &vokcli::kConvertCommand, &vokcli::kLocaleCommand,
 };
 
 void printUsage(std::FILE *out) {

@@ -1,12 +1,15 @@
-// The text filters of vok: normalize, bidi and shape. Each reads lines of
+// The text filters of vok: normalize, case, bidi and shape. Each reads lines of
 // UTF-8 text and writes each line transformed.
 #include <string>
 #include <vector>
 
 #include "cli.h"
 #include "vok/ubidi.h"
+#include "vok/uchar.h"
+#include "vok/uloc.h"
 #include "vok/unorm2.h"
 #include "vok/ushape.h"
+#include "vok/ustring.h"
 
 namespace vokcli {
 namespace {
@@ -89,6 +92,62 @@ int runNormalize(const std::vector<std::string> &args) {
                            }
                            return true;
                        });
+}
+
+int runCase(const std::vector<std::string> &args) {
+    ParsedArgs parsed;
+    if (!parseArgs(kCaseCommand,
+                   {{"lower", false}, {"upper", false}, {"fold", false}, {"locale", true}}, args,
+                   parsed)) {
+        return kUsage;
+    }
+    if (parsed.help) {
+        return printHelp(kCaseCommand);
+    }
+    if (parsed.has("lower") + parsed.has("upper") + parsed.has("fold") != 1) {
+        return usageError(kCaseCommand.name, "choose one of --lower, --upper and --fold");
+    }
+    enum { kLower, kUpper, kFold } mapping =
+        parsed.has("lower") ? kLower : parsed.has("upper") ? kUpper : kFold;
+    // Without --locale the root rules apply, whatever the environment says.
+    std::string locale = parsed.value("locale", "");
+    char language[ULOC_LANG_CAPACITY];
+    UErrorCode status = U_ZERO_ERROR;
+    uloc_getLanguage(locale.c_str(), language, (int32_t)sizeof language, &status);
+    if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING) {
+        return usageError(kCaseCommand.name, "invalid locale '" + locale + "'");
+    }
+    // Folding has no locale rules except the Turkic dotted and dotless i.
+    uint32_t foldOptions = std::string(language) == "tr" || std::string(language) == "az"
+                               ? U_FOLD_CASE_EXCLUDE_SPECIAL_I
+                               : U_FOLD_CASE_DEFAULT;
+    return filterLines(
+        kCaseCommand.name, parsed.operands,
+        [mapping, &locale, foldOptions](const std::u16string &line, std::u16string &result,
+                                        std::string &error) {
+            if (!checkLength(line, error)) {
+                return false;
+            }
+            UErrorCode status = U_ZERO_ERROR;
+            auto call = [&](UChar *dest, int32_t capacity, UErrorCode &code) {
+                switch (mapping) {
+                case kLower:
+                    return u_strToLower(dest, capacity, line.data(), lengthOf(line),
+                                        locale.c_str(), &code);
+                case kUpper:
+                    return u_strToUpper(dest, capacity, line.data(), lengthOf(line),
+                                        locale.c_str(), &code);
+                default:
+                    return u_strFoldCase(dest, capacity, line.data(), lengthOf(line),
+                                         foldOptions, &code);
+                }
+            };
+            if (!fillIn(result, lengthOf(line) + 16, call, status)) {
+                error = std::string("case mapping failed: ") + u_errorName(status);
+                return false;
+            }
+            return true;
+        });
 }
 
 int runBidi(const std::vector<std::string> &args) {
@@ -175,6 +234,16 @@ const Command kNormalizeCommand = {
     "Writes each line of the input in the normalization form (default nfc).\n"
     "nfkc_cf is NFKC with case folding and without default-ignorable characters.\n",
     runNormalize};
+
+const Command kCaseCommand = {
+    "case", "Map text to lowercase, uppercase or its case folding",
+    "Usage: vok case --lower|--upper|--fold [--locale L] [FILE...]\n"
+    "\n"
+    "Writes each line of the input lowercased, uppercased or case-folded, with\n"
+    "the full mappings (sharp s uppercases to SS).\n"
+    "  --locale L  the language rules: tr and az (dotted and dotless i, also\n"
+    "              for --fold), lt (the dot above i); default: none\n",
+    runCase};
 
 const Command kBidiCommand = {
     "bidi", "Reorder bidirectional text into display order",
