@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -138,6 +139,27 @@ TEST(ConverterRegistry, AStaticNameCachedAlreadyIsNotReplaced) {
     unlink(file.c_str());
     rmdir(subdir.c_str());
     rmdir(dir);
+}
+
+TEST(ConverterRegistry, ThreadsShareOneCountedRecord) {
+    ucnv_flushCache();
+    UConverter *held = openOrFail("GBK");
+    ASSERT_NE(nullptr, held);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([] {
+            for (int i = 0; i < 200; ++i) {
+                UErrorCode status = U_ZERO_ERROR;
+                ucnv_close(ucnv_open(i % 2 == 0 ? "gbk" : "CP936", &status));
+            }
+        });
+    }
+    for (std::thread &t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(1u, held->sharedData->referenceCounter);
+    ucnv_close(held);
+    EXPECT_EQ(1, ucnv_flushCache());
 }
 
 TEST(ConverterRegistry, AvailableConverters) {
