@@ -5,8 +5,10 @@ Each case: the arguments, the bytes on standard input, the expected standard
 output (bytes: all of it; a list of str: lines that must appear), a text that
 standard error must contain, and the exit status.
 """
+import os
 import subprocess
 import sys
+import tempfile
 
 OK, BAD_INPUT, USAGE = 0, 1, 2
 
@@ -241,9 +243,49 @@ def brief(value):
     return text if len(text) <= 200 else f"{text[:160]}...({len(value)} in all)"
 
 
+def progress_problems(tool):
+    """A file of 17 MiB converted with standard error on a terminal shows a
+    progress bar there, and the same without a terminal shows none."""
+    try:
+        import pty
+    except ImportError:
+        return []
+    problems = []
+    text = ("a\u00e9\u4e00\U0001f600\n" * (17 * 1024 * 1024 // 11 + 1)).encode()
+    with tempfile.NamedTemporaryFile(suffix=".txt") as large:
+        large.write(text)
+        large.flush()
+        argv = [tool, "convert", "-f", "UTF-8", "-t", "UTF-16LE", large.name]
+        controller, terminal = pty.openpty()
+        result = subprocess.run(argv, stdout=subprocess.PIPE, stderr=terminal, timeout=60)
+        os.close(terminal)
+        shown = b""
+        try:
+            while chunk := os.read(controller, 65536):
+                shown += chunk
+        except OSError:
+            pass  # the terminal's other end closed
+        os.close(controller)
+        if result.returncode != OK or result.stdout != text.decode().encode("utf-16-le"):
+            problems.append(f"with a terminal: exit status {result.returncode}, wrong output")
+        if b"] 100%" not in shown:
+            problems.append(f"no progress bar on the terminal: {brief(shown)}")
+        quiet = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               timeout=60)
+        if quiet.stderr:
+            problems.append(f"progress written to a pipe: {brief(quiet.stderr)}")
+    return problems
+
+
 def main():
     tool = sys.argv[1]
     failures = 0
+    problems = progress_problems(tool)
+    if problems:
+        failures += 1
+        print("FAIL: vok convert's progress bar")
+        for problem in problems:
+            print(f"    {problem}")
     for args, stdin, expected_out, expected_err, expected_code in CASES:
         argv = [tool] + [a.encode("utf-8", "surrogateescape") for a in args]
         result = subprocess.run(argv, input=stdin, capture_output=True, timeout=60)
@@ -270,7 +312,7 @@ def main():
                 print(f"    {problem}")
             if not isinstance(expected_out, bytes):
                 print("    stdout was:\n" + result.stdout.decode("utf-8", "replace"))
-    print(f"{len(CASES) - failures} of {len(CASES)} command lines behaved as expected")
+    print(f"{len(CASES) + 1 - failures} of {len(CASES) + 1} command lines behaved as expected")
     return 1 if failures else 0
 
 

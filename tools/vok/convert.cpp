@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "cli.h"
 #include "vok/ucnv.h"
 #include "vok/utf16.h"
@@ -83,6 +86,42 @@ std::string hexBytes(const std::string &bytes) {
     return text;
 }
 
+// A progress bar on standard error, for inputs of known size large enough
+// to take a while, and only when standard error is a terminal.
+class Progress {
+public:
+    explicit Progress(const Input &input) {
+        struct stat info;
+        if (isatty(STDERR_FILENO) && fstat(fileno(input.file()), &info) == 0 &&
+            S_ISREG(info.st_mode) && info.st_size >= kLargeInput) {
+            total_ = (uint64_t)info.st_size;
+        }
+    }
+    ~Progress() {
+        if (shown_ >= 0) {
+            std::fprintf(stderr, "\r%*s\r", kWidth + 8, "");
+        }
+    }
+    void update(uint64_t done) {
+        if (total_ == 0) {
+            return;
+        }
+        int percent = (int)(done >= total_ ? 100 : done * 100 / total_);
+        if (percent != shown_) {
+            shown_ = percent;
+            int filled = percent * kWidth / 100;
+            std::fprintf(stderr, "\r[%s%*s] %3d%%", std::string((size_t)filled, '#').c_str(),
+                         kWidth - filled, "", percent);
+        }
+    }
+
+private:
+    static constexpr off_t kLargeInput = 16 * 1024 * 1024;
+    static constexpr int kWidth = 40;
+    uint64_t total_ = 0;
+    int shown_ = -1;
+};
+
 // A converter that closes itself.
 struct CloseConverter {
     void operator()(UConverter *cnv) const { ucnv_close(cnv); }
@@ -110,6 +149,7 @@ public:
         UChar *pivotSource = pivot_.data(), *pivotTarget = pivot_.data();
         uint64_t consumed = 0;  // bytes of this input before the current chunk
         bool reset = true, flush = false;
+        Progress progress(input);
         ucnv_reset(from_);
         ucnv_reset(to_);
         while (!flush) {
@@ -146,6 +186,7 @@ public:
                 return report(input, status, offset);
             }
             consumed += length;
+            progress.update(consumed);
         }
         return kOk;
     }
@@ -331,7 +372,8 @@ const Command kConvertCommand = {
     "       vok convert --list\n"
     "\n"
     "Converts each FILE (or standard input) from charset FROM to charset TO and\n"
-    "writes the result to standard output. Input of any size is read in chunks.\n"
+    "writes the result to standard output. Input of any size is read in chunks;\n"
+    "a large file shows a progress bar when standard error is a terminal.\n"
     "  -f, --from FROM      the charset of the input\n"
     "  -t, --to TO          the charset of the output\n"
     "  --callback CALLBACK  what to do with input that is illegal in FROM or\n"
