@@ -17,6 +17,11 @@ OK, BAD_INPUT, USAGE = 0, 1, 2
 # that chunk and buffer boundaries fall inside characters.
 MIXED = "a\u00e9\u4e00\U0001f600" * 12000
 LATIN1 = "\u00e9a\u00ff" * 40000
+# Japanese text in two-byte characters (19 bytes a repetition) that the
+# second 64 KiB chunk boundary splits; for GB18030 four-byte sequences after
+# it, one of them split by the third boundary.
+JAPANESE = "x\u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8\uff01" * 9000
+CHINESE = JAPANESE + "x\U0001f600" * 10000
 # Bytes that windows-1252 maps to characters that need two or three bytes
 # in UTF-8.
 CP1252 = bytes(b for b in range(0x80, 0x100) if b not in (0x81, 0x8D, 0x8F, 0x90, 0x9D)) * 700
@@ -159,6 +164,17 @@ CASES = [
     (["convert", "-f", "UTF-8", "-t", "windows-1252"], CP1252.decode("cp1252").encode(), CP1252,
      "", OK),
     (["convert", "-f", "UTF-8", "-t", "UTF-8"], b"", b"", "", OK),
+    # Table charsets against Python's codecs, both ways.
+    (["convert", "-f", "EUC-JP", "-t", "UTF-8"], JAPANESE.encode("euc_jp"), JAPANESE.encode(),
+     "", OK),
+    (["convert", "-f", "UTF-8", "-t", "Windows-31J"], JAPANESE.encode(), JAPANESE.encode("cp932"),
+     "", OK),
+    (["convert", "-f", "Windows-31J", "-t", "UTF-16BE"], JAPANESE.encode("cp932"),
+     JAPANESE.encode("utf-16-be"), "", OK),
+    (["convert", "-f", "GB18030", "-t", "UTF-8"], CHINESE.encode("gb18030"), CHINESE.encode(),
+     "", OK),
+    (["convert", "-f", "UTF-16LE", "-t", "GB18030"], CHINESE.encode("utf-16-le"),
+     CHINESE.encode("gb18030"), "", OK),
     # Errors under the default stop callback: what and the byte offset, also
     # beyond the first chunk and for characters the target charset lacks.
     (["convert", "-f", "UTF-8", "-t", "UTF-16LE"], b"ab\xffcd", b"a\x00b\x00",
