@@ -330,7 +330,8 @@ void U_CALLCONV allNamesReset(UEnumeration *en, UErrorCode *) {
 
 const char *U_CALLCONV standardNamesNext(UEnumeration *en, int32_t *resultLength, UErrorCode *) {
     StandardNamesContext *context = (StandardNamesContext *)en->context;
-    uint32_t count = context->listOffset == 0 ? 0 : gMainTable.taggedAliasLists[context->listOffset];
+    uint32_t count =
+        context->listOffset == 0 ? 0 : gMainTable.taggedAliasLists[context->listOffset];
     while (context->index < count) {
         uint16_t ref = gMainTable.taggedAliasLists[context->listOffset + 1 + context->index++];
         if (ref != 0) {
@@ -413,6 +414,14 @@ int32_t U_CALLCONV compareRows(const void *context, const void *left, const void
         ucnv_io_stripASCIIForCompare(b, b);
     }
     return strcmp(a, b);
+}
+
+// Reports an alias table cut short (length bytes after the header).
+int32_t tooFewBytes(const UDataSwapper *ds, int32_t length, UErrorCode *pErrorCode) {
+    udata_printError(ds, "ucnv_swapAliases(): too few bytes (%d after header) for an alias table\n",
+                     length);
+    *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+    return 0;
 }
 
 }  // namespace
@@ -698,11 +707,7 @@ U_CAPI int32_t U_EXPORT2 ucnv_swapAliases(const UDataSwapper *ds, const void *in
     const uint16_t *inTable = (const uint16_t *)((const char *)inData + headerSize);
     const uint32_t *inWords = (const uint32_t *)inTable;
     if (length >= 0 && (length -= headerSize) < 4 * (1 + (int32_t)kMinSectionCount)) {
-        udata_printError(ds,
-                         "ucnv_swapAliases(): too few bytes (%d after header) for an alias table\n",
-                         length);
-        *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
-        return 0;
+        return tooFewBytes(ds, length, pErrorCode);
     }
     uint32_t count = ds->readUInt32(inWords[0]);
     if (count < kMinSectionCount || count > kMaxSectionCount) {
@@ -714,11 +719,7 @@ U_CAPI int32_t U_EXPORT2 ucnv_swapAliases(const UDataSwapper *ds, const void *in
         return 0;
     }
     if (length >= 0 && (uint32_t)length < 4 * (1 + count)) {
-        udata_printError(ds,
-                         "ucnv_swapAliases(): too few bytes (%d after header) for an alias table\n",
-                         length);
-        *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
-        return 0;
+        return tooFewBytes(ds, length, pErrorCode);
     }
     uint32_t offsets[kMaxSectionCount + 1] = {};
     uint32_t sizes[kMaxSectionCount] = {};
@@ -727,22 +728,14 @@ U_CAPI int32_t U_EXPORT2 ucnv_swapAliases(const UDataSwapper *ds, const void *in
         sizes[i] = ds->readUInt32(inWords[1 + i]);
         uint64_t next = (uint64_t)offsets[i] + sizes[i];
         if (next > 0x3fffffff) {
-            udata_printError(ds, "ucnv_swapAliases(): too few bytes (%d after header) for an alias table\n",
-                             length);
-            *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
-            return 0;
+            return tooFewBytes(ds, length, pErrorCode);
         }
         offsets[i + 1] = (uint32_t)next;
     }
     uint32_t total = offsets[count];
     if (length >= 0) {
         if ((uint32_t)length < 2 * total) {
-            udata_printError(ds,
-                             "ucnv_swapAliases(): too few bytes (%d after header) for an alias "
-                             "table\n",
-                             length);
-            *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
-            return 0;
+            return tooFewBytes(ds, length, pErrorCode);
         }
         enum { CONVERTERS, TAGS, ALIASES, UNTAGGED, TAGGED, TAGGED_LISTS, OPTIONS, STRINGS };
         uint16_t *outTable = (uint16_t *)((char *)outData + headerSize);

@@ -98,7 +98,8 @@ U_CAPI const char *U_EXPORT2 ucnv_getStandard(uint16_t n, UErrorCode *pErrorCode
 U_CAPI UEnumeration *U_EXPORT2 ucnv_openAllNames(UErrorCode *pErrorCode);
 
 /* Swaps an alias table item (with its data header) to another platform type. */
-U_CAPI int32_t U_EXPORT2 ucnv_swapAliases(const UDataSwapper *ds, const void *inData,
-                                          int32_t length, void *outData, UErrorCode *pErrorCode);
+U_CAPI int32_t U_EXPORT2 ucnv_swapAliases(const struct UDataSwapper *ds, const void *inData,
+                                          int32_t length, void *outData,
+                                          UErrorCode *pErrorCode);
 
 #endif
