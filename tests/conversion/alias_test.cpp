@@ -61,6 +61,9 @@ TEST(CharsetNames, SpellingsOpenTheSameConverter) {
         {"GBK", "gb2312", "GB_2312-80", "EUC-CN", "cp936"},
         {"EUC-JP", "eucjp", "Extended_UNIX_Code_Packed_Format_for_Japanese"},
         {"UTF-8", "Utf-8", "unicode-1-1-utf-8", "cp65001"},
+        // Canonical names with options carry them; options in a name stay.
+        {"ISCII,version=8", "x-iscii-ma", "CP57009", "ISCII,version=8"},
+        {"ISCII,version=1", "x-iscii-as", "x-iscii-be"},
     };
     for (const auto &group : groups) {
         for (const char *name : group) {
