@@ -6,6 +6,7 @@ output (bytes: all of it; a list of str: lines that must appear), a text that
 standard error must contain, and the exit status.
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -22,6 +23,13 @@ LATIN1 = "\u00e9a\u00ff" * 40000
 # it, one of them split by the third boundary.
 JAPANESE = "x\u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8\uff01" * 9000
 CHINESE = JAPANESE + "x\U0001f600" * 10000
+# Input files for the commands that take several: "ab", "cd", and "a" with
+# a character cut at its end.
+FILES = tempfile.mkdtemp(prefix="vok-cli-")
+for name, content in [("ab", b"ab"), ("cd", b"cd"), ("cut", b"a\xc3")]:
+    with open(os.path.join(FILES, name), "wb") as file:
+        file.write(content)
+AB, CD, CUT = (os.path.join(FILES, name) for name in ("ab", "cd", "cut"))
 # Bytes that windows-1252 maps to characters that need two or three bytes
 # in UTF-8.
 CP1252 = bytes(b for b in range(0x80, 0x100) if b not in (0x81, 0x8D, 0x8F, 0x90, 0x9D)) * 700
@@ -191,6 +199,14 @@ CASES = [
      BAD_INPUT),
     (["convert", "-f", "UTF-16LE", "-t", "windows-1252"], "a\u20ac\u0100".encode("utf-16-le"),
      b"a\x80", "U+0100 in standard input at byte offset 4", BAD_INPUT),
+    # Several inputs make one output (one byte order mark), but a character
+    # cut at the end of one does not run on into the next.
+    (["convert", "-f", "UTF-8", "-t", "UTF-16", AB, "-", CD], b"-", "ab-cd".encode("utf-16"),
+     "", OK),
+    (["convert", "-f", "UTF-8", "-t", "UTF-16LE", CUT, AB], b"", b"a\x00",
+     f"truncated UTF-8 sequence at the end of '{CUT}', byte offset 1", BAD_INPUT),
+    (["convert", "-f", "UTF-8", "-t", "UTF-16LE", AB, CUT], b"", b"a\x00b\x00a\x00",
+     f"truncated UTF-8 sequence C3 in '{CUT}' at byte offset 1", BAD_INPUT),
     # The other callbacks, on both sides of the conversion.
     (["convert", "-f", "UTF-8", "-t", "US-ASCII", "--callback", "skip"],
      "a\u20acb\xff".encode()[:-1] + b"\xffc", b"abc", "", OK),
@@ -328,6 +344,7 @@ def main():
                 print(f"    {problem}")
             if not isinstance(expected_out, bytes):
                 print("    stdout was:\n" + result.stdout.decode("utf-8", "replace"))
+    shutil.rmtree(FILES)
     print(f"{len(CASES) + 1 - failures} of {len(CASES) + 1} command lines behaved as expected")
     return 1 if failures else 0
 

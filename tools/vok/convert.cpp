@@ -145,22 +145,24 @@ public:
         : from_(from), to_(to), fromName_(fromName), toName_(toName), input_(kInputChunk),
           output_(kOutputChunk), pivot_(kPivotUnits) {}
 
-    int convert(const Input &input) {
-        UChar *pivotSource = pivot_.data(), *pivotTarget = pivot_.data();
+    // Converts one input. The inputs form one output: the target converter
+    // goes on from one to the next (a byte order mark is written once) and
+    // is flushed after the last; each input starts the source afresh.
+    int convert(const Input &input, bool last) {
         uint64_t consumed = 0;  // bytes of this input before the current chunk
-        bool reset = true, flush = false;
+        bool end = false;
         Progress progress(input);
-        ucnv_reset(from_);
-        ucnv_reset(to_);
-        while (!flush) {
+        ucnv_resetToUnicode(from_);
+        while (!end) {
             size_t length = std::fread(input_.data(), 1, input_.size(), input.file());
             if (length < input_.size()) {
                 if (std::ferror(input.file())) {
                     return fail(kConvertCommand.name, kBadInput,
                                 "cannot read " + input.shown() + ": " + std::strerror(errno));
                 }
-                flush = true;
+                end = true;
             }
+            bool flush = end && last;
             // The pivot is empty between chunks, so the converters' states
             // alone say where the chunk starts; an error is located from them.
             ConverterPtr fromAtStart = cloneOf(from_), toAtStart = cloneOf(to_);
@@ -170,15 +172,15 @@ public:
                 status = U_ZERO_ERROR;
                 char *target = output_.data();
                 ucnv_convertEx(to_, from_, &target, output_.data() + output_.size(), &source,
-                               sourceLimit, pivot_.data(), &pivotSource, &pivotTarget,
-                               pivot_.data() + pivot_.size(), reset, flush, &status);
-                reset = false;
+                               sourceLimit, pivot_.data(), &pivotSource_, &pivotTarget_,
+                               pivot_.data() + pivot_.size(), !started_, flush, &status);
+                started_ = true;
                 std::fwrite(output_.data(), 1, (size_t)(target - output_.data()), stdout);
             } while (status == U_BUFFER_OVERFLOW_ERROR);
             if (U_FAILURE(status)) {
                 uint64_t offset = consumed + (uint64_t)(source - input_.data());
                 if (!invalidBytes().empty()) {
-                    writePivot(pivotSource, pivotTarget);
+                    writePivot();
                 } else if (fromAtStart && toAtStart) {
                     locateInTarget(fromAtStart.get(), toAtStart.get(), length, flush, consumed,
                                    offset);
@@ -187,6 +189,15 @@ public:
             }
             consumed += length;
             progress.update(consumed);
+        }
+        // An input that is not the last is not flushed: a character cut at its
+        // end would otherwise run on into the next one.
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t pending = ucnv_toUCountPending(from_, &status);
+        if (U_SUCCESS(status) && pending > 0) {
+            return fail(kConvertCommand.name, kBadInput,
+                        "truncated " + fromName_ + " sequence at the end of " + input.shown() +
+                            ", byte offset " + std::to_string(consumed - (uint64_t)pending));
         }
         return kOk;
     }
@@ -203,13 +214,14 @@ private:
 
     // When the source stops, the text before it may still be in the pivot:
     // it is written, so the output holds all that converted.
-    void writePivot(const UChar *pivotSource, const UChar *pivotTarget) {
+    void writePivot() {
+        const UChar *unit = pivotSource_;
         UErrorCode status;
         do {
             status = U_ZERO_ERROR;
             char *target = output_.data();
-            ucnv_fromUnicode(to_, &target, output_.data() + output_.size(), &pivotSource,
-                             pivotTarget, nullptr, FALSE, &status);
+            ucnv_fromUnicode(to_, &target, output_.data() + output_.size(), &unit, pivotTarget_,
+                             nullptr, FALSE, &status);
             std::fwrite(output_.data(), 1, (size_t)(target - output_.data()), stdout);
         } while (status == U_BUFFER_OVERFLOW_ERROR);
     }
@@ -292,6 +304,8 @@ private:
     std::string fromName_, toName_;
     std::vector<char> input_, output_;
     std::vector<UChar> pivot_;
+    UChar *pivotSource_ = pivot_.data(), *pivotTarget_ = pivot_.data();
+    bool started_ = false;  // false until the first call resets both converters
 };
 
 // Opens a charset with the chosen callbacks; writes the message on failure.
@@ -352,9 +366,12 @@ int runConvert(const std::vector<std::string> &args) {
     }
     Converter converter(from, to, fromName, toName);
     int code = kOk;
-    for (const std::string &name : inputNames(parsed.operands)) {
+    const std::vector<std::string> names = inputNames(parsed.operands);
+    for (size_t i = 0; i < names.size(); ++i) {
         Input input;
-        code = input.open(kConvertCommand.name, name) ? converter.convert(input) : kBadInput;
+        code = input.open(kConvertCommand.name, names[i])
+                   ? converter.convert(input, i + 1 == names.size())
+                   : kBadInput;
         if (code != kOk) {
             break;
         }
