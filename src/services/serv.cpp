@@ -551,10 +551,14 @@ void VOKService::reInitializeFactories() {
 UBool VOKService::isDefault() const { return countFactories() == 0; }
 
 int32_t VOKService::countFactories() const {
+    Mutex lock(&gServiceLock);
     return factories == nullptr ? 0 : factories->size();
 }
 
-int32_t VOKService::getTimestamp() const { return timestamp; }
+int32_t VOKService::getTimestamp() const {
+    Mutex lock(&gServiceLock);
+    return timestamp;
+}
 
 VOKServiceKey *VOKService::createKey(const UnicodeString *id, UErrorCode &status) const {
     if (U_FAILURE(status) || id == nullptr) {
