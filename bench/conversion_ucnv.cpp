@@ -1,9 +1,9 @@
 // Converter speed on the text corpora (bench_corpus.h): ucnv_toUChars and
-// ucnv_fromUChars for UTF-8, UTF-16LE and ISO-8859-1, and ucnv_convertEx
-// between them, against glibc iconv on the same bytes; the UTF-8 converter
-// against the u_strFromUTF8 / u_strToUTF8 string functions. ISO-8859-1 runs
-// on the corpora it can encode (ASCII and Latin). Prints the ratios after
-// the run.
+// ucnv_fromUChars for UTF-8, UTF-16LE, UTF-16BE, UTF-32LE and ISO-8859-1,
+// and ucnv_convertEx between UTF-8 and UTF-16 or ISO-8859-1, against glibc
+// iconv on the same bytes; the UTF-8 converter against the u_strFromUTF8 /
+// u_strToUTF8 string functions. ISO-8859-1 runs on the corpora it can encode
+// (ASCII and Latin). Prints the ratios after the run.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
@@ -26,6 +26,8 @@ struct Charset {
 
 const Charset kUtf8 = {"UTF-8", "UTF-8"};
 const Charset kUtf16 = {"UTF-16LE", "UTF-16LE"};
+const Charset kUtf16BE = {"UTF-16BE", "UTF-16BE"};
+const Charset kUtf32 = {"UTF-32LE", "UTF-32LE"};
 const Charset kLatin1 = {"ISO-8859-1", "ISO-8859-1"};
 
 struct Corpus {
@@ -93,6 +95,8 @@ std::vector<Corpus> &corpora() {
             }
             c.encoded[kUtf8.name] = encode(kUtf8.name, c.text);
             c.encoded[kUtf16.name] = encode(kUtf16.name, c.text);
+            c.encoded[kUtf16BE.name] = encode(kUtf16BE.name, c.text);
+            c.encoded[kUtf32.name] = encode(kUtf32.name, c.text);
             if (latin1Only(c.text)) {
                 c.encoded[kLatin1.name] = encode(kLatin1.name, c.text);
             }
@@ -138,7 +142,8 @@ struct Pair {
     const Charset *from, *to;
 };
 
-const Pair kPairs[] = {{&kUtf8, &kUtf16}, {&kUtf16, &kUtf8}, {&kUtf8, &kLatin1}, {&kLatin1, &kUtf8}};
+const Pair kPairs[] = {{&kUtf8, &kUtf16},   {&kUtf16, &kUtf8},   {&kUtf8, &kUtf16BE},
+                       {&kUtf16BE, &kUtf8}, {&kUtf8, &kLatin1}, {&kLatin1, &kUtf8}};
 
 void convertExVok(benchmark::State &state, const Corpus *c, const Pair *pair) {
     UConverter *source = openOrDie(pair->from->name);
@@ -270,7 +275,7 @@ void add(const std::string &name, Fn fn, Args... args) {
 
 int main(int argc, char **argv) {
     for (const Corpus &c : corpora()) {
-        for (const Charset *cs : {&kUtf8, &kUtf16, &kLatin1}) {
+        for (const Charset *cs : {&kUtf8, &kUtf16, &kUtf16BE, &kUtf32, &kLatin1}) {
             if (c.encoded.count(cs->name) == 0) {
                 continue;
             }
