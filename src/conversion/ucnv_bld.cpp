@@ -368,7 +368,7 @@ U_CAPI void U_EXPORT2 ucnv_unload(UConverterShared *shared) {
 }
 
 U_CAPI void U_EXPORT2 ucnv_unloadSharedDataIfReady(const UConverterShared *sharedData) {
-    if (sharedData == nullptr || sharedData->referenceCounter == UCNV_STATIC_REFCOUNT) {
+    if (sharedData == nullptr) {
         return;
     }
     Mutex lock(&cnvCacheMutex);
@@ -376,10 +376,10 @@ U_CAPI void U_EXPORT2 ucnv_unloadSharedDataIfReady(const UConverterShared *share
 }
 
 U_CAPI int32_t U_EXPORT2 ucnv_flushCache() {
+    Mutex lock(&cnvCacheMutex);
     if (SHARED_DATA_HASHTABLE == nullptr) {
         return 0;
     }
-    Mutex lock(&cnvCacheMutex);
     int32_t freed = 0;
     // Freeing a table can release another it holds, so walk again while
     // something remains in use and the last walk freed anything.
@@ -406,12 +406,17 @@ U_CAPI int32_t U_EXPORT2 ucnv_flushCache() {
     return freed;
 }
 
+// Counts are read and written only under the cache lock: a counted record's
+// count changes in other threads (constant records keep theirs).
 U_CAPI void U_EXPORT2 ucnv_incrementRefCount(const UConverterShared *sharedData) {
-    if (sharedData == nullptr || sharedData->referenceCounter == UCNV_STATIC_REFCOUNT) {
+    if (sharedData == nullptr) {
         return;
     }
     Mutex lock(&cnvCacheMutex);
-    ++const_cast<UConverterShared *>(sharedData)->referenceCounter;
+    UConverterShared *shared = const_cast<UConverterShared *>(sharedData);
+    if (shared->referenceCounter != UCNV_STATIC_REFCOUNT) {
+        ++shared->referenceCounter;
+    }
 }
 
 U_CAPI const UConverterShared *U_EXPORT2 ucnv_loadSharedData(const char *converterName,
