@@ -11,6 +11,7 @@
 #define VOK_UCNV_H
 
 #include "vok/ucnv_err.h"
+#include "vok/uenum.h"
 #include "vok/uset.h"
 #include "vok/utypes.h"
 
@@ -223,6 +224,42 @@ U_CAPI UBool U_EXPORT2 ucnv_isAmbiguous(const UConverter *cnv);
 /** Replaces that currency sign by U+005C in source, in place. */
 U_CAPI void U_EXPORT2 ucnv_fixFileSeparator(const UConverter *cnv, UChar *source,
                                             int32_t sourceLen);
+
+/** Frees the cached charsets that no converter uses; returns how many. */
+U_CAPI int32_t U_EXPORT2 ucnv_flushCache(void);
+/** A converter on the charset converterName from the package packageName (a
+    package file path or name), not cached. */
+U_CAPI UConverter *U_EXPORT2 ucnv_openPackage(const char *packageName, const char *converterName,
+                                              UErrorCode *err);
+/** How many charsets of the alias table open (their canonical names, in
+    alias-table order). */
+U_CAPI int32_t U_EXPORT2 ucnv_countAvailable(void);
+/** The n-th of them, or null when n is out of range. */
+U_CAPI const char *U_EXPORT2 ucnv_getAvailableName(int32_t n);
+
+/** Compares two charset names by their comparison forms (0: the same charset name). */
+U_CAPI int U_EXPORT2 ucnv_compareNames(const char *name1, const char *name2);
+
+/** The canonical name of the converter that standard maps alias to, or null. */
+U_CAPI const char *U_EXPORT2 ucnv_getCanonicalName(const char *alias, const char *standard,
+                                                   UErrorCode *pErrorCode);
+/** The name that standard prefers for the converter of name, or null. */
+U_CAPI const char *U_EXPORT2 ucnv_getStandardName(const char *name, const char *standard,
+                                                  UErrorCode *pErrorCode);
+/** The names standard gives the converter of convName (empty when none; null when unknown). */
+U_CAPI UEnumeration *U_EXPORT2 ucnv_openStandardNames(const char *convName, const char *standard,
+                                                      UErrorCode *pErrorCode);
+/** All aliases of the converter of alias. */
+U_CAPI uint16_t U_EXPORT2 ucnv_countAliases(const char *alias, UErrorCode *pErrorCode);
+U_CAPI const char *U_EXPORT2 ucnv_getAlias(const char *alias, uint16_t n, UErrorCode *pErrorCode);
+/** Writes ucnv_countAliases(alias) name pointers to aliases. */
+U_CAPI void U_EXPORT2 ucnv_getAliases(const char *alias, const char **aliases,
+                                      UErrorCode *pErrorCode);
+/** The standards (tags) of the alias table, without the hidden all-aliases tag. */
+U_CAPI uint16_t U_EXPORT2 ucnv_countStandards(void);
+U_CAPI const char *U_EXPORT2 ucnv_getStandard(uint16_t n, UErrorCode *pErrorCode);
+/** All canonical converter names. */
+U_CAPI UEnumeration *U_EXPORT2 ucnv_openAllNames(UErrorCode *pErrorCode);
 
 /** The default converter's name (opened by a null name). */
 U_CAPI const char *U_EXPORT2 ucnv_getDefaultName(void);

@@ -199,20 +199,12 @@ U_CAPI void U_EXPORT2 ucnv_unload(UConverterShared *sharedData);
 /* Frees a record whose count is 0; false (and nothing freed) otherwise. */
 U_CAPI UBool U_EXPORT2 ucnv_deleteSharedConverterData(UConverterShared *sharedData);
 
-/* Frees the cached charsets that no converter uses; returns how many. */
-U_CAPI int32_t U_EXPORT2 ucnv_flushCache(void);
-
-/* A converter on the charset converterName from the package packageName, uncached. */
-U_CAPI UConverter *U_EXPORT2 ucnv_openPackage(const char *packageName, const char *converterName,
-                                              UErrorCode *err);
 /* Whether a converter of this name can be opened. */
 U_CAPI UBool U_EXPORT2 ucnv_canCreateConverter(const char *converterName, UErrorCode *err);
 
 /* The canonical names of the alias table that open, in alias-table order. */
 U_CAPI uint16_t U_EXPORT2 ucnv_bld_countAvailableConverters(UErrorCode *pErrorCode);
 U_CAPI const char *U_EXPORT2 ucnv_bld_getAvailableConverter(uint16_t n, UErrorCode *pErrorCode);
-U_CAPI int32_t U_EXPORT2 ucnv_countAvailable(void);
-U_CAPI const char *U_EXPORT2 ucnv_getAvailableName(int32_t n);
 
 /* The common reset; callCallback tells the callbacks (UCNV_REASON_RESET). */
 U_CAPI void U_EXPORT2 ucnv_resetInternal(UConverter *cnv, UConverterResetChoice choice,

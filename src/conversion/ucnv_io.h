@@ -3,7 +3,7 @@
 #ifndef VOK_CONVERSION_UCNV_IO_H
 #define VOK_CONVERSION_UCNV_IO_H
 
-#include "vok/uenum.h"
+#include "vok/ucnv.h"
 #include "vok/utypes.h"
 
 struct UDataSwapper;
@@ -72,30 +72,6 @@ U_CAPI uint16_t U_EXPORT2 ucnv_io_countKnownConverters(UErrorCode *pErrorCode);
 U_CAPI char *U_EXPORT2 ucnv_io_stripASCIIForCompare(char *dst, const char *name);
 /* The same for a name in an EBCDIC charset. */
 U_CAPI char *U_EXPORT2 ucnv_io_stripEBCDICForCompare(char *dst, const char *name);
-
-/* Compares two charset names by their comparison forms (0: the same charset name). */
-U_CAPI int U_EXPORT2 ucnv_compareNames(const char *name1, const char *name2);
-
-/* The canonical name of the converter that standard maps alias to, or null. */
-U_CAPI const char *U_EXPORT2 ucnv_getCanonicalName(const char *alias, const char *standard,
-                                                   UErrorCode *pErrorCode);
-/* The name that standard prefers for the converter of name, or null. */
-U_CAPI const char *U_EXPORT2 ucnv_getStandardName(const char *name, const char *standard,
-                                                  UErrorCode *pErrorCode);
-/* The names standard gives the converter of convName (empty when none; null when unknown). */
-U_CAPI UEnumeration *U_EXPORT2 ucnv_openStandardNames(const char *convName, const char *standard,
-                                                      UErrorCode *pErrorCode);
-/* All aliases of the converter of alias. */
-U_CAPI uint16_t U_EXPORT2 ucnv_countAliases(const char *alias, UErrorCode *pErrorCode);
-U_CAPI const char *U_EXPORT2 ucnv_getAlias(const char *alias, uint16_t n, UErrorCode *pErrorCode);
-/* Writes ucnv_countAliases(alias) name pointers to aliases. */
-U_CAPI void U_EXPORT2 ucnv_getAliases(const char *alias, const char **aliases,
-                                      UErrorCode *pErrorCode);
-/* The standards (tags) of the alias table, without the hidden all-aliases tag. */
-U_CAPI uint16_t U_EXPORT2 ucnv_countStandards(void);
-U_CAPI const char *U_EXPORT2 ucnv_getStandard(uint16_t n, UErrorCode *pErrorCode);
-/* All canonical converter names. */
-U_CAPI UEnumeration *U_EXPORT2 ucnv_openAllNames(UErrorCode *pErrorCode);
 
 /* Swaps an alias table item (with its data header) to another platform type. */
 U_CAPI int32_t U_EXPORT2 ucnv_swapAliases(const struct UDataSwapper *ds, const void *inData,
