@@ -451,7 +451,9 @@ void loadTables(UConverterShared *shared, UConverterLoadRequest *pArgs, const ui
         args.nestedLoads = 2;
         args.pkg = pArgs->pkg;
         args.options = pArgs->options;
-        args.onlyTestIsLoadable = pArgs->onlyTestIsLoadable;
+        // The base is loaded whole even when only loadability is tested, so
+        // that its kind can be checked (a test load returns no record).
+        args.onlyTestIsLoadable = FALSE;
         args.name = baseName;
         UConverterShared *base = ucnv_MBCSLoadItem(pArgs->pkg, baseName, &args, pErrorCode);
         if (U_FAILURE(*pErrorCode)) {

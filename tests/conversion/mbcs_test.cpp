@@ -536,6 +536,14 @@ TEST(TableRules, FallbacksAndPrivateUse) {
     std::u16string text;
     ASSERT_EQ(decode(bestfit, "\x80\x41", &text), U_ZERO_ERROR);
     EXPECT_TRUE(text == u"\u20acA");
+    // Asking only whether it loads checks its base as well, and keeps nothing.
+    UConverterLoadRequest test = UCNV_LOAD_REQUEST_INITIALIZER;
+    test.nestedLoads = 1;
+    test.onlyTestIsLoadable = TRUE;
+    test.name = "windows-1252-bestfit";
+    UErrorCode status = U_ZERO_ERROR;
+    EXPECT_EQ(ucnv_MBCSLoadItem(nullptr, "windows-1252-bestfit", &test, &status), nullptr);
+    EXPECT_EQ(status, U_ZERO_ERROR);
 }
 
 TEST(TableRules, IllegalSequencesAreCutBeforeAPossibleStart) {
