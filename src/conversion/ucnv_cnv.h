@@ -31,6 +31,7 @@
 #include "vok/ucnv.h"
 #include "vok/ucnv_err.h"
 #include "vok/uset.h"
+#include "vok/utf16.h"
 #include "vok/utypes.h"
 
 /* getNextUChar's answer when the driver must use its general loop instead. */
@@ -115,6 +116,32 @@ U_CAPI void U_EXPORT2 ucnv_toUWriteUChars(UConverter *cnv, const UChar *uchars, 
 U_CAPI void U_EXPORT2 ucnv_toUWriteCodePoint(UConverter *cnv, UChar32 c, UChar **target,
                                              const UChar *targetLimit, int32_t **offsets,
                                              int32_t sourceIndex, UErrorCode *pErrorCode);
+/* Inline ucnv_toUWriteCodePoint for a target with room for at least one unit. */
+inline void ucnv_toUWriteCodePointFast(UConverter *cnv, UChar32 c, UChar *&target,
+                                       const UChar *targetLimit, int32_t *&offsets,
+                                       int32_t sourceIndex, UErrorCode *pErrorCode) {
+    if (c <= 0xffff) {
+        *target++ = (UChar)c;
+        if (offsets != nullptr) {
+            *offsets++ = sourceIndex;
+        }
+        return;
+    }
+    *target++ = U16_LEAD(c);
+    if (offsets != nullptr) {
+        *offsets++ = sourceIndex;
+    }
+    if (target < targetLimit) {
+        *target++ = U16_TRAIL(c);
+        if (offsets != nullptr) {
+            *offsets++ = sourceIndex;
+        }
+    } else {
+        cnv->toUOverflow[0] = U16_TRAIL(c);
+        cnv->toUOverflowLength = 1;
+        *pErrorCode = U_BUFFER_OVERFLOW_ERROR;
+    }
+}
 
 /* getUnicodeSet implementations of the Unicode charsets: 0..0x10FFFF, and the
    same without the surrogates. */

@@ -119,32 +119,6 @@ void holdPartial(UConverter *cnv, const uint8_t *p, int32_t n) {
     cnv->toUnicodeStatus = valueAt<BE>(bytes) + 1;
 }
 
-// Writes code point c (offset sourceIndex) where at least one unit fits.
-inline void writeCodePoint(UConverter *cnv, uint32_t c, UChar *&target, const UChar *targetLimit,
-                           int32_t *&offsets, int32_t sourceIndex, UErrorCode *err) {
-    if (c <= 0xffff) {
-        *target++ = (UChar)c;
-        if (offsets != nullptr) {
-            *offsets++ = sourceIndex;
-        }
-        return;
-    }
-    *target++ = U16_LEAD(c);
-    if (offsets != nullptr) {
-        *offsets++ = sourceIndex;
-    }
-    if (target < targetLimit) {
-        *target++ = U16_TRAIL(c);
-        if (offsets != nullptr) {
-            *offsets++ = sourceIndex;
-        }
-    } else {
-        cnv->toUOverflow[0] = U16_TRAIL(c);
-        cnv->toUOverflowLength = 1;
-        *err = U_BUFFER_OVERFLOW_ERROR;
-    }
-}
-
 // Data of one byte order.
 template <bool BE>
 void toUnicodeData(UConverterToUArgs *args, UErrorCode *err) {
@@ -171,7 +145,7 @@ void toUnicodeData(UConverterToUArgs *args, UErrorCode *err) {
                 cnv->toUnicodeStatus = 0;
                 if (isCodePoint(c)) {
                     cnv->toULength = 0;
-                    writeCodePoint(cnv, c, target, targetLimit, offsets, -1, err);
+                    ucnv_toUWriteCodePointFast(cnv, c, target, targetLimit, offsets, -1, err);
                 } else {
                     cnv->toULength = 4;
                     *err = U_ILLEGAL_CHAR_FOUND;
@@ -210,7 +184,8 @@ void toUnicodeData(UConverterToUArgs *args, UErrorCode *err) {
             *err = U_ILLEGAL_CHAR_FOUND;
             break;
         }
-        writeCodePoint(cnv, c, target, targetLimit, offsets, (int32_t)(source - start), err);
+        ucnv_toUWriteCodePointFast(cnv, c, target, targetLimit, offsets, (int32_t)(source - start),
+                                   err);
         source += 4;
     }
     if (U_SUCCESS(*err) && source < sourceLimit) {

@@ -154,31 +154,6 @@ inline int32_t trailWeight(int32_t i, int32_t count) {
     return w;
 }
 
-inline void writeCodePoint(UConverter *cnv, int32_t c, UChar *&target, const UChar *targetLimit,
-                           int32_t *&offsets, int32_t sourceIndex, UErrorCode *err) {
-    if (c <= 0xffff) {
-        *target++ = (UChar)c;
-        if (offsets != nullptr) {
-            *offsets++ = sourceIndex;
-        }
-        return;
-    }
-    *target++ = U16_LEAD(c);
-    if (offsets != nullptr) {
-        *offsets++ = sourceIndex;
-    }
-    if (target < targetLimit) {
-        *target++ = U16_TRAIL(c);
-        if (offsets != nullptr) {
-            *offsets++ = sourceIndex;
-        }
-    } else {
-        cnv->toUOverflow[0] = U16_TRAIL(c);
-        cnv->toUOverflowLength = 1;
-        *err = U_BUFFER_OVERFLOW_ERROR;
-    }
-}
-
 void toUnicode(UConverterToUArgs *args, UErrorCode *err) {
     UConverter *cnv = args->converter;
     const uint8_t *const start = (const uint8_t *)args->source;
@@ -208,13 +183,13 @@ void toUnicode(UConverterToUArgs *args, UErrorCode *err) {
                 if (b != 0x20) {
                     prev = ASCII_PREV;
                 }
-                writeCodePoint(cnv, b, target, targetLimit, offsets, index, err);
+                ucnv_toUWriteCodePointFast(cnv, b, target, targetLimit, offsets, index, err);
                 continue;
             }
             if (b >= MIDDLE + REACH_NEG_1 && b <= MIDDLE + REACH_POS_1) {
                 int32_t c = prev + (b - MIDDLE);
                 prev = prevAfter(c);
-                writeCodePoint(cnv, c, target, targetLimit, offsets, index, err);
+                ucnv_toUWriteCodePointFast(cnv, c, target, targetLimit, offsets, index, err);
                 continue;
             }
             if (b == RESET) {
@@ -249,7 +224,7 @@ void toUnicode(UConverterToUArgs *args, UErrorCode *err) {
         }
         cnv->toULength = 0;
         prev = prevAfter(c);
-        writeCodePoint(cnv, c, target, targetLimit, offsets, leadIndex, err);
+        ucnv_toUWriteCodePointFast(cnv, c, target, targetLimit, offsets, leadIndex, err);
     }
     cnv->toUnicodeStatus = (uint32_t)prev;
     cnv->mode = diff;

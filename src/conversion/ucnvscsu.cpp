@@ -166,33 +166,6 @@ uint32_t offsetOfCode(uint8_t code) {
     return 0;
 }
 
-// Writes c (offset sourceIndex); a trail surrogate that does not fit goes to
-// the overflow buffer. The caller made sure one unit fits.
-inline void writeCodePoint(UConverter *cnv, uint32_t c, UChar *&target, const UChar *targetLimit,
-                           int32_t *&offsets, int32_t sourceIndex, UErrorCode *err) {
-    if (c <= 0xffff) {
-        *target++ = (UChar)c;
-        if (offsets != nullptr) {
-            *offsets++ = sourceIndex;
-        }
-        return;
-    }
-    *target++ = U16_LEAD(c);
-    if (offsets != nullptr) {
-        *offsets++ = sourceIndex;
-    }
-    if (target < targetLimit) {
-        *target++ = U16_TRAIL(c);
-        if (offsets != nullptr) {
-            *offsets++ = sourceIndex;
-        }
-    } else {
-        cnv->toUOverflow[0] = U16_TRAIL(c);
-        cnv->toUOverflowLength = 1;
-        *err = U_BUFFER_OVERFLOW_ERROR;
-    }
-}
-
 void toUnicode(UConverterToUArgs *args, UErrorCode *err) {
     UConverter *cnv = args->converter;
     SCSUData *scsu = dataOf(cnv);
@@ -222,12 +195,13 @@ void toUnicode(UConverterToUArgs *args, UErrorCode *err) {
             commandStart = index;
             if (scsu->toUIsSingleByteMode) {
                 if (b >= 0x80) {
-                    writeCodePoint(cnv, dynamicOffsets[scsu->toUDynamicWindow] + (b & 0x7f), target,
-                                   targetLimit, offsets, index, err);
+                    ucnv_toUWriteCodePointFast(cnv,
+                                               dynamicOffsets[scsu->toUDynamicWindow] + (b & 0x7f),
+                                               target, targetLimit, offsets, index, err);
                     continue;
                 }
                 if (isDirect(b)) {
-                    writeCodePoint(cnv, b, target, targetLimit, offsets, index, err);
+                    ucnv_toUWriteCodePointFast(cnv, b, target, targetLimit, offsets, index, err);
                     continue;
                 }
                 if (b >= SC0 && b < SD0) {
@@ -289,13 +263,13 @@ void toUnicode(UConverterToUArgs *args, UErrorCode *err) {
             scsu->toUState = QUOTE_PAIR_TWO;
             continue;
         case QUOTE_PAIR_TWO:
-            writeCodePoint(cnv, ((uint32_t)scsu->toUByteOne << 8) | b, target, targetLimit, offsets,
-                           commandStart, err);
+            ucnv_toUWriteCodePointFast(cnv, ((uint32_t)scsu->toUByteOne << 8) | b, target,
+                                       targetLimit, offsets, commandStart, err);
             break;
         case QUOTE_ONE: {
             int8_t window = scsu->toUQuoteWindow;
             uint32_t c = b < 0x80 ? staticOffsets[window] + b : dynamicOffsets[window] + (b & 0x7f);
-            writeCodePoint(cnv, c, target, targetLimit, offsets, commandStart, err);
+            ucnv_toUWriteCodePointFast(cnv, c, target, targetLimit, offsets, commandStart, err);
             break;
         }
         case DEFINE_PAIR_ONE:

@@ -61,46 +61,6 @@ U_CAPI void U_EXPORT2 ucasemap_setOptions(UCaseMapper *csm, uint32_t options, UE
 
 namespace {
 
-// The UTF-8 text around the code point being mapped; ill-formed sequences
-// end the walk (they decode to a negative value).
-struct UTF8Context {
-    const uint8_t *s;
-    int32_t limit;
-    int32_t cpStart, cpLimit;
-    int32_t index;
-    int8_t dir;
-};
-
-UChar32 U_CALLCONV utf8ContextIterator(void *context, int8_t dir) {
-    UTF8Context *csc = static_cast<UTF8Context *>(context);
-    if (dir < 0) {
-        csc->index = csc->cpStart;
-        csc->dir = -1;
-    } else if (dir > 0) {
-        csc->index = csc->cpLimit;
-        csc->dir = 1;
-    }
-    UChar32 c;
-    if (csc->dir > 0 && csc->index < csc->limit) {
-        U8_NEXT(csc->s, csc->index, csc->limit, c);
-        return c;
-    }
-    if (csc->dir < 0 && csc->index > 0) {
-        U8_PREV(csc->s, 0, csc->index, c);
-        return c;
-    }
-    return U_SENTINEL;
-}
-
-// Appends bytes when they fit entirely; counts them in any case. Returns
-// false when the total length would exceed the range of int32_t.
-bool appendBytes(uint8_t *dest, int32_t &destIndex, int32_t destCapacity, const uint8_t *s, int32_t length) {
-    if (length > INT32_MAX - destIndex) return false;
-    if (length <= destCapacity - destIndex) memcpy(dest + destIndex, s, size_t(length));
-    destIndex += length;
-    return true;
-}
-
 // A mapping result in UTF-8: a code point, or a (well-formed) UTF-16 string.
 int32_t resultToUTF8(int32_t result, const UChar *s, uint8_t *out) {
     int32_t length = 0;
@@ -118,7 +78,7 @@ int32_t resultToUTF8(int32_t result, const UChar *s, uint8_t *out) {
 
 int32_t mapUTF8(const UCaseMapper *csm, uint8_t *dest, int32_t destCapacity, const uint8_t *src,
                 int32_t srcLength, UCaseMapFn *fn, UErrorCode *pErrorCode) {
-    UTF8Context csc = {src, srcLength, 0, 0, 0, 0};
+    UCaseTextContext<UCaseUTF8> csc = {src, srcLength, 0, 0, 0, 0};
     int32_t locCache = csm->locCache;
     int32_t destIndex = 0;
     uint8_t mapped[UCASE_MAX_STRING_LENGTH * 3];
@@ -132,13 +92,13 @@ int32_t mapUTF8(const UCaseMapper *csm, uint8_t *dest, int32_t destCapacity, con
             csc.cpStart = cpStart;
             csc.cpLimit = srcIndex;
             const UChar *s = nullptr;
-            int32_t result = fn(csm, c, utf8ContextIterator, &csc, &s, &locCache);
+            int32_t result = fn(csm, c, ustrcase_contextIterator<UCaseUTF8>, &csc, &s, &locCache);
             if (result >= 0) {
                 out = mapped;
                 length = resultToUTF8(result, s, mapped);
             }
         }
-        if (!appendBytes(dest, destIndex, destCapacity, out, length)) {
+        if (!ustrcase_appendUnits(dest, destIndex, destCapacity, out, length)) {
             *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
             return 0;
         }

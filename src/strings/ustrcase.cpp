@@ -14,61 +14,21 @@
 
 namespace {
 
-// The text around the code point being mapped, walked by the context tests
-// of the special casing rules: forward from cpLimit or backward from cpStart.
-struct UTF16Context {
-    const UChar *s;
-    int32_t limit;
-    int32_t cpStart, cpLimit;
-    int32_t index;
-    int8_t dir;
-};
-
-UChar32 U_CALLCONV utf16ContextIterator(void *context, int8_t dir) {
-    UTF16Context *csc = static_cast<UTF16Context *>(context);
-    if (dir < 0) {
-        csc->index = csc->cpStart;
-        csc->dir = -1;
-    } else if (dir > 0) {
-        csc->index = csc->cpLimit;
-        csc->dir = 1;
-    }
-    UChar32 c;
-    if (csc->dir > 0 && csc->index < csc->limit) {
-        U16_NEXT(csc->s, csc->index, csc->limit, c);
-        return c;
-    }
-    if (csc->dir < 0 && csc->index > 0) {
-        U16_PREV(csc->s, 0, csc->index, c);
-        return c;
-    }
-    return U_SENTINEL;
-}
-
-// Appends units when they fit entirely; counts them in any case. Returns
-// false when the total length would exceed the range of int32_t.
-bool appendUnits(UChar *dest, int32_t &destIndex, int32_t destCapacity, const UChar *s, int32_t length) {
-    if (length > INT32_MAX - destIndex) return false;
-    if (length <= destCapacity - destIndex) u_memcpy(dest + destIndex, s, length);
-    destIndex += length;
-    return true;
-}
-
 bool appendResult(UChar *dest, int32_t &destIndex, int32_t destCapacity, int32_t result, const UChar *s) {
     if (result >= 0 && result <= UCASE_MAX_STRING_LENGTH) {
-        return appendUnits(dest, destIndex, destCapacity, s, result);
+        return ustrcase_appendUnits(dest, destIndex, destCapacity, s, result);
     }
     UChar32 c = result < 0 ? ~result : result;
     UChar units[2];
     int32_t length = 0;
     U16_APPEND_UNSAFE(units, length, c);
-    return appendUnits(dest, destIndex, destCapacity, units, length);
+    return ustrcase_appendUnits(dest, destIndex, destCapacity, units, length);
 }
 
 // The mapping loop: every code point of src through fn.
 int32_t mapString(const UCaseMapper *csm, UChar *dest, int32_t destCapacity, const UChar *src,
                   int32_t srcLength, UCaseMapFn *fn, UErrorCode *pErrorCode) {
-    UTF16Context csc = {src, srcLength, 0, 0, 0, 0};
+    UCaseTextContext<UCaseUTF16> csc = {src, srcLength, 0, 0, 0, 0};
     int32_t locCache = csm->locCache;
     int32_t destIndex = 0;
     for (int32_t srcIndex = 0; srcIndex < srcLength;) {
@@ -77,7 +37,7 @@ int32_t mapString(const UCaseMapper *csm, UChar *dest, int32_t destCapacity, con
         U16_NEXT(src, srcIndex, srcLength, c);
         csc.cpLimit = srcIndex;
         const UChar *s = nullptr;
-        int32_t result = fn(csm, c, utf16ContextIterator, &csc, &s, &locCache);
+        int32_t result = fn(csm, c, ustrcase_contextIterator<UCaseUTF16>, &csc, &s, &locCache);
         if (!appendResult(dest, destIndex, destCapacity, result, s)) {
             *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
             return 0;
