@@ -89,9 +89,9 @@ Bytes parseBytes(const std::string &s, const std::string &where) {
     return bytes;
 }
 
-std::vector<Entry> parseState(const std::string &spec, const std::string &where) {
+std::vector<Entry> parseState(const std::string &description, const std::string &where) {
     std::vector<Entry> row(256);
-    std::stringstream items(spec);
+    std::stringstream items(description);
     std::string item;
     while (std::getline(items, item, ',')) {
         item.erase(std::remove(item.begin(), item.end(), ' '), item.end());

@@ -42,7 +42,7 @@ bool ParsedArgs::has(const char *name) const {
     return false;
 }
 
-bool parseArgs(const Command &command, const std::vector<OptionSpec> &specs,
+bool parseArgs(const Command &command, const std::vector<OptionInfo> &options,
                const std::vector<std::string> &args, ParsedArgs &parsed) {
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -61,18 +61,18 @@ bool parseArgs(const Command &command, const std::vector<OptionSpec> &specs,
         }
         std::string name, value;
         bool hasValue = false;
-        const OptionSpec *spec = nullptr;
+        const OptionInfo *option = nullptr;
         if (arg[1] != '-') {
-            for (const OptionSpec &candidate : specs) {
+            for (const OptionInfo &candidate : options) {
                 if (candidate.letter == arg[1]) {
-                    spec = &candidate;
+                    option = &candidate;
                 }
             }
-            if (spec == nullptr || (arg.size() > 2 && !spec->takesValue)) {
+            if (option == nullptr || (arg.size() > 2 && !option->takesValue)) {
                 usageError(command.name, "unknown option '" + arg + "'");
                 return false;
             }
-            name = spec->name;
+            name = option->name;
             if (arg.size() > 2) {
                 value = arg.substr(2);
                 hasValue = true;
@@ -85,23 +85,23 @@ bool parseArgs(const Command &command, const std::vector<OptionSpec> &specs,
                 name.erase(equals);
                 hasValue = true;
             }
-            for (const OptionSpec &candidate : specs) {
+            for (const OptionInfo &candidate : options) {
                 if (name == candidate.name) {
-                    spec = &candidate;
+                    option = &candidate;
                 }
             }
-            if (spec == nullptr) {
+            if (option == nullptr) {
                 usageError(command.name, "unknown option '--" + name + "'");
                 return false;
             }
         }
-        if (spec->takesValue && !hasValue) {
+        if (option->takesValue && !hasValue) {
             if (i + 1 == args.size()) {
                 usageError(command.name, "option '--" + name + "' needs a value");
                 return false;
             }
             value = args[++i];
-        } else if (!spec->takesValue && hasValue) {
+        } else if (!option->takesValue && hasValue) {
             usageError(command.name, "option '--" + name + "' takes no value");
             return false;
         }

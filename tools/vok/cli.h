@@ -41,7 +41,7 @@ int usageError(const char *command, const std::string &message);
 // Options of one subcommand: long options, with or without a value
 // ("--form nfd" or "--form=nfd"), some also as a letter ("-f X" or "-fX");
 // "--" ends them and "-" is an operand.
-struct OptionSpec {
+struct OptionInfo {
     const char *name;  // without the leading "--"
     bool takesValue;
     char letter = 0;  // the short form, if any
@@ -55,7 +55,7 @@ struct ParsedArgs {
     bool has(const char *name) const;
 };
 // Parses args; on a usage error writes the message and returns false.
-bool parseArgs(const Command &command, const std::vector<OptionSpec> &specs,
+bool parseArgs(const Command &command, const std::vector<OptionInfo> &options,
                const std::vector<std::string> &args, ParsedArgs &parsed);
 // Prints the help of a command to stdout; returns kOk.
 int printHelp(const Command &command);
