@@ -47,6 +47,14 @@ void appendAscii(UChar *buffer, int32_t &length, const char *s) {
     }
 }
 
+// One escape: prefix, the value's digits (at least minDigits), suffix.
+void appendEscape(UChar *buffer, int32_t &length, const char *prefix, uint32_t value,
+                  uint32_t radix, int32_t minDigits, const char *suffix = "") {
+    appendAscii(buffer, length, prefix);
+    appendNumber(buffer, length, value, radix, minDigits);
+    appendAscii(buffer, length, suffix);
+}
+
 }  // namespace
 
 U_CAPI void U_EXPORT2 UCNV_FROM_U_CALLBACK_STOP(const void *, UConverterFromUArgs *,
@@ -120,43 +128,31 @@ U_CAPI void U_EXPORT2 UCNV_FROM_U_CALLBACK_ESCAPE(const void *context,
     switch (escapeFormat(context)) {
     case 'J':
         for (int32_t i = 0; i < length; ++i) {
-            appendAscii(text, n, "\\u");
-            appendNumber(text, n, codeUnits[i], 16, 4);
+            appendEscape(text, n, "\\u", codeUnits[i], 16, 4);
         }
         break;
     case 'C':
         if (length == 2) {
-            appendAscii(text, n, "\\U");
-            appendNumber(text, n, value, 16, 8);
+            appendEscape(text, n, "\\U", value, 16, 8);
         } else {
-            appendAscii(text, n, "\\u");
-            appendNumber(text, n, value, 16, 4);
+            appendEscape(text, n, "\\u", value, 16, 4);
         }
         break;
     case 'D':
-        appendAscii(text, n, "&#");
-        appendNumber(text, n, value, 10, 0);
-        appendAscii(text, n, ";");
+        appendEscape(text, n, "&#", value, 10, 0, ";");
         break;
     case 'X':
-        appendAscii(text, n, "&#x");
-        appendNumber(text, n, value, 16, 0);
-        appendAscii(text, n, ";");
+        appendEscape(text, n, "&#x", value, 16, 0, ";");
         break;
     case 'U':
-        appendAscii(text, n, "{U+");
-        appendNumber(text, n, value, 16, 4);
-        appendAscii(text, n, "}");
+        appendEscape(text, n, "{U+", value, 16, 4, "}");
         break;
     case 'S':
-        appendAscii(text, n, "\\");
-        appendNumber(text, n, value, 16, 0);
-        appendAscii(text, n, " ");
+        appendEscape(text, n, "\\", value, 16, 0, " ");
         break;
     default:
         for (int32_t i = 0; i < length; ++i) {
-            appendAscii(text, n, "%U");
-            appendNumber(text, n, codeUnits[i], 16, 4);
+            appendEscape(text, n, "%U", codeUnits[i], 16, 4);
         }
         break;
     }
@@ -188,22 +184,16 @@ U_CAPI void U_EXPORT2 UCNV_TO_U_CALLBACK_ESCAPE(const void *context, UConverterT
         uint32_t b = (uint8_t)codeUnits[i];
         switch (format) {
         case 'C':
-            appendAscii(text, n, "\\x");
-            appendNumber(text, n, b, 16, 2);
+            appendEscape(text, n, "\\x", b, 16, 2);
             break;
         case 'D':
-            appendAscii(text, n, "&#");
-            appendNumber(text, n, b, 10, 0);
-            appendAscii(text, n, ";");
+            appendEscape(text, n, "&#", b, 10, 0, ";");
             break;
         case 'X':
-            appendAscii(text, n, "&#x");
-            appendNumber(text, n, b, 16, 0);
-            appendAscii(text, n, ";");
+            appendEscape(text, n, "&#x", b, 16, 0, ";");
             break;
         default:
-            appendAscii(text, n, "%X");
-            appendNumber(text, n, b, 16, 2);
+            appendEscape(text, n, "%X", b, 16, 2);
             break;
         }
     }
