@@ -1,6 +1,5 @@
 // vok convert: text from one charset to another, streamed through a fixed
 // set of buffers so that input of any size converts in constant memory.
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -45,31 +44,24 @@ const CallbackChoice kCallbacks[] = {
      UCNV_ESCAPE_UNICODE},
 };
 
-// The charsets --list tries to open: the built-in ones and the tables of the
-// data package. Those that open are listed under their converter names.
-const char *const kKnownCharsets[] = {
-    "UTF-8", "UTF-16", "UTF-16BE", "UTF-16LE", "UTF-32", "UTF-32BE", "UTF-32LE", "UTF-7",
-    "CESU-8", "SCSU", "BOCU-1", "IMAP-mailbox-name", "ISO-8859-1", "US-ASCII", "HZ",
-    "ISCII,version=0", "ISO_2022,locale=ja", "ISO_2022,locale=ko", "ISO_2022,locale=zh",
-    "LMBCS-1", "x11-compound-text", "windows-1252", "windows-1252-bestfit", "ISO-8859-2",
-    "KOI8-R", "IBM437", "IBM037", "IBM1047", "IBM939", "Windows-31J", "EUC-JP", "EUC-KR",
-    "GBK", "GB18030", "Big5", "TSCII",
-};
-
+// Every charset of the alias table that opens, each followed by its aliases.
 int listCharsets() {
-    std::vector<std::string> listed;
-    for (const char *name : kKnownCharsets) {
+    int32_t count = ucnv_countAvailable();
+    for (int32_t i = 0; i < count; ++i) {
+        const char *name = ucnv_getAvailableName(i);
+        std::printf("%s\n", name);
         UErrorCode status = U_ZERO_ERROR;
-        UConverter *cnv = ucnv_open(name, &status);
-        if (U_FAILURE(status)) {
-            continue;
+        uint16_t aliases = ucnv_countAliases(name, &status);
+        std::string line;
+        for (uint16_t a = 0; a < aliases && U_SUCCESS(status); ++a) {
+            const char *alias = ucnv_getAlias(name, a, &status);
+            if (U_SUCCESS(status) && strcmp(alias, name) != 0) {
+                line += line.empty() ? "    " : " ";
+                line += alias;
+            }
         }
-        std::string canonical = ucnv_getName(cnv, &status);
-        ucnv_close(cnv);
-        if (U_SUCCESS(status) &&
-            std::find(listed.begin(), listed.end(), canonical) == listed.end()) {
-            listed.push_back(canonical);
-            std::printf("%s\n", canonical.c_str());
+        if (!line.empty()) {
+            std::printf("%s\n", line.c_str());
         }
     }
     return finishOutput(kConvertCommand.name);
@@ -402,7 +394,7 @@ const Command kConvertCommand = {
     "      escape-java      \\uXXXX      escape-c        \\uXXXX, \\UXXXXXXXX\n"
     "      escape-xml-dec   &#DDDD;     escape-xml-hex  &#xXXXX;\n"
     "      escape-unicode   {U+XXXX}\n"
-    "  --list               list the charsets that open\n",
+    "  --list               list the charsets with their aliases\n",
     runConvert};
 
 }  // namespace vokcli
