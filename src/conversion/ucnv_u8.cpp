@@ -130,27 +130,9 @@ void toUnicode(UConverterToUArgs *args, UErrorCode *err) {
             *err = U_ILLEGAL_CHAR_FOUND;
             break;
         }
-        if (c <= 0xffff) {
-            *t++ = (UChar)c;
-            if (kOffsets) {
-                *offsets++ = sourceIndex;
-            }
-        } else {
-            *t++ = U16_LEAD(c);
-            if (kOffsets) {
-                *offsets++ = sourceIndex;
-            }
-            if (t < targetLimit) {
-                *t++ = U16_TRAIL(c);
-                if (kOffsets) {
-                    *offsets++ = sourceIndex;
-                }
-            } else {
-                cnv->toUOverflow[0] = U16_TRAIL(c);
-                cnv->toUOverflowLength = 1;
-                *err = U_BUFFER_OVERFLOW_ERROR;
-                break;
-            }
+        ucnv_toUWriteCodePointFast(cnv, c, t, targetLimit, offsets, sourceIndex, err);
+        if (U_FAILURE(*err)) {
+            break;
         }
     }
 done:
