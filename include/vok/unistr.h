@@ -15,12 +15,15 @@
 #ifndef VOK_UNISTR_H
 #define VOK_UNISTR_H
 
+#include "vok/appendable.h"
 #include "vok/rep.h"
+#include "vok/ucnv_err.h"
 
 #ifdef __cplusplus
 
 U_NAMESPACE_BEGIN
 
+class ByteSink;
 class Locale;
 
 /** A mutable UTF-16 string; see the file comment for storage, aliasing, bogus strings and index pinning. */
@@ -50,6 +53,24 @@ public:
     UnicodeString(UChar *buffer, int32_t buffLength, int32_t buffCapacity);
     /** Invariant characters, one byte per unit; a negative length means NUL-terminated. */
     UnicodeString(const char *src, int32_t length, EInvariant inv);
+    /**
+     * Bytes in a code page (-1: NUL-terminated; 0 or below -1: empty). A null
+     * code page is the default one, "" means invariant characters, any other
+     * name opens that converter. A failed conversion makes the string bogus.
+     */
+    UnicodeString(const char *codepageData, int32_t dataLength, const char *codepage);
+    /** NUL-terminated bytes in the code page (see above). */
+    UnicodeString(const char *codepageData, const char *codepage);
+    /** Bytes in the default code page (-1: NUL-terminated). */
+    UnicodeString(const char *codepageData, int32_t dataLength);
+    /** NUL-terminated bytes in the default code page. */
+    explicit UnicodeString(const char *codepageData);
+    /**
+     * Bytes converted with converter (reset first; null: the default
+     * converter); -1 means NUL-terminated. Failure is reported in errorCode
+     * and makes the string bogus.
+     */
+    UnicodeString(const char *src, int32_t srcLength, UConverter *converter, UErrorCode &errorCode);
     /** A copy; long contents are shared until one side changes. */
     UnicodeString(const UnicodeString &that);
     /** A copy of src from srcStart. */
@@ -129,8 +150,23 @@ public:
      */
     int32_t extract(int32_t start, int32_t length, char *target, int32_t targetCapacity,
                     EInvariant inv) const;
+    /**
+     * [start, start + length) in a code page (null: the default one, "":
+     * invariant characters) into target under the fill-in convention; returns
+     * the full length. A non-zero capacity with a null target returns 0.
+     */
+    int32_t extract(int32_t start, int32_t length, char *target, uint32_t targetCapacity,
+                    const char *codepage = nullptr) const;
+    /**
+     * All units converted with converter (its from-Unicode side reset first;
+     * null: the default converter) under the fill-in convention; returns the
+     * full length, counting what did not fit.
+     */
+    int32_t extract(char *dest, int32_t destCapacity, UConverter *converter, UErrorCode &errorCode) const;
     /** UTF-8 of [start, start + length), ill-formed parts as U+FFFD, under the fill-in convention. */
     int32_t toUTF8(int32_t start, int32_t length, char *target, int32_t capacity) const;
+    /** UTF-8 of the whole string (ill-formed parts as U+FFFD) appended to sink, which is then flushed. */
+    void toUTF8(ByteSink &sink) const;
     /** UTF-32 code points, unpaired surrogates as U+FFFD, under the fill-in convention. */
     int32_t toUTF32(UChar32 *utf32, int32_t capacity, UErrorCode &errorCode) const;
     /** Replaces the contents by UTF-8 text (ill-formed parts as U+FFFD); bogus on failure. */
@@ -417,6 +453,19 @@ public:
     UBool padLeading(int32_t targetLength, UChar padChar = 0x0020);
     /** Appends padChar up to targetLength units; returns whether anything was added. */
     UBool padTrailing(int32_t targetLength, UChar padChar = 0x0020);
+    /** Removes leading and trailing white space (u_isWhitespace, and U+0020). */
+    UnicodeString &trim();
+    /**
+     * A copy with every backslash escape replaced by its code point (the
+     * syntax of u_unescape); the empty string if any escape is malformed.
+     */
+    UnicodeString unescape() const;
+    /**
+     * The code point of the escape after the backslash at offset - 1 (offset
+     * points just past the backslash) and advances offset past it; -1 for a
+     * malformed escape.
+     */
+    UChar32 unescapeAt(int32_t &offset) const;
 
     UOBJECT_DECLARE_RTTI()
 
@@ -426,6 +475,8 @@ protected:
     UChar32 getChar32At(int32_t offset) const override;
 
 private:
+    friend class UnicodeStringAppendable;
+
     enum {
         US_STACKBUF_SIZE = 15,
         kInvalidUChar = 0xffff,
@@ -466,6 +517,10 @@ private:
     UnicodeString &doReplace(int32_t start, int32_t length, const UChar *srcChars,
                              int32_t srcStart, int32_t srcLength);
     UnicodeString &doReverse(int32_t start, int32_t length);
+    // Conversion from a code page (see the constructors) and with a converter.
+    void doCodepageCreate(const char *codepageData, int32_t dataLength, const char *codepage);
+    void doCodepageCreate(const char *codepageData, int32_t dataLength, UConverter *converter,
+                          UErrorCode &status);
 
     /**
      * Makes the buffer private, writable and at least newCapacity units large
@@ -519,6 +574,33 @@ private:
 
 /** A new string holding s1 followed by s2. */
 U_COMMON_API UnicodeString operator+(const UnicodeString &s1, const UnicodeString &s2);
+
+/**
+ * An Appendable that appends to a UnicodeString (not owned). Each call
+ * returns false when the string is bogus or has an open buffer afterwards.
+ */
+class U_COMMON_API UnicodeStringAppendable : public Appendable {
+public:
+    /** Appends to s, which must outlive this object. */
+    explicit UnicodeStringAppendable(UnicodeString &s) : str(s) {}
+    ~UnicodeStringAppendable() override;
+    UBool appendCodeUnit(UChar c) override;
+    /** A code point above 0x10FFFF appends nothing and returns false. */
+    UBool appendCodePoint(UChar32 c) override;
+    UBool appendString(const UChar *s, int32_t length) override;
+    /** Makes the string writable with room for appendCapacity more units. */
+    UBool reserveAppendCapacity(int32_t appendCapacity) override;
+    /**
+     * Room just past the string's contents (at least minCapacity units), or
+     * scratch when that cannot be had; text written there is committed by
+     * appendString with the same pointer.
+     */
+    UChar *getAppendBuffer(int32_t minCapacity, int32_t desiredCapacityHint, UChar *scratch,
+                           int32_t scratchCapacity, int32_t *resultCapacity) override;
+
+private:
+    UnicodeString &str;
+};
 
 U_NAMESPACE_END
 

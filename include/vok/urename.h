@@ -48,6 +48,8 @@
 #define res_read                                 res_read_48_48_qmx
 #define res_unload                               res_unload_48_48_qmx
 #define u_UCharsToChars                          u_UCharsToChars_48_48_qmx
+#define u_austrcpy                               u_austrcpy_48_48_qmx
+#define u_austrncpy                              u_austrncpy_48_48_qmx
 #define u_catclose                               u_catclose_48_48_qmx
 #define u_catgets                                u_catgets_48_48_qmx
 #define u_catopen                                u_catopen_48_48_qmx
@@ -65,11 +67,13 @@
 #define u_enumCharNames                          u_enumCharNames_48_48_qmx
 #define u_enumCharTypes                          u_enumCharTypes_48_48_qmx
 #define u_errorName                              u_errorName_48_48_qmx
+#define u_flushDefaultConverter                  u_flushDefaultConverter_48_48_qmx
 #define u_foldCase                               u_foldCase_48_48_qmx
 #define u_forDigit                               u_forDigit_48_48_qmx
 #define u_getCombiningClass                      u_getCombiningClass_48_48_qmx
 #define u_getDataDirectory                       u_getDataDirectory_48_48_qmx
 #define u_getDataVersion                         u_getDataVersion_48_48_qmx
+#define u_getDefaultConverter                    u_getDefaultConverter_48_48_qmx
 #define u_getFC_NFKC_Closure                     u_getFC_NFKC_Closure_48_48_qmx
 #define u_getISOComment                          u_getISOComment_48_48_qmx
 #define u_getIntPropertyMaxValue                 u_getIntPropertyMaxValue_48_48_qmx
@@ -127,6 +131,7 @@
 #define u_memrchr                                u_memrchr_48_48_qmx
 #define u_memrchr32                              u_memrchr32_48_48_qmx
 #define u_memset                                 u_memset_48_48_qmx
+#define u_releaseDefaultConverter                u_releaseDefaultConverter_48_48_qmx
 #define u_setAtomicIncDecFunctions               u_setAtomicIncDecFunctions_48_48_qmx
 #define u_setDataDirectory                       u_setDataDirectory_48_48_qmx
 #define u_setMemoryFunctions                     u_setMemoryFunctions_48_48_qmx
@@ -185,6 +190,8 @@
 #define u_tolower                                u_tolower_48_48_qmx
 #define u_totitle                                u_totitle_48_48_qmx
 #define u_toupper                                u_toupper_48_48_qmx
+#define u_uastrcpy                               u_uastrcpy_48_48_qmx
+#define u_uastrncpy                              u_uastrncpy_48_48_qmx
 #define u_unescape                               u_unescape_48_48_qmx
 #define u_unescapeAt                             u_unescapeAt_48_48_qmx
 #define u_versionFromString                      u_versionFromString_48_48_qmx

@@ -167,4 +167,23 @@ U_CAPI int32_t U_EXPORT2 u_terminateUChar32s(UChar32 *dest, int32_t destCapacity
 U_CAPI int32_t U_EXPORT2 u_terminateWChars(wchar_t *dest, int32_t destCapacity, int32_t length,
                                            UErrorCode *pErrorCode);
 
+/*
+ * Copies between UTF-16 and the default code page (ucnv_getDefaultName),
+ * through one converter that these functions share. Each returns dst.
+ */
+/** Converts the NUL-terminated bytes src into dst (NUL-terminated); on failure dst is empty. */
+U_CAPI UChar *U_EXPORT2 u_uastrcpy(UChar *dst, const char *src);
+/**
+ * Converts at most n bytes of src (stopping at its NUL) into at most n units
+ * of dst, NUL-terminated when there is room; on failure dst is empty.
+ */
+U_CAPI UChar *U_EXPORT2 u_uastrncpy(UChar *dst, const char *src, int32_t n);
+/** Converts the NUL-terminated UTF-16 src into dst (NUL-terminated); on failure dst is empty. */
+U_CAPI char *U_EXPORT2 u_austrcpy(char *dst, const UChar *src);
+/**
+ * Converts at most n units of src (stopping at its NUL) into at most n bytes
+ * of dst, NUL-terminated when there is room; on failure dst is empty.
+ */
+U_CAPI char *U_EXPORT2 u_austrncpy(char *dst, const UChar *src, int32_t n);
+
 #endif
