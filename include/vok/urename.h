@@ -47,6 +47,8 @@
 #define res_load                                 res_load_48_48_qmx
 #define res_read                                 res_read_48_48_qmx
 #define res_unload                               res_unload_48_48_qmx
+#define triedict_isAcceptable                    triedict_isAcceptable_48_48_qmx
+#define triedict_swap                            triedict_swap_48_48_qmx
 #define u_UCharsToChars                          u_UCharsToChars_48_48_qmx
 #define u_austrcpy                               u_austrcpy_48_48_qmx
 #define u_austrncpy                              u_austrncpy_48_48_qmx
@@ -873,6 +875,8 @@
 #define ustrcase_mapFold                         ustrcase_mapFold_48_48_qmx
 #define ustrcase_mapLower                        ustrcase_mapLower_48_48_qmx
 #define ustrcase_mapUpper                        ustrcase_mapUpper_48_48_qmx
+#define utext_caseCompare                        utext_caseCompare_48_48_qmx
+#define utext_caseCompareNativeLimit             utext_caseCompareNativeLimit_48_48_qmx
 #define utext_char32At                           utext_char32At_48_48_qmx
 #define utext_clone                              utext_clone_48_48_qmx
 #define utext_close                              utext_close_48_48_qmx

@@ -166,7 +166,17 @@ U_CAPI int32_t U_EXPORT2 utext_compare(UText *s1, int32_t length1, UText *s2, in
 U_CAPI int32_t U_EXPORT2 utext_compareNativeLimit(UText *s1, int64_t limit1, UText *s2,
                                                   int64_t limit2, UErrorCode *status);
 
-/* utext_caseCompare and utext_caseCompareNativeLimit follow with the case folding functions. */
+/**
+ * As utext_compare, on the full case foldings of both texts (options:
+ * U_FOLD_CASE_DEFAULT or U_FOLD_CASE_EXCLUDE_SPECIAL_I); the lengths count
+ * the texts' own code points. Null texts: U_ILLEGAL_ARGUMENT_ERROR.
+ */
+U_CAPI int32_t U_EXPORT2 utext_caseCompare(UText *s1, int32_t length1, UText *s2, int32_t length2,
+                                           uint32_t options, UErrorCode *status);
+/** As utext_caseCompare, each text up to a native limit (negative: the end). */
+U_CAPI int32_t U_EXPORT2 utext_caseCompareNativeLimit(UText *s1, int64_t limit1, UText *s2,
+                                                      int64_t limit2, uint32_t options,
+                                                      UErrorCode *status);
 
 /** UTF-16 of a native range under the fill-in convention; the position ends after it. */
 U_CAPI int32_t U_EXPORT2 utext_extract(UText *ut, int64_t nativeStart, int64_t nativeLimit,

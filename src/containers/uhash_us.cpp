@@ -1,7 +1,7 @@
 // Hash table helpers for keys that are UnicodeString objects.
 #include "containers/uhash.h"
 
-#include "properties/ucase.h"
+#include "vok/uchar.h"
 #include "vok/unistr.h"
 
 U_NAMESPACE_USE
@@ -25,7 +25,11 @@ U_CAPI UBool U_EXPORT2 uhash_compareUnicodeString(const UHashTok key1, const UHa
 
 U_CAPI int32_t U_EXPORT2 uhash_hashCaselessUnicodeString(const UHashTok key) {
     const UnicodeString *s = (const UnicodeString *)key.pointer;
-    return s == nullptr ? 0 : ucase_foldFullDefault(*s).hashCode();
+    if (s == nullptr) {
+        return 0;
+    }
+    UnicodeString folded(*s);
+    return folded.foldCase().hashCode();
 }
 
 U_CAPI UBool U_EXPORT2 uhash_compareCaselessUnicodeString(const UHashTok key1,
@@ -38,7 +42,7 @@ U_CAPI UBool U_EXPORT2 uhash_compareCaselessUnicodeString(const UHashTok key1,
     if (s1 == nullptr || s2 == nullptr || s1->isBogus() != s2->isBogus()) {
         return FALSE;
     }
-    return (UBool)(s1->isBogus() || ucase_foldFullDefault(*s1) == ucase_foldFullDefault(*s2));
+    return (UBool)(s1->isBogus() || s1->caseCompare(*s2, U_FOLD_CASE_DEFAULT) == 0);
 }
 
 U_CAPI void U_EXPORT2 uhash_deleteUnicodeString(void *obj) { delete (UnicodeString *)obj; }

@@ -515,25 +515,3 @@ U_CAPI UChar32 U_EXPORT2 u_foldCase(UChar32 c, uint32_t options) {
 }
 U_CAPI UBool U_EXPORT2 u_isULowercase(UChar32 c) { return ucase_getType(&ucase_props_singleton, c) == UCASE_LOWER; }
 U_CAPI UBool U_EXPORT2 u_isUUppercase(UChar32 c) { return ucase_getType(&ucase_props_singleton, c) == UCASE_UPPER; }
-
-U_NAMESPACE_BEGIN
-
-UnicodeString ucase_foldFullDefault(const UnicodeString &s) {
-    UnicodeString folded;
-    for (int32_t i = 0; i < s.length();) {
-        UChar32 c = s.char32At(i);
-        i += U16_LENGTH(c);
-        const UChar *full;
-        int32_t length = ucase_toFullFolding(&ucase_props_singleton, c, &full, U_FOLD_CASE_DEFAULT);
-        if (length < 0) {
-            folded.append(c);
-        } else if (length <= UCASE_MAX_STRING_LENGTH) {
-            folded.append(full, length);
-        } else {
-            folded.append((UChar32)length);
-        }
-    }
-    return folded;
-}
-
-U_NAMESPACE_END

@@ -96,18 +96,4 @@ U_CAPI UBool U_EXPORT2 ucase_addStringCaseClosure(const UCaseProps *csp, const U
 /* The case binary properties with the root locale and no context. */
 U_CAPI UBool U_EXPORT2 ucase_hasBinaryProperty(UChar32 c, UProperty which);
 
-#ifdef __cplusplus
-
-#include "vok/unistr.h"
-
-U_NAMESPACE_BEGIN
-
-/* Full case folding with default options, code point by code point: the
-   folding that needs no context (caseless keys and case-folding properties). */
-U_COMMON_API UnicodeString ucase_foldFullDefault(const UnicodeString &s);
-
-U_NAMESPACE_END
-
-#endif /* __cplusplus */
-
 #endif

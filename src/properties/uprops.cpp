@@ -79,7 +79,8 @@ UBool changesWhenCasefolded(const BinaryProperty &, UChar32 c, UProperty) {
         return ucase_toFullFolding(ucase_getSingleton(), decomposition.char32At(0), &full,
                                    U_FOLD_CASE_DEFAULT) >= 0;
     }
-    return vok::ucase_foldFullDefault(decomposition).compareCodePointOrder(decomposition) != 0;
+    vok::UnicodeString folded(decomposition);
+    return folded.foldCase().compareCodePointOrder(decomposition) != 0;
 }
 
 UBool isAlnumPosix(const BinaryProperty &, UChar32 c, UProperty) { return u_isalnumPOSIX(c); }

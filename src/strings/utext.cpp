@@ -5,6 +5,7 @@
 #include "vok/utf.h"
 
 #include "foundation/cmemory.h"
+#include "properties/ucase.h"
 #include "strings/utext_impl.h"
 
 U_NAMESPACE_USE
@@ -377,42 +378,99 @@ U_CAPI UBool U_EXPORT2 utext_moveIndex32(UText *ut, int32_t delta) {
 
 namespace {
 
+// How far a comparison reads a text: a number of code points, or a native limit.
+struct CountLimit {
+    int64_t left;
+    bool reached(UText *) const { return left == 0; }
+    void consumed() { --left; }
+};
+
+struct NativeLimit {
+    int64_t limit;
+    bool reached(UText *ut) const { return limit >= 0 && utext_getNativeIndex(ut) >= limit; }
+    void consumed() {}
+};
+
+template <typename Limit>
+struct CodePoints {
+    UText *ut;
+    Limit limit;
+    bool exhausted() { return limit.reached(ut); }
+    bool more() { return utext_current32(ut) != U_SENTINEL; }
+    UChar32 next() {
+        limit.consumed();
+        return utext_next32(ut);
+    }
+};
+
+// The full case folding of a text, code point by code point; the limit counts
+// the text's own code points, so a folding in progress is always finished.
+template <typename Limit>
+struct FoldedCodePoints {
+    UText *ut;
+    Limit limit;
+    uint32_t options;
+    const UChar *folding = nullptr;
+    int32_t index = 0, length = 0;
+
+    bool exhausted() { return index >= length && limit.reached(ut); }
+    bool more() { return index < length || utext_current32(ut) != U_SENTINEL; }
+    UChar32 next() {
+        UChar32 c;
+        while (index >= length) {
+            limit.consumed();
+            c = utext_next32(ut);
+            if (c < 0) {
+                return c;
+            }
+            const int32_t result = ucase_toFullFolding(ucase_getSingleton(), c, &folding, options);
+            if (result < 0) {
+                return c;
+            }
+            if (result > UCASE_MAX_STRING_LENGTH) {
+                return result;
+            }
+            index = 0;
+            length = result;
+            if (length == 0 && exhausted()) {
+                return U_SENTINEL;  // folded away at the limit
+            }
+        }
+        U16_NEXT(folding, index, length, c);
+        return c;
+    }
+};
+
 // Compares code points until a difference, or until one side is exhausted by
-// its own rule (a count or a native limit).
-template <typename Exhausted1, typename Exhausted2, typename Step>
-int32_t compareTexts(UText *s1, UText *s2, Exhausted1 exhausted1, Exhausted2 exhausted2,
-                     Step step) {
+// its own limit.
+template <typename Reader1, typename Reader2>
+int32_t compareTexts(Reader1 r1, Reader2 r2) {
     for (;;) {
-        const bool done1 = exhausted1();
-        const bool done2 = exhausted2();
+        const bool done1 = r1.exhausted();
+        const bool done2 = r2.exhausted();
         if (done1 || done2) {
-            const bool more1 = !done1 && utext_current32(s1) != U_SENTINEL;
-            const bool more2 = !done2 && utext_current32(s2) != U_SENTINEL;
+            const bool more1 = !done1 && r1.more();
+            const bool more2 = !done2 && r2.more();
             return more2 ? -1 : (more1 ? 1 : 0);
         }
-        const UChar32 c1 = utext_next32(s1);
-        const UChar32 c2 = utext_next32(s2);
+        const UChar32 c1 = r1.next();
+        const UChar32 c2 = r2.next();
         if (c1 != c2) {
             return c1 - c2;
         }
         if (c1 == U_SENTINEL) {
             return 0;
         }
-        step();
     }
 }
+
+CountLimit countLimit(int32_t length) { return CountLimit{length < 0 ? INT64_MAX : length}; }
 
 }  // namespace
 
 U_CAPI int32_t U_EXPORT2 utext_compare(UText *s1, int32_t length1, UText *s2, int32_t length2) {
-    int64_t left1 = length1 < 0 ? INT64_MAX : length1;
-    int64_t left2 = length2 < 0 ? INT64_MAX : length2;
-    return compareTexts(
-        s1, s2, [&] { return left1 == 0; }, [&] { return left2 == 0; },
-        [&] {
-            --left1;
-            --left2;
-        });
+    return compareTexts(CodePoints<CountLimit>{s1, countLimit(length1)},
+                        CodePoints<CountLimit>{s2, countLimit(length2)});
 }
 
 U_CAPI int32_t U_EXPORT2 utext_compareNativeLimit(UText *s1, int64_t limit1, UText *s2,
@@ -420,9 +478,35 @@ U_CAPI int32_t U_EXPORT2 utext_compareNativeLimit(UText *s1, int64_t limit1, UTe
     if (status == nullptr || U_FAILURE(*status)) {
         return 0;
     }
-    return compareTexts(
-        s1, s2, [&] { return limit1 >= 0 && utext_getNativeIndex(s1) >= limit1; },
-        [&] { return limit2 >= 0 && utext_getNativeIndex(s2) >= limit2; }, [] {});
+    return compareTexts(CodePoints<NativeLimit>{s1, NativeLimit{limit1}},
+                        CodePoints<NativeLimit>{s2, NativeLimit{limit2}});
+}
+
+U_CAPI int32_t U_EXPORT2 utext_caseCompare(UText *s1, int32_t length1, UText *s2, int32_t length2,
+                                           uint32_t options, UErrorCode *status) {
+    if (status == nullptr || U_FAILURE(*status)) {
+        return 0;
+    }
+    if (s1 == nullptr || s2 == nullptr) {
+        *status = U_ILLEGAL_ARGUMENT_ERROR;
+        return 0;
+    }
+    return compareTexts(FoldedCodePoints<CountLimit>{s1, countLimit(length1), options},
+                        FoldedCodePoints<CountLimit>{s2, countLimit(length2), options});
+}
+
+U_CAPI int32_t U_EXPORT2 utext_caseCompareNativeLimit(UText *s1, int64_t limit1, UText *s2,
+                                                      int64_t limit2, uint32_t options,
+                                                      UErrorCode *status) {
+    if (status == nullptr || U_FAILURE(*status)) {
+        return 0;
+    }
+    if (s1 == nullptr || s2 == nullptr) {
+        *status = U_ILLEGAL_ARGUMENT_ERROR;
+        return 0;
+    }
+    return compareTexts(FoldedCodePoints<NativeLimit>{s1, NativeLimit{limit1}, options},
+                        FoldedCodePoints<NativeLimit>{s2, NativeLimit{limit2}, options});
 }
 
 // ---- extraction and editing ----------------------------------------------
