@@ -93,7 +93,7 @@ U_CAPI UBreakIterator *U_EXPORT2 ubrk_safeClone(const UBreakIterator *bi, void *
                                                 int32_t *pBufferSize, UErrorCode *status);
 
 /** The buffer size that holds a copy of any break iterator. */
-#define U_BRK_SAFECLONE_BUFFERSIZE 512
+#define U_BRK_SAFECLONE_BUFFERSIZE 640
 
 /** Closes an iterator (also one copied into a caller buffer); NULL is ignored. */
 U_CAPI void U_EXPORT2 ubrk_close(UBreakIterator *bi);
@@ -132,7 +132,7 @@ U_CAPI int32_t U_EXPORT2 ubrk_getRuleStatusVec(UBreakIterator *bi, int32_t *fill
                                                int32_t capacity, UErrorCode *status);
 
 /** The valid (ULOC_VALID_LOCALE) or actual (ULOC_ACTUAL_LOCALE) locale ID of the iterator's data. */
-U_CAPI const char *U_EXPORT2 ubrk_getLocaleByType(const UBreakIterator *bi, ULocDataLocType type,
+U_CAPI const char *U_EXPORT2 ubrk_getLocaleByType(const UBreakIterator *bi, ULocDataLocaleType type,
                                                   UErrorCode *status);
 
 /** The number of locales with installed data. */
