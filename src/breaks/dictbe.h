@@ -1,0 +1,88 @@
+// Dictionary break engines: divide runs of Thai or Khmer letters into words
+// with a word dictionary and a few heuristics for text it does not know.
+#ifndef VOK_BREAKS_DICTBE_H
+#define VOK_BREAKS_DICTBE_H
+
+#include "breaks/brkeng.h"
+#include "vok/uniset.h"
+
+U_NAMESPACE_BEGIN
+
+class TrieWordDictionary;
+
+/*
+ * An engine for the characters of one set and the break types of a mask
+ * (bit n for type n). findBreaks finds the extent of the run and lets the
+ * subclass divide it.
+ */
+class U_COMMON_API DictionaryBreakEngine : public LanguageBreakEngine {
+public:
+    DictionaryBreakEngine();
+    explicit DictionaryBreakEngine(uint32_t breakTypes);
+    virtual ~DictionaryBreakEngine();
+
+    virtual UBool handles(UChar32 c, int32_t breakType) const;
+    virtual int32_t findBreaks(UText *text, int32_t startPos, int32_t endPos, UBool reverse,
+                               int32_t breakType, UStack &foundBreaks) const;
+
+protected:
+    virtual void setCharacters(const UnicodeSet &set);
+
+    /*
+     * Pushes the word ends inside [rangeStart, rangeEnd) of the text onto
+     * foundBreaks (never rangeEnd itself) and returns the number of words.
+     */
+    virtual int32_t divideUpDictionaryRange(UText *text, int32_t rangeStart, int32_t rangeEnd,
+                                            UStack &foundBreaks) const = 0;
+
+    UnicodeSet fSet;
+    uint32_t fTypes;
+};
+
+/*
+ * The character classes that steer the division of a run beyond the
+ * dictionary: where a word may end and begin, characters that attach to
+ * the word before them (suffixes) and characters a break never precedes
+ * (marks).
+ */
+struct U_COMMON_API WordBreakSets {
+    UnicodeSet word;
+    UnicodeSet endWord;
+    UnicodeSet beginWord;
+    UnicodeSet suffix;
+    UnicodeSet mark;
+};
+
+/* Word and line breaks in Thai. Adopts the dictionary. */
+class U_COMMON_API ThaiBreakEngine : public DictionaryBreakEngine {
+public:
+    ThaiBreakEngine(const TrieWordDictionary *adoptDictionary, UErrorCode &status);
+    virtual ~ThaiBreakEngine();
+
+protected:
+    virtual int32_t divideUpDictionaryRange(UText *text, int32_t rangeStart, int32_t rangeEnd,
+                                            UStack &foundBreaks) const;
+
+private:
+    WordBreakSets fSets;
+    const TrieWordDictionary *fDictionary;
+};
+
+/* Word and line breaks in Khmer. Adopts the dictionary. */
+class U_COMMON_API KhmerBreakEngine : public DictionaryBreakEngine {
+public:
+    KhmerBreakEngine(const TrieWordDictionary *adoptDictionary, UErrorCode &status);
+    virtual ~KhmerBreakEngine();
+
+protected:
+    virtual int32_t divideUpDictionaryRange(UText *text, int32_t rangeStart, int32_t rangeEnd,
+                                            UStack &foundBreaks) const;
+
+private:
+    WordBreakSets fSets;
+    const TrieWordDictionary *fDictionary;
+};
+
+U_NAMESPACE_END
+
+#endif
