@@ -3,6 +3,9 @@
 // SI/SO shifts, the GB 18030 four-byte ranges, the swapped LF/NL variant,
 // substitution, lead bytes and the Unicode sets.
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "vok/ucnv.h"
 #include "vok/udata.h"
@@ -359,6 +362,7 @@ ShiftBytes shiftBytes(uint32_t options) {
 
 void MBCSUnload(UConverterShared *shared);
 void rebuildStage3(UConverterMBCSTable *t);
+bool buildToUFast(UConverterMBCSTable *t);
 
 // Single-byte and two-byte tables also convert from UTF-8 directly.
 void selectImpl(UConverterShared *shared) {
@@ -519,6 +523,9 @@ void loadTables(UConverterShared *shared, UConverterLoadRequest *pArgs, const ui
         }
         if (t->outputType == MBCS_OUTPUT_DBCS_ONLY) {
             t->asciiRoundtrips = 0;
+            // The base's fast table reads state 0 as the base does.
+            t->toUFast = nullptr;
+            t->toUFastLeads = nullptr;
         }
         selectImpl(shared);
         return;
@@ -616,6 +623,10 @@ void loadTables(UConverterShared *shared, UConverterLoadRequest *pArgs, const ui
     if (t->outputType == MBCS_OUTPUT_2_SISO) {
         t->asciiRoundtrips = 0;
     }
+    if (t->countStates > 1 && !buildToUFast(t)) {
+        *pErrorCode = U_MEMORY_ALLOCATION_ERROR;
+        return;
+    }
     selectImpl(shared);
 }
 
@@ -666,6 +677,9 @@ void MBCSUnload(UConverterShared *shared) {
         uprv_free(const_cast<int32_t(*)[256]>(t->stateTable));
     }
     uprv_free(t->reconstitutedData);
+    if (t->baseSharedData == nullptr) {
+        uprv_free(const_cast<uint16_t *>(t->toUFast));
+    }
     ucnv_unloadSharedDataIfReady(t->baseSharedData);
 }
 
@@ -1014,6 +1028,137 @@ UChar32 finalResult(const UConverterMBCSTable *t, int32_t entry, uint32_t offset
     }
 }
 
+// The toUnicode fast table (see UConverterMBCSTable); false when out of
+// memory.
+bool buildToUFast(UConverterMBCSTable *t) {
+    uint16_t *fast = (uint16_t *)uprv_malloc(0x10000 * 2 + 256);
+    if (fast == nullptr) {
+        return false;
+    }
+    uint8_t *leads = (uint8_t *)(fast + 0x10000);
+    // A BMP result of a final entry that returns to state 0, else 0xffff.
+    auto result = [t](int32_t entry, uint32_t offset) -> uint16_t {
+        if (MBCS_ENTRY_IS_TRANSITION(entry) || MBCS_ENTRY_STATE(entry) != 0) {
+            return 0xffff;
+        }
+        UChar32 c = finalResult(t, entry, offset, false);
+        return 0 <= c && c <= 0xfffd && !U16_IS_SURROGATE(c) ? (uint16_t)c : 0xffff;
+    };
+    const int32_t *row = t->stateTable[0];
+    int32_t ranges = 0;
+    uint8_t bounds[6] = {0xff, 0, 0xff, 0, 0xff, 0};
+    for (int32_t b = 0; b < 256; ++b) {
+        int32_t entry = row[b];
+        uint16_t *out = fast + (b << 8);
+        leads[b] = MBCS_ENTRY_IS_TRANSITION(entry) ? 1 : 0;
+        if (leads[b] == 0) {
+            uint16_t u = result(entry, 0);
+            for (int32_t b2 = 0; b2 < 256; ++b2) {
+                out[b2] = u;
+            }
+            continue;
+        }
+        if (b == 0 || leads[b - 1] == 0) {
+            if (ranges < 3) {
+                bounds[2 * ranges] = (uint8_t)b;
+            }
+            ++ranges;
+        }
+        if (ranges <= 3) {
+            bounds[2 * ranges - 1] = (uint8_t)b;
+        }
+        const int32_t *trail = t->stateTable[MBCS_ENTRY_STATE(entry)];
+        uint32_t offset = MBCS_ENTRY_TRANSITION_OFFSET(entry);
+        for (int32_t b2 = 0; b2 < 256; ++b2) {
+            out[b2] = result(trail[b2], offset);
+        }
+    }
+    memcpy(t->toUFastLeadRanges, bounds, 4);
+    t->toUFastLeadRangeCount = (uint8_t)ranges;
+    t->toUFast = fast;
+    t->toUFastLeads = leads;
+    return true;
+}
+
+// Bit j set when source[j] is a lead byte, for j < 16.
+inline uint64_t leadMask16(const UConverterMBCSTable *t, const uint8_t *source) {
+#if defined(__SSE2__)
+    if (t->toUFastLeadRangeCount <= 2) {
+        const uint8_t *r = t->toUFastLeadRanges;
+        __m128i x = _mm_loadu_si128((const __m128i *)source);
+        __m128i in1 = _mm_and_si128(
+            _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8((char)r[0])), x),
+            _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8((char)r[1])), x));
+        __m128i in2 = _mm_and_si128(
+            _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8((char)r[2])), x),
+            _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8((char)r[3])), x));
+        return (uint32_t)_mm_movemask_epi8(_mm_or_si128(in1, in2));
+    }
+#endif
+    const uint8_t *leads = t->toUFastLeads;
+    uint64_t mask = 0;
+    for (int32_t j = 0; j < 16; ++j) {
+        mask |= (uint64_t)leads[source[j]] << j;
+    }
+    return mask;
+}
+
+// The positions of a 64-byte chunk that begin characters, given its lead
+// bytes (the chunk begins with a character): in each run of lead bytes the
+// first begins a character, the next is its second byte, and so on; after
+// a run of odd length, the byte after it is a second byte too. Adding a
+// run's lowest bit to the run clears it and sets the bit after it, so
+// leads ^ (leads + firsts) marks the run and the byte after it, for the
+// runs whose first bit is in firsts.
+inline uint64_t characterStarts(uint64_t leads) {
+    const uint64_t even = 0x5555555555555555ULL, odd = ~even;
+    uint64_t firsts = leads & ~(leads << 1);
+    uint64_t fromEven = leads ^ (leads + (firsts & even));
+    uint64_t fromOdd = leads ^ (leads + (firsts & odd));
+    return ~((fromEven & odd) | (fromOdd & even));
+}
+
+// Converts with the fast table while both the characters and the room
+// allow, in chunks of 64 bytes whose character starts are found first.
+// Stops before the first sequence that the table does not resolve.
+inline void fastTableToU(const UConverterMBCSTable *t, const uint8_t *&source,
+                         const uint8_t *sourceLimit, UChar *&target, const UChar *targetLimit) {
+    const uint16_t *fast = t->toUFast;
+    // A chunk reads at most 65 bytes and writes at most 64 units.
+    while (sourceLimit - source >= 65 && targetLimit - target >= 64) {
+        uint64_t leads = leadMask16(t, source) | (leadMask16(t, source + 16) << 16) |
+                         (leadMask16(t, source + 32) << 32) | (leadMask16(t, source + 48) << 48);
+        uint64_t starts = characterStarts(leads);
+        // The last character may end in the next chunk.
+        size_t length = 64 + (size_t)((starts & leads) >> 63);
+        do {
+            uint32_t i = (uint32_t)__builtin_ctzll(starts);
+            starts &= starts - 1;
+            // A single byte's result repeats for every second byte.
+            UChar u = fast[((uint32_t)source[i] << 8) | source[i + 1]];
+            if (u == 0xffff) {
+                source += i;
+                return;
+            }
+            *target++ = u;
+        } while (starts != 0);
+        source += length;
+    }
+    const uint8_t *leads = t->toUFastLeads;
+    while (source < sourceLimit && target < targetLimit) {
+        uint32_t lead = leads[*source];
+        if (lead != 0 && sourceLimit - source < 2) {
+            return;
+        }
+        UChar u = fast[((uint32_t)source[0] << 8) | (lead != 0 ? source[1] : 0)];
+        if (u == 0xffff) {
+            return;
+        }
+        *target++ = u;
+        source += 1 + lead;
+    }
+}
+
 // Characters from state 0 without offsets: single bytes with direct round
 // trips, and multi-byte sequences whose code unit is in the table, until
 // anything else (which the general loop takes).
@@ -1030,7 +1175,14 @@ void fastToU(const UConverterMBCSTable *t, const int32_t (*stateTable)[256], boo
     // 16-bit result from the code units.
     constexpr uint32_t kDirect = 0x800, kUnits = 0x800 | MBCS_STATE_VALID_16,
                        kPair = 0x800 | MBCS_STATE_VALID_16_PAIR;
+    const bool useTable = t->toUFast != nullptr && stateTable == t->stateTable;
     for (;;) {
+        if (useTable) {
+            fastTableToU(t, source, sourceLimit, target, targetLimit);
+            end = (size_t)(sourceLimit - source) < (size_t)(targetLimit - target)
+                      ? sourceLimit
+                      : source + (targetLimit - target);
+        }
         // Runs of single bytes, four at a time.
         while (end - source >= 4) {
             int32_t e0 = row[source[0]], e1 = row[source[1]], e2 = row[source[2]],
@@ -1229,19 +1381,18 @@ void MBCSToUnicode(UConverterToUArgs *pArgs, UErrorCode *pErrorCode) {
                     ++i;
                 }
                 if (i < byteIndex) {
-                    // The bytes after the cut go back into this call's input,
-                    // or, when some came from an earlier call, are replayed.
+                    // The bytes after the cut go back into this call's input;
+                    // those that came from an earlier call are replayed
+                    // before it.
                     int32_t backOut = byteIndex - i;
                     int32_t fromThisCall = (int32_t)(source - loopStart);
-                    if (fromThisCall > byteIndex) {
-                        fromThisCall = byteIndex;
+                    if (fromThisCall > backOut) {
+                        fromThisCall = backOut;
                     }
-                    if (backOut <= fromThisCall) {
-                        source -= backOut;
-                    } else {
-                        memcpy(cnv->toUMatchBytes, bytes + i, (size_t)backOut);
-                        cnv->toUMatchLength = (int8_t)-backOut;
-                        source -= fromThisCall;
+                    source -= fromThisCall;
+                    if (backOut > fromThisCall) {
+                        memcpy(cnv->toUMatchBytes, bytes + i, (size_t)(backOut - fromThisCall));
+                        cnv->toUMatchLength = (int8_t)(fromThisCall - backOut);
                     }
                     byteIndex = i;
                 }

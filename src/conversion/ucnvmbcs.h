@@ -110,6 +110,21 @@ struct UConverterMBCSTable {
     const int32_t *extIndexes;
     /* Lengths checked at load, for the lookups that depend on them. */
     uint32_t countCodeUnits;
+    /*
+     * Built at load for multi-byte tables, for the toUnicode fast loop: the
+     * BMP result of every one- and two-byte sequence from state 0 that ends
+     * in state 0, indexed by first byte << 8 | second byte (a single byte's
+     * result repeats for every second byte); 0xffff: take the state
+     * machine. toUFastLeads[b] is 1 for the bytes that begin a longer
+     * sequence; when they form at most two ranges, toUFastLeadRanges holds
+     * them (first, last, first, last; an empty range is FF..00) and
+     * toUFastLeadRangeCount is at most 2. One block (toUFast first), owned
+     * by the table that built it; null when there is none.
+     */
+    const uint16_t *toUFast;
+    const uint8_t *toUFastLeads;
+    uint8_t toUFastLeadRanges[4];
+    uint8_t toUFastLeadRangeCount;
 };
 
 U_CDECL_BEGIN

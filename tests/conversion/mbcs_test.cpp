@@ -723,6 +723,92 @@ TEST(TableRules, ConvertFromUTF8AgreesWithThePivot) {
     }
 }
 
+// Long text converted without offsets (the fast loops) and with them (the
+// general loop) gives the same output, whole and in random pieces: mapped
+// sequences of every length mixed with stray bytes, and mapped code points
+// mixed with unmapped ones and lone surrogates, under the substitution
+// callbacks.
+TEST(TableRules, FastLoopsAgreeWithTheGeneralLoop) {
+    for (const char *name : {"windows-1252", "Windows-31J", "EUC-JP", "GBK", "GB18030", "Big5",
+                             "EUC-KR", "IBM939", "windows-1252-bestfit"}) {
+        SourceTable src = readSource(name);
+        std::vector<std::string> sequences;
+        for (const auto &m : src.toU) sequences.push_back(m.first);
+        std::vector<std::u16string> texts;
+        for (const auto &m : src.fromU) texts.push_back(utf16(m.first));
+        for (const auto &m : src.fromUFallback) texts.push_back(utf16(m.first));
+        std::mt19937 random(5);
+        std::string bytes;
+        std::u16string text;
+        for (int i = 0; i < 6000; ++i) {
+            uint32_t pick = random() % 100;
+            bytes += pick < 92 ? sequences[random() % sequences.size()]
+                               : std::string(1, (char)(random() % 256));
+            text += pick < 92  ? texts[random() % texts.size()]
+                    : pick < 96 ? std::u16string(1, (char16_t)(0x100 + random() % 0xff00))
+                                : std::u16string(1, (char16_t)(0xd800 + random() % 0x800));
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        UConverter *cnv = ucnv_MBCSOpenItem(nullptr, name, &status);
+        ASSERT_TRUE(U_SUCCESS(status)) << name;
+        Closer closer{cnv};
+        std::u16string firstDecoded;
+        std::string firstEncoded;
+        for (convtest::Split split : {convtest::Split::kWhole, convtest::Split::kRandom}) {
+            for (bool withOffsets : {true, false}) {
+                SCOPED_TRACE(std::string(name) + (withOffsets ? " with offsets, " : ", ") +
+                             convtest::splitName(split));
+                std::mt19937 cuts(9);
+                std::u16string decoded;
+                std::string encoded;
+                const char *s = bytes.data(), *sEnd = s + bytes.size();
+                const UChar *u = (const UChar *)text.data(), *uEnd = u + text.size();
+                std::vector<int32_t> offsets(bytes.size() + text.size() + 64);
+                ucnv_reset(cnv);
+                while (s < sEnd || u < uEnd) {
+                    size_t piece = split == convtest::Split::kWhole ? bytes.size() + text.size()
+                                                                    : 1 + cuts() % 300;
+                    const char *sLimit = (size_t)(sEnd - s) > piece ? s + piece : sEnd;
+                    const UChar *uLimit = (size_t)(uEnd - u) > piece ? u + piece : uEnd;
+                    do {
+                        UChar buffer[512];
+                        UChar *t = buffer;
+                        status = U_ZERO_ERROR;
+                        ucnv_toUnicode(cnv, &t, buffer + 1 + cuts() % 512, &s, sLimit,
+                                       withOffsets ? offsets.data() : nullptr, sLimit == sEnd,
+                                       &status);
+                        decoded.append((const char16_t *)buffer, t - buffer);
+                    } while (status == U_BUFFER_OVERFLOW_ERROR);
+                    ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+                    do {
+                        char buffer[512];
+                        char *t = buffer;
+                        status = U_ZERO_ERROR;
+                        ucnv_fromUnicode(cnv, &t, buffer + 1 + cuts() % 512, &u, uLimit,
+                                         withOffsets ? offsets.data() : nullptr, uLimit == uEnd,
+                                         &status);
+                        encoded.append(buffer, t - buffer);
+                    } while (status == U_BUFFER_OVERFLOW_ERROR);
+                    ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+                }
+                if (split == convtest::Split::kWhole && withOffsets) {
+                    firstDecoded = decoded;
+                    firstEncoded = encoded;
+                    EXPECT_GT(decoded.size(), 5000u);
+                    continue;
+                }
+                size_t at = 0;
+                while (at < decoded.size() && at < firstDecoded.size() &&
+                       decoded[at] == firstDecoded[at]) {
+                    ++at;
+                }
+                EXPECT_TRUE(decoded == firstDecoded) << "the text differs from unit " << at;
+                EXPECT_EQ(toHex(encoded), toHex(firstEncoded));
+            }
+        }
+    }
+}
+
 // The entry points other charsets use: types, lead bytes, one character
 // either way (with the extension table's simple matches).
 TEST(TableEntryPoints, TypesLeadBytesAndSingleCharacters) {
