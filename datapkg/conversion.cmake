@@ -1,23 +1,27 @@
 # Conversion tables: makeconv compiles each mapping source in
-# sources/conversion into a "cnv" item of the built-in package. Extension-only
-# tables are built after their base tables, which makeconv loads from the
-# item directory to check them.
+# sources/conversion into a "cnv" item of the built-in package, the item
+# named after the source file. Extension-only tables (a "base" line) are
+# built after their base tables, which makeconv loads from the item
+# directory to check them.
 set(VOK_CNV_DIR "${CMAKE_BINARY_DIR}/data/cnv" CACHE INTERNAL "Directory of the built .cnv items")
 set(_cnv_sources "${CMAKE_CURRENT_SOURCE_DIR}/sources/conversion")
-set(VOK_CNV_TABLES
-    windows-1252 ISO-8859-2 KOI8-R IBM437 IBM037 IBM1047 Windows-31J EUC-JP GBK GB18030 Big5
-    EUC-KR IBM939 TSCII windows-1252-bestfit
-    CACHE INTERNAL "Conversion tables in the built-in package")
-# Extension-only tables and their base tables.
-set(_cnv_base_windows-1252-bestfit windows-1252)
+file(GLOB _cnv_files CONFIGURE_DEPENDS "${_cnv_sources}/*.txt")
+set(_cnv_tables "")
+foreach(_src IN LISTS _cnv_files)
+  get_filename_component(_table "${_src}" NAME_WLE)
+  list(APPEND _cnv_tables "${_table}")
+endforeach()
+set(VOK_CNV_TABLES ${_cnv_tables} CACHE INTERNAL "Conversion tables in the built-in package")
 
 foreach(table IN LISTS VOK_CNV_TABLES)
   set(_out "${VOK_CNV_DIR}/${table}.cnv")
   set(_src "${_cnv_sources}/${table}.txt")
   set(_deps makeconv "${_src}")
   set(_base_args "")
-  if(DEFINED _cnv_base_${table})
-    list(APPEND _deps "${VOK_CNV_DIR}/${_cnv_base_${table}}.cnv")
+  file(STRINGS "${_src}" _base LIMIT_COUNT 1 REGEX "^base ")
+  if(_base)
+    string(REGEX REPLACE "^base +" "" _base "${_base}")
+    list(APPEND _deps "${VOK_CNV_DIR}/${_base}.cnv")
     set(_base_args --base-dir "${VOK_CNV_DIR}/")
   endif()
   add_custom_command(OUTPUT "${_out}"

@@ -2,11 +2,14 @@
 """Writes the charset alias source datapkg/sources/conversion/aliases/aliases.txt.
 
 The hand-written additions.txt beside it lists the converters in order with
-their own names (Windows, Java, C-library and QTV names) and "@iana NAME" /
-"@whatwg NAME" lines; this script replaces those lines with the names of the
-IANA character-set registry record and the labels of the WHATWG encoding,
+their own names (Windows, Java, C-library and QTV names) and "@iana NAME",
+"@whatwg NAME" and "@glibc NAME" lines; this script replaces those lines
+with the names of the IANA character-set registry record, the labels of the
+WHATWG encoding and the names glibc's iconv knows the charset by (untagged),
 and adds "qtv-N" for the codepage of each table converter's mapping source
-(unless an earlier converter has that codepage).
+(unless an earlier converter has that codepage). A glibc name is left out
+where the converter has a name that differs from it only in case and
+punctuation.
 The formats are described in datapkg/sources/conversion/aliases/README.md.
 
 Usage: aliases.py <shared-dir> [--check]   (--check compares instead of writing)
@@ -78,6 +81,29 @@ def find_whatwg(encodings, name):
     raise SystemExit(f"aliases.py: no WHATWG encoding {name}")
 
 
+def read_glibc(directory):
+    """glibc iconv charset name -> [the name and its aliases], from the
+    gconv module configuration (names without the trailing "//")."""
+    names = {}
+    for conf in ("gconv-modules", "gconv-modules-extra.conf"):
+        path = directory / conf
+        if not path.exists():
+            continue
+        for line in path.read_text(encoding="latin-1").splitlines():
+            words = line.split("#", 1)[0].split()
+            if len(words) >= 3 and words[0] in ("alias", "module"):
+                if words[0] == "alias":
+                    alias, target = words[1].rstrip("/"), words[2].rstrip("/")
+                else:
+                    alias = target = words[1].rstrip("/")
+                    if target == "INTERNAL":
+                        continue
+                names.setdefault(target.upper(), [target])
+                if alias not in names[target.upper()]:
+                    names[target.upper()].append(alias)
+    return names
+
+
 def table_codepage(converter):
     source = CONVERSION / f"{converter}.txt"
     if not source.exists():
@@ -113,6 +139,7 @@ class Converter:
 def build(shared):
     records = read_iana(shared / "encoding" / "iana" / "character-sets-2002.txt")
     encodings = json.loads((shared / "encoding" / "whatwg" / "encodings.json").read_text())
+    glibc = read_glibc(shared / "mappings" / "glibc")
     tags_line = None
     converters = []
     for raw in ADDITIONS.read_text(encoding="utf-8").splitlines():
@@ -146,6 +173,12 @@ def build(shared):
             converters[-1].add(words[1], ["WHATWG*" if first else "WHATWG"])
             for label in labels:
                 converters[-1].add(label, ["WHATWG"])
+        elif words[0] == "@glibc":
+            if words[1].upper() not in glibc:
+                raise SystemExit(f"aliases.py: glibc has no charset {words[1]}")
+            for alias in glibc[words[1].upper()]:
+                if not any(loose(a) == loose(alias) for a in converters[-1].order):
+                    converters[-1].add(alias, [])
         else:
             converters[-1].add(words[0], words[1:])
     if tags_line is None:

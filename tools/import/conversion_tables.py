@@ -1,0 +1,365 @@
+"""The conversion tables of the data set and where each one comes from.
+
+tables(shared) returns (table description, maker) pairs for
+tools/import/conversion.py; a maker returns (mapping lines, origin) or None
+when its source is not available. The description keys are the header
+lines of a mapping source (see datapkg/sources/conversion/README.md) plus
+"python", "iconv" and "whatwg", the implementations the tests compare the
+table with, and "note", comment lines for the source's header.
+"""
+import re
+
+from conversion_read import (bestfit, charmap, first_wins, gb_increment, iconv_designated,
+                             iconv_single, iconv_table, key_of, marks, read_lines, two_columns,
+                             two_columns_with_controls, whatwg_index, whatwg_single)
+
+# GB 18030 four-byte ranges that the converter maps by arithmetic.
+GB_RANGES = [(0x10000, 0x10FFFF), (0x9FA6, 0xD7FF), (0x0452, 0x1E3E), (0x1E40, 0x200F),
+             (0xE865, 0xF92B), (0x2643, 0x2E80), (0xFA2A, 0xFE2F), (0x3CE1, 0x4055),
+             (0x361B, 0x3917), (0x49B8, 0x4C76), (0x4160, 0x4336), (0x478E, 0x4946),
+             (0x44D7, 0x464B), (0xFFE6, 0xFFFF)]
+
+# The code points of the LMBCS exceptions group: the ranges that the LMBCS
+# group map gives to no single-byte or double-byte group.
+LMBCS_EXCEPTIONS = [(0x203C, 0x203C), (0x207F, 0x207F), (0x215B, 0x215E), (0x2194, 0x2195),
+                    (0x21A8, 0x21A8), (0x21D0, 0x21D1), (0x21D3, 0x21D3), (0x21D5, 0x21D5),
+                    (0x2201, 0x2201), (0x2204, 0x2206), (0x2209, 0x220A), (0x2219, 0x2219),
+                    (0x221B, 0x221C), (0x221F, 0x221F), (0x2245, 0x2248), (0x2262, 0x2265),
+                    (0x2284, 0x2285), (0x2288, 0x2297), (0x22C0, 0x22C0), (0x2310, 0x2310),
+                    (0x2318, 0x2321), (0x2666, 0x2666), (0xF862, 0xF8FF)]
+
+
+def in_gb_ranges(c):
+    return any(lo <= c <= hi for lo, hi in GB_RANGES)
+
+
+def sbcs(name, codepage, subchar="1A", **extra):
+    table = {"name": name, "codepage": codepage, "bytes": (1, 1), "subchar": subchar,
+             "output": "sbcs"}
+    table.update(extra)
+    return table
+
+
+def dbcs(name, codepage, states, subchar, subchar1="1A", output="dbcs", nbytes=(1, 2), **extra):
+    table = {"name": name, "codepage": codepage, "bytes": nbytes, "subchar": subchar,
+             "output": output, "states": states}
+    if subchar1:
+        table["subchar1"] = subchar1
+    table.update(extra)
+    return table
+
+
+def tables(shared):
+    micsft = shared / "mappings" / "unicode-vendors" / "vendors" / "micsft"
+    apple = shared / "mappings" / "unicode-vendors" / "vendors" / "apple"
+    misc = shared / "mappings" / "unicode-vendors" / "vendors" / "misc"
+    iso8859 = shared / "mappings" / "unicode-vendors" / "iso8859"
+    charmaps = shared / "mappings" / "glibc" / "charmaps"
+    bestfits = micsft / "WindowsBestFit"
+    ucd = shared / "unicode" / "ucd-6.0.0"
+
+    def glibc_pairs(name):
+        return charmap(charmaps / (name + ".gz"))
+
+    def whatwg_table(name):
+        return lambda: (first_wins(whatwg_single(shared, name)), "the WHATWG index-%s.txt" % name)
+
+    def vendor(path):
+        return lambda: (first_wins(two_columns(path)), path.relative_to(shared).as_posix())
+
+    def apple_table(path):
+        return lambda: (first_wins(two_columns_with_controls(path)), path.relative_to(shared).as_posix())
+
+    def glibc(name):
+        return lambda: (first_wins(glibc_pairs(name)), "the glibc charmap " + name)
+
+    def with_bestfit(pairs, codepage):
+        """Round trips of pairs, and the best-fit mappings of the Windows
+        table as fallbacks."""
+        lines = first_wins(pairs)
+        taken = {key_of(c) for b, c, m in lines if m == "="}
+        _, from_u = bestfit(bestfits / ("bestfit%s.txt" % codepage))
+        lines += [(b, c, ">") for c, b in sorted(from_u.items()) if c not in taken]
+        return lines
+
+    def windows_sbcs(codepage):
+        def make():
+            lines = with_bestfit(whatwg_single(shared, "windows-%s" % codepage), codepage)
+            return lines, ("the WHATWG index-windows-%s.txt, with the best-fit mappings of "
+                           "WindowsBestFit/bestfit%s.txt as fallbacks" % (codepage, codepage))
+        return make
+
+    def windows_bestfit(codepage):
+        def make():
+            to_u, from_u = bestfit(bestfits / ("bestfit%s.txt" % codepage))
+            return marks(to_u, from_u), "WindowsBestFit/bestfit%s.txt (with its best-fit mappings)" % codepage
+        return make
+
+    def windows_31j():
+        to_u, from_u = bestfit(bestfits / "bestfit932.txt")
+        return marks(to_u, from_u), "WindowsBestFit/bestfit932.txt (with its best-fit mappings)"
+
+    def bestfit_1252():
+        base = dict((c, b) for b, c, m in first_wins(whatwg_single(shared, "windows-1252")))
+        to_u, from_u = bestfit(bestfits / "bestfit1252.txt")
+        extra = [(b, c, ">") for c, b in sorted(from_u.items()) if c not in base]
+        return extra, "WindowsBestFit/bestfit1252.txt (the best-fit mappings missing from windows-1252)"
+
+    def iconv_siso(name):
+        def make():
+            result = iconv_table(name)
+            if result is None:
+                return None
+            return marks(*result), "an enumeration of glibc iconv " + name
+        return make
+
+    def iconv_sbcs(name):
+        def make():
+            result = iconv_single(name)
+            if result is None:
+                return None
+            return marks(*result), "an enumeration of glibc iconv " + name
+        return make
+
+    def gb18030():
+        pairs = [(b, c) for b, c in glibc_pairs("GB18030")
+                 if not (len(b) == 4 and not isinstance(c, list) and in_gb_ranges(c))]
+        return first_wins(pairs), "the glibc charmap GB18030"
+
+    # Tables derived from the EUC forms of glibc charmaps.
+    def euc_part(name, length, lead=None):
+        """The codes of one length (and first byte) of a glibc EUC charmap."""
+        return [(b, c) for b, c in glibc_pairs(name)
+                if len(b) == length and (lead is None or b[0] == lead) and not isinstance(c, list)]
+
+    def seven_bit(pairs):
+        return [(bytes(x & 0x7f for x in b[-2:]), c) for b, c in pairs]
+
+    def ascii_and(pairs):
+        return [(bytes([b]), b) for b in range(0x80)] + pairs
+
+    def jisx0208_gr():
+        return (first_wins(ascii_and([(b, c) for b, c in euc_part("EUC-JP", 2) if b[0] >= 0xa1])),
+                "the two-byte codes of the glibc charmap EUC-JP (JIS X 0208)")
+
+    def jisx0212(gr):
+        def make():
+            pairs = [(b[1:], c) for b, c in euc_part("EUC-JP", 3, 0x8f)]
+            pairs = ascii_and(pairs) if gr else seven_bit(pairs)
+            return first_wins(pairs), "the 8F codes of the glibc charmap EUC-JP (JIS X 0212)"
+        return make
+
+    def gb2312_7bit():
+        return (first_wins(seven_bit(euc_part("GB2312", 2))),
+                "the glibc charmap GB2312 (EUC-CN), the high bits cleared")
+
+    def ksc5601_siso():
+        pairs = [(bytes([b]), b) for b in range(0x80) if b not in (0x0e, 0x0f)]
+        pairs += seven_bit(euc_part("EUC-KR", 2))
+        return first_wins(pairs), "the glibc charmap EUC-KR, the high bits of the codes cleared"
+
+    def cns_planes():
+        """(plane, 7-bit code, code point) of the glibc charmap EUC-TW."""
+        planes = []
+        for b, c in glibc_pairs("EUC-TW"):
+            if isinstance(c, list):
+                continue
+            if len(b) == 2:
+                planes.append((1, bytes([b[0] & 0x7f, b[1] & 0x7f]), c))
+            elif len(b) == 4:
+                planes.append((b[1] - 0xa0, bytes([b[2] & 0x7f, b[3] & 0x7f]), c))
+        return planes
+
+    def cns_1992():
+        pairs, seen = [], set()
+        for plane, code, c in cns_planes():
+            if plane > 7:
+                continue
+            b = bytes([0x80 + plane]) + code
+            if b not in seen:
+                seen.add(b)
+                pairs.append((b, c))
+        return first_wins(pairs), "the glibc charmap EUC-TW (planes 1 to 7)"
+
+    def cns_gr(plane):
+        def make():
+            pairs = [(bytes(x | 0x80 for x in code), c) for p, code, c in cns_planes() if p == plane]
+            return first_wins(ascii_and(sorted(set(pairs)))), \
+                "plane %d of the glibc charmap EUC-TW, in the upper half" % plane
+        return make
+
+    def iso_ir_165():
+        pairs = iconv_designated("ISO-2022-CN-EXT", b"\x1b$)E")
+        if pairs is None:
+            return None
+        return first_wins(pairs), "an enumeration of glibc iconv ISO-2022-CN-EXT after ESC $ ) E"
+
+    def lmbcs_exceptions():
+        # Each exception code point gets the next code of group bytes 01, 02,
+        # 03 (single-byte groups with tables) followed by a byte 20..7F.
+        lines, lead, trail = [], 1, 0x20
+        for lo, hi in LMBCS_EXCEPTIONS:
+            for c in range(lo, hi + 1):
+                lines.append((bytes([lead, trail]), c, "="))
+                trail += 1
+                if trail == 0x80:
+                    lead, trail = lead + 1, 0x20
+        return lines, "the exceptions group of the LMBCS group map (codes assigned in order)"
+
+    def decompositions():
+        """Code point -> compatibility decomposition of UnicodeData.txt."""
+        result = {}
+        for line in read_lines(ucd / "UnicodeData.txt"):
+            fields = line.split(";")
+            if len(fields) > 5 and fields[5]:
+                parts = [p for p in fields[5].split() if not p.startswith("<")]
+                result[int(fields[0], 16)] = [int(p, 16) for p in parts]
+        return result
+
+    def with_fallbacks(lines, fallbacks):
+        """Adds fallbacks (code point -> code point whose bytes it takes)."""
+        encoded = {c: b for b, c, m in lines if m == "=" and not isinstance(c, list)}
+        taken = set(encoded)
+        for c, target in sorted(fallbacks.items()):
+            if c not in taken and target in encoded:
+                lines.append((encoded[target], c, ">"))
+        return lines
+
+    def compound_s1():
+        lines = first_wins(two_columns(iso8859 / "8859-9.txt"))
+        # Romanian S with comma below written as the Turkish S with cedilla.
+        lines = with_fallbacks(lines, {0x0218: 0x015E, 0x0219: 0x015F})
+        return lines, ("iso8859/8859-9.txt, with U+0218/U+0219 as fallbacks to the S with "
+                       "cedilla")
+
+    def compound_s2():
+        lines = first_wins(whatwg_single(shared, "iso-8859-7"))
+        # The 1987 edition's modifier letter apostrophes at A1 and A2.
+        lines = with_fallbacks(lines, {0x02BD: 0x2018, 0x02BC: 0x2019})
+        return lines, ("the WHATWG index-iso-8859-7.txt, with U+02BD/U+02BC as fallbacks to "
+                       "A1/A2 (the 1987 edition)")
+
+    def compound_s3():
+        lines = first_wins(whatwg_single(shared, "iso-8859-6"))
+        fallbacks = {}
+        for c, parts in decompositions().items():
+            if 0xFE70 <= c <= 0xFEFF and parts:
+                fallbacks[c] = parts[-1]
+        for d in range(10):
+            fallbacks[0x0660 + d] = 0x30 + d
+        lines = with_fallbacks(lines, fallbacks)
+        return lines, ("the WHATWG index-iso-8859-6.txt, with the Arabic presentation forms "
+                       "(as their compatibility decompositions' last letter) and the "
+                       "Arabic-Indic digits as fallbacks")
+
+    def utf8_bmp():
+        lines = [(chr(c).encode("utf-8"), c, "=") for c in range(0xfffe)
+                 if not 0xd800 <= c <= 0xdfff]
+        return lines, "UTF-8 of the Basic Multilingual Plane (without U+FFFE and U+FFFF)"
+
+    def euc_cn():
+        return first_wins(glibc_pairs("GB2312")), "the glibc charmap GB2312"
+
+    internal_note = ["A table that a stateful converter opens by name; not a charset of its own."]
+    ct_note = ["A compound text state table: ASCII, and the set its escape sequence designates",
+               "in the upper half."]
+
+    return [
+        # The first tables of the data set, one per form of the table format.
+        (sbcs("windows-1252", 1252, iconv="CP1252", python="cp1252", whatwg="windows-1252"),
+         whatwg_table("windows-1252")),
+        (sbcs("ISO-8859-2", 912, iconv="ISO-8859-2", python="iso8859_2", whatwg="ISO-8859-2"),
+         whatwg_table("iso-8859-2")),
+        (sbcs("KOI8-R", 878, iconv="KOI8-R", python="koi8_r", whatwg="KOI8-R"),
+         whatwg_table("koi8-r")),
+        (sbcs("IBM437", 437, "7F", iconv="IBM437", python="cp437"), vendor(micsft / "pc" / "cp437.txt")),
+        (sbcs("IBM037", 37, "3F", iconv="IBM037", python="cp037"), vendor(micsft / "ebcdic" / "cp037.txt")),
+        (sbcs("IBM1047", 1047, "3F", iconv="IBM1047"), glibc("IBM1047")),
+        (sbcs("TSCII", 0, "3F", note=["Many bytes stand for several Tamil code points: those mappings are",
+                                      "in the extension table."]), glibc("TSCII")),
+        ({"name": "windows-1252-bestfit", "codepage": 1252, "bytes": (1, 1), "subchar": "1A",
+          "output": "extonly", "base": "windows-1252"}, bestfit_1252),
+        (dbcs("Windows-31J", 943, "sjis", "FCFC", iconv="WINDOWS-31J", python="cp932",
+              whatwg="Shift_JIS"), windows_31j),
+        (dbcs("EUC-JP", 33722, "eucjp", "F4FE", output="euc3", nbytes=(1, 3), iconv="EUC-JP",
+              python="euc_jp"), glibc("EUC-JP")),
+        (dbcs("GBK", 936, "dbcs81", "A1A1", iconv="GBK", python="gbk"), glibc("GBK")),
+        (dbcs("GB18030", 1392, "gb18030", "A1A1", output="mbcs4", nbytes=(1, 4), iconv="GB18030",
+              python="gb18030", note=["Four-byte sequences of the Unicode ranges that GB 18030 maps by",
+                                      "arithmetic are left to the converter's GB 18030 option."]),
+         gb18030),
+        (dbcs("Big5", 950, "dbcs81", "A1BC", iconv="BIG5", python="big5"), glibc("BIG5")),
+        (dbcs("EUC-KR", 970, "euckr", "A1A1", iconv="EUC-KR", python="euc_kr", nofromu=True,
+              note=["Written without fromUnicode tables: the loader rebuilds them."]),
+         glibc("EUC-KR")),
+        (dbcs("IBM939", 939, "siso", "FEFE", "3F", output="siso", iconv="IBM939"), iconv_siso("IBM939")),
+
+        # Tables that the ISO-2022, HZ, LMBCS and compound text converters open.
+        (dbcs("Shift_JIS-1997", 932, "sjis", "FCFC", iconv="SHIFT_JIS", python="shift_jis"),
+         glibc("SHIFT_JIS")),
+        (sbcs("ISO-8859-7", 813, iconv="ISO-8859-7", python="iso8859_7", whatwg="ISO-8859-7"),
+         whatwg_table("iso-8859-7")),
+        (dbcs("JIS_X0212-1990", 0, "dbcs7", "2237", None, nbytes=(2, 2)), jisx0212(False)),
+        (dbcs("GB2312-7bit", 5478, "dbcs7", "2121", None, nbytes=(2, 2)), gb2312_7bit),
+        (dbcs("ISO-IR-165", 0, "dbcs7", "2121", None, nbytes=(2, 2)), iso_ir_165),
+        (dbcs("CNS-11643-1992", 0, "cns", "812121", None, output="mbcs3",
+              nbytes=(3, 3)), cns_1992),
+        (dbcs("windows-949", 949, "dbcs81", "A1A1", iconv="CP949", python="cp949"),
+         windows_bestfit(949)),
+        (dbcs("vok-internal-25546", 0, "siso7", "2121", "1A", output="siso", note=internal_note),
+         ksc5601_siso),
+        (sbcs("IBM850", 850, "7F", iconv="IBM850", python="cp850"), vendor(micsft / "pc" / "cp850.txt")),
+        (sbcs("IBM851", 851, "7F", iconv="IBM851"), glibc("IBM851")),
+        (sbcs("IBM852", 852, "7F", iconv="IBM852", python="cp852"), vendor(micsft / "pc" / "cp852.txt")),
+        (sbcs("windows-1251", 1251, iconv="CP1251", python="cp1251", whatwg="windows-1251"),
+         windows_sbcs(1251)),
+        (sbcs("windows-1254", 1254, iconv="CP1254", python="cp1254", whatwg="windows-1254"),
+         windows_sbcs(1254)),
+        (sbcs("windows-1255", 1255, iconv="CP1255", python="cp1255", whatwg="windows-1255"),
+         windows_sbcs(1255)),
+        (sbcs("windows-1256", 1256, iconv="CP1256", python="cp1256", whatwg="windows-1256"),
+         windows_sbcs(1256)),
+        (sbcs("windows-874", 874, iconv="CP874", python="cp874", whatwg="windows-874"),
+         windows_sbcs(874)),
+        (dbcs("windows-950", 950, "dbcs81", "A1BC", iconv="BIG5", python="cp950"),
+         windows_bestfit(950)),
+        (dbcs("lmb-excp", 0, "lmbexcp", "137F", None, nbytes=(2, 2), note=[
+            "A table that the LMBCS converters open by name. The codes are assigned here,",
+            "in the order of the code points; no published table lists them."]),
+         lmbcs_exceptions),
+        (sbcs("ISO-8859-9", 920, iconv="ISO-8859-9", python="iso8859_9"),
+         vendor(iso8859 / "8859-9.txt")),
+        (sbcs("ISO-8859-6", 1089, iconv="ISO-8859-6", python="iso8859_6", whatwg="ISO-8859-6"),
+         whatwg_table("iso-8859-6")),
+        (sbcs("vok-internal-compound-s1", 0, note=internal_note + ct_note), compound_s1),
+        (sbcs("vok-internal-compound-s2", 0, note=internal_note + ct_note), compound_s2),
+        (sbcs("vok-internal-compound-s3", 0, note=internal_note + ct_note), compound_s3),
+        (dbcs("GB2312-EUC", 1383, "euckr", "A1A1", iconv="EUC-CN", python="gb2312"), euc_cn),
+        (dbcs("vok-internal-compound-d2", 0, "gr94", "A1A1", None, note=internal_note + ct_note),
+         jisx0208_gr),
+        (dbcs("vok-internal-compound-d4", 0, "gr94", "A2B7", None, note=internal_note + ct_note),
+         jisx0212(True)),
+        (dbcs("vok-internal-compound-d5", 0, "gr94", "A1A1", None, note=internal_note + ct_note),
+         cns_gr(1)),
+        (dbcs("vok-internal-compound-d6", 0, "gr94", "A1A1", None, note=internal_note + ct_note),
+         cns_gr(2)),
+        (dbcs("vok-internal-compound-d7", 0, "gr94", "A1A1", None, note=internal_note + ct_note),
+         cns_gr(3)),
+        (dbcs("vok-internal-compound-t", 0, "utf8bmp", "EFBFBD", None, output="mbcs3",
+              nbytes=(1, 3), note=internal_note + ["UTF-8, the segment that ESC % G opens."]),
+         utf8_bmp),
+        (sbcs("ISO-8859-5", 915, iconv="ISO-8859-5", python="iso8859_5", whatwg="ISO-8859-5"),
+         whatwg_table("iso-8859-5")),
+        (sbcs("ISO-8859-8", 916, iconv="ISO-8859-8", python="iso8859_8", whatwg="ISO-8859-8"),
+         whatwg_table("iso-8859-8")),
+        (sbcs("ISO-8859-4", 914, iconv="ISO-8859-4", python="iso8859_4", whatwg="ISO-8859-4"),
+         whatwg_table("iso-8859-4")),
+        (sbcs("ISO-8859-11", 0, iconv="ISO-8859-11", python="iso8859_11"),
+         vendor(iso8859 / "8859-11.TXT")),
+        (sbcs("ISO-8859-3", 913, iconv="ISO-8859-3", python="iso8859_3", whatwg="ISO-8859-3"),
+         whatwg_table("iso-8859-3")),
+        (sbcs("ISO-8859-14", 0, iconv="ISO-8859-14", python="iso8859_14", whatwg="ISO-8859-14"),
+         whatwg_table("iso-8859-14")),
+        (sbcs("ISO-8859-15", 923, iconv="ISO-8859-15", python="iso8859_15", whatwg="ISO-8859-15"),
+         whatwg_table("iso-8859-15")),
+    ]
