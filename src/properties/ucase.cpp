@@ -320,6 +320,90 @@ U_CAPI int32_t U_EXPORT2 ucase_toFullTitle(const UCaseProps *csp, UChar32 c, UCa
     return toUpperOrTitle(csp, c, iter, context, pString, locale, locCache, false);
 }
 
+namespace {
+
+// The full mapping of c when it is its simple mapping in every locale and
+// with every option, else -1. Units without an exception record, and those
+// whose record has no conditional rule and no full mapping, qualify.
+inline int32_t simpleFullMapping(const UCaseProps *csp, UCaseSimpleMapping mapping, UChar32 c) {
+    const uint16_t props = trieWord(csp, c);
+    if (!isException(props)) {
+        const int32_t type = typeOf(props);
+        const bool maps = mapping == UCASE_SIMPLE_UPPER ? type == UCASE_LOWER : type >= UCASE_UPPER;
+        return maps ? c + deltaOf(props) : c;
+    }
+    const Exception e(csp, props);
+    if ((e.word() & (kExcConditionalSpecial | kExcConditionalFold)) != 0 || e.has(SLOT_FULL_MAPPINGS)) {
+        return -1;
+    }
+    switch (mapping) {
+    case UCASE_SIMPLE_LOWER:
+        return e.has(SLOT_LOWER) ? int32_t(e.slot(SLOT_LOWER)) : c;
+    case UCASE_SIMPLE_UPPER:
+        return e.has(SLOT_UPPER) ? int32_t(e.slot(SLOT_UPPER)) : c;
+    default:
+        return e.has(SLOT_FOLD) ? int32_t(e.slot(SLOT_FOLD)) : e.has(SLOT_LOWER) ? int32_t(e.slot(SLOT_LOWER)) : c;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The simple full mappings of U+0000..U+07FF (Latin, Greek, Cyrillic,
+// Armenian, Hebrew, Arabic), one table per mapping, for the compiled-in
+// properties; kNotSimple where the full mapping needs the general path.
+// I, i and J are left to the caller's locale check.
+constexpr UChar32 kSimpleTableLimit = 0x800;
+constexpr UChar kNotSimple = 0xffff;
+
+struct SimpleMappingTables {
+    UChar map[3][kSimpleTableLimit];
+    SimpleMappingTables() {
+        for (int m = 0; m < 3; ++m) {
+            for (UChar32 c = 0; c < kSimpleTableLimit; ++c) {
+                const int32_t result = simpleFullMapping(&ucase_props_singleton, UCaseSimpleMapping(m), c);
+                const bool plain = result >= 0 && result <= 0xffff && !U16_IS_SURROGATE(result) &&
+                                   (c | 0x20) != 0x69 && c != 0x4a;
+                map[m][c] = plain ? UChar(result) : kNotSimple;
+            }
+        }
+    }
+};
+
+const SimpleMappingTables &simpleMappingTables() {
+    static const SimpleMappingTables tables;
+    return tables;
+}
+
+}  // namespace
+
+U_CAPI int32_t U_EXPORT2 ucase_mapSimpleRun(const UCaseProps *csp, UCaseSimpleMapping mapping,
+                                            const UChar *src, int32_t length, UChar *dest) {
+    const bool rootIJ = mapping >= UCASE_SIMPLE_LOWER_ROOT;
+    if (rootIJ) mapping = UCaseSimpleMapping(mapping - UCASE_SIMPLE_LOWER_ROOT);
+    const UChar *table = csp == &ucase_props_singleton ? simpleMappingTables().map[mapping] : nullptr;
+    int32_t i = 0;
+    for (; i < length; ++i) {
+        const UChar c = src[i];
+        int32_t result;
+        if (table != nullptr && c < kSimpleTableLimit && table[c] != kNotSimple) {
+            result = table[c];
+        } else if (rootIJ && ((c | 0x20) == 0x69 || c == 0x4a)) {  // I, i or J under root rules
+            const bool maps = mapping == UCASE_SIMPLE_UPPER ? c == 0x69 : c != 0x69;
+            result = maps ? c ^ 0x20 : c;
+        } else if (table != nullptr && c < kSimpleTableLimit) {
+            break;
+        } else {
+            if (U16_IS_SURROGATE(c)) break;
+            result = simpleFullMapping(csp, mapping, c);
+            if (result < 0 || result > 0xffff || U16_IS_SURROGATE(result)) break;
+        }
+        if (dest != nullptr) dest[i] = UChar(result);
+    }
+    return i;
+}
+
 U_CAPI int32_t U_EXPORT2 ucase_toFullFolding(const UCaseProps *csp, UChar32 c, const UChar **pString,
                                              uint32_t options) {
     UChar32 result = c;

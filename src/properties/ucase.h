@@ -79,6 +79,31 @@ U_CAPI int32_t U_EXPORT2 ucase_toFullTitle(const UCaseProps *csp, UChar32 c, UCa
 U_CAPI int32_t U_EXPORT2 ucase_toFullFolding(const UCaseProps *csp, UChar32 c,
                                              const UChar **pString, uint32_t options);
 
+/*
+ * The mappings that ucase_mapSimpleRun applies. The _ROOT forms may also be
+ * used when the locale's rules for I, i and J are the root ones (lower and
+ * upper case outside Turkic and Lithuanian, folding without the Turkic
+ * option): they map those letters by their case bit too.
+ */
+typedef enum UCaseSimpleMapping {
+    UCASE_SIMPLE_LOWER,
+    UCASE_SIMPLE_UPPER,
+    UCASE_SIMPLE_FOLD,
+    UCASE_SIMPLE_LOWER_ROOT,
+    UCASE_SIMPLE_UPPER_ROOT,
+    UCASE_SIMPLE_FOLD_ROOT
+} UCaseSimpleMapping;
+
+/*
+ * The start of a string case mapping that needs no context: maps src unit by
+ * unit into dest (when dest is not null) while each unit is a BMP code point
+ * whose full mapping is its simple one for any locale and option, and
+ * returns how many units were mapped; the caller maps the unit after them
+ * with the full mapping. Such units map to exactly one unit.
+ */
+U_CAPI int32_t U_EXPORT2 ucase_mapSimpleRun(const UCaseProps *csp, UCaseSimpleMapping mapping,
+                                            const UChar *src, int32_t length, UChar *dest);
+
 U_CAPI int32_t U_EXPORT2 ucase_getCaseLocale(const char *locale, int32_t *locCache);
 
 /* Adds the start of every range of equal case properties. */

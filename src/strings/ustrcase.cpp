@@ -25,13 +25,42 @@ bool appendResult(UChar *dest, int32_t &destIndex, int32_t destCapacity, int32_t
     return ustrcase_appendUnits(dest, destIndex, destCapacity, units, length);
 }
 
-// The mapping loop: every code point of src through fn.
+// The context-free simple mapping that fn starts with, or -1 for none.
+int32_t simpleMappingOf(const UCaseMapper *csm, UCaseMapFn *fn, int32_t *locCache) {
+    if (fn == ustrcase_mapFold) {
+        return (csm->options & 0xff) == U_FOLD_CASE_DEFAULT ? UCASE_SIMPLE_FOLD_ROOT : UCASE_SIMPLE_FOLD;
+    }
+    if (fn != ustrcase_mapLower && fn != ustrcase_mapUpper) return -1;
+    const int32_t loc = ucase_getCaseLocale(csm->locale, locCache);
+    const bool rootIJ = loc != UCASE_LOC_TURKISH && loc != UCASE_LOC_LITHUANIAN;
+    const int32_t mapping = fn == ustrcase_mapLower ? UCASE_SIMPLE_LOWER : UCASE_SIMPLE_UPPER;
+    return rootIJ ? mapping + UCASE_SIMPLE_LOWER_ROOT : mapping;
+}
+
+// The mapping loop: every code point of src through fn, with runs that map
+// one unit to one unit without context done by the simple-run mapper.
 int32_t mapString(const UCaseMapper *csm, UChar *dest, int32_t destCapacity, const UChar *src,
                   int32_t srcLength, UCaseMapFn *fn, UErrorCode *pErrorCode) {
     UCaseTextContext<UCaseUTF16> csc = {src, srcLength, 0, 0, 0, 0};
     int32_t locCache = csm->locCache;
     int32_t destIndex = 0;
+    const int32_t simple = simpleMappingOf(csm, fn, &locCache);
     for (int32_t srcIndex = 0; srcIndex < srcLength;) {
+        if (simple >= 0) {
+            const UCaseSimpleMapping mapping = UCaseSimpleMapping(simple);
+            const int32_t remaining = srcLength - srcIndex;
+            const int32_t room = destIndex < destCapacity ? destCapacity - destIndex : 0;
+            const int32_t writable = room < remaining ? room : remaining;
+            int32_t n = writable > 0 ? ucase_mapSimpleRun(csm->csp, mapping, src + srcIndex, writable,
+                                                          dest + destIndex)
+                                     : 0;
+            if (n == writable && writable < remaining) {  // the rest is only counted
+                n += ucase_mapSimpleRun(csm->csp, mapping, src + srcIndex + n, remaining - n, nullptr);
+            }
+            srcIndex += n;
+            destIndex += n;
+            if (srcIndex == srcLength) break;
+        }
         csc.cpStart = srcIndex;
         UChar32 c;
         U16_NEXT(src, srcIndex, srcLength, c);

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vok/uchar.h"
@@ -15,9 +16,11 @@ namespace {
 
 int sign(int32_t v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
+// Two texts over copies of the strings, which the texts alias.
 struct Texts {
+    std::u16string x, y;
     UText *a = nullptr, *b = nullptr;
-    Texts(const std::u16string &x, const std::u16string &y) {
+    Texts(std::u16string first, std::u16string second) : x(std::move(first)), y(std::move(second)) {
         UErrorCode errorCode = U_ZERO_ERROR;
         a = utext_openUChars(nullptr, x.data(), (int64_t)x.size(), &errorCode);
         b = utext_openUChars(nullptr, y.data(), (int64_t)y.size(), &errorCode);
