@@ -65,18 +65,4 @@ function(vok_add_bundle_tree tree)
   endforeach()
 endfunction()
 
-# The data version ("vokver") and the marker of the standard data ("vokstd").
-vok_add_bundle_tree(ROOT SOURCES
-    "${VOK_BUNDLE_SOURCE_DIR}/vokver.txt"
-    "${VOK_BUNDLE_SOURCE_DIR}/vokstd.txt"
-    "${VOK_BUNDLE_SOURCE_DIR}/misc/keyTypeData.txt"
-    "${VOK_BUNDLE_SOURCE_DIR}/misc/likelySubtags.txt")
-
-# keyTypeData and likelySubtags are generated from CLDR; the committed
-# sources must match what the import script derives from it.
-if(EXISTS "${VOK_PUBLISHED_DATA_DIR}/cldr-22.1/common/bcp47/collation.xml")
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  add_test(NAME locale_bundle_sources_are_current
-           COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/tools/import/locales.py"
-                   "${VOK_PUBLISHED_DATA_DIR}/cldr-22.1" --check)
-endif()
+# The bundles at the top of the package and the locale trees: locales.cmake.

@@ -81,6 +81,26 @@ public:
     void setToBogus();
     UBool isBogus() const { return bogus; }
 
+    /*
+     * Display names of the fields and of the whole ID, in displayLocale or
+     * in the default locale; the result is replaced (an empty string when
+     * it cannot be filled).
+     */
+    UnicodeString &getDisplayLanguage(UnicodeString &dispLang) const;
+    UnicodeString &getDisplayLanguage(const Locale &displayLocale, UnicodeString &dispLang) const;
+    UnicodeString &getDisplayScript(UnicodeString &dispScript) const;
+    UnicodeString &getDisplayScript(const Locale &displayLocale, UnicodeString &dispScript) const;
+    UnicodeString &getDisplayCountry(UnicodeString &dispCountry) const;
+    UnicodeString &getDisplayCountry(const Locale &displayLocale, UnicodeString &dispCountry) const;
+    UnicodeString &getDisplayVariant(UnicodeString &dispVariant) const;
+    UnicodeString &getDisplayVariant(const Locale &displayLocale, UnicodeString &dispVariant) const;
+    UnicodeString &getDisplayName(UnicodeString &name) const;
+    UnicodeString &getDisplayName(const Locale &displayLocale, UnicodeString &name) const;
+
+    /* The installed locales, owned by the library until u_cleanup; null and
+       count 0 when there are none. */
+    static const Locale *U_EXPORT2 getAvailableLocales(int32_t &count);
+
     static const char *const *U_EXPORT2 getISOCountries();
     static const char *const *U_EXPORT2 getISOLanguages();
 

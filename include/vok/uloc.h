@@ -152,4 +152,53 @@ U_CAPI uint32_t U_EXPORT2 uloc_getLCID(const char *localeID);
 U_CAPI int32_t U_EXPORT2 uloc_getLocaleForLCID(uint32_t hostID, char *locale, int32_t localeCapacity,
                                                UErrorCode *status);
 
+/*
+ * Display names, localized for displayLocale (null: the default locale),
+ * from the locale data. A field the data has no name for is shown as the
+ * code itself with U_USING_DEFAULT_WARNING; an absent field gives "". A
+ * negative capacity, or a null buffer with a positive one, is
+ * U_ILLEGAL_ARGUMENT_ERROR. Results follow the preflighting convention.
+ */
+U_CAPI int32_t U_EXPORT2 uloc_getDisplayLanguage(const char *locale, const char *displayLocale,
+                                                 UChar *language, int32_t languageCapacity,
+                                                 UErrorCode *status);
+U_CAPI int32_t U_EXPORT2 uloc_getDisplayScript(const char *locale, const char *displayLocale,
+                                               UChar *script, int32_t scriptCapacity,
+                                               UErrorCode *status);
+U_CAPI int32_t U_EXPORT2 uloc_getDisplayCountry(const char *locale, const char *displayLocale,
+                                                UChar *country, int32_t countryCapacity,
+                                                UErrorCode *status);
+U_CAPI int32_t U_EXPORT2 uloc_getDisplayVariant(const char *locale, const char *displayLocale,
+                                                UChar *variant, int32_t variantCapacity,
+                                                UErrorCode *status);
+/* The name of a keyword ("collation"), and of the value a locale ID gives it. */
+U_CAPI int32_t U_EXPORT2 uloc_getDisplayKeyword(const char *keyword, const char *displayLocale,
+                                                UChar *dest, int32_t destCapacity,
+                                                UErrorCode *status);
+U_CAPI int32_t U_EXPORT2 uloc_getDisplayKeywordValue(const char *locale, const char *keyword,
+                                                     const char *displayLocale, UChar *dest,
+                                                     int32_t destCapacity, UErrorCode *status);
+/* The whole name: "German (Austria)", "Serbian (Latin, Serbia, Collation=...)". */
+U_CAPI int32_t U_EXPORT2 uloc_getDisplayName(const char *localeID, const char *inLocaleID,
+                                             UChar *result, int32_t maxResultSize,
+                                             UErrorCode *err);
+
+/* Direction of a locale's characters or lines. */
+typedef enum ULayoutType {
+    ULOC_LAYOUT_LTR = 0, /* left to right */
+    ULOC_LAYOUT_RTL = 1, /* right to left */
+    ULOC_LAYOUT_TTB = 2, /* top to bottom */
+    ULOC_LAYOUT_BTT = 3, /* bottom to top */
+    ULOC_LAYOUT_UNKNOWN = 4
+} ULayoutType;
+
+U_CAPI ULayoutType U_EXPORT2 uloc_getCharacterOrientation(const char *localeId,
+                                                          UErrorCode *status);
+U_CAPI ULayoutType U_EXPORT2 uloc_getLineOrientation(const char *localeId, UErrorCode *status);
+
+/* The installed locales: uloc_getAvailable(n) for n from 0 to
+   uloc_countAvailable() - 1, null for any other n. */
+U_CAPI const char *U_EXPORT2 uloc_getAvailable(int32_t n);
+U_CAPI int32_t U_EXPORT2 uloc_countAvailable(void);
+
 #endif

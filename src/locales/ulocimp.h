@@ -65,4 +65,19 @@ U_CAPI void U_EXPORT2 locale_set_default(const char *id);
 U_CAPI const char *U_EXPORT2 uloc_getCurrentLanguageID(const char *oldID);
 U_CAPI const char *U_EXPORT2 uloc_getCurrentCountryID(const char *oldID);
 
+/*
+ * The string at tableKey[/subTableKey]/itemKey in the bundle (path, locale),
+ * looked up along the bundle's parent chain; a missing country or language
+ * code is retried under its current replacement, and a table that names a
+ * "Fallback" locale sends the search on to that locale's bundle (at most
+ * 16 such hops). Returns a pointer into the data and its length, or null
+ * with the lookup's failure. A fallback or default warning of opening the
+ * bundle is reported in *status.
+ */
+U_CAPI const UChar *U_EXPORT2 uloc_getTableStringWithFallback(const char *path, const char *locale,
+                                                              const char *tableKey,
+                                                              const char *subTableKey,
+                                                              const char *itemKey,
+                                                              int32_t *pLength, UErrorCode *status);
+
 #endif

@@ -2,19 +2,53 @@
 #include "foundation/cenum.h"
 #include "properties/propname.h"
 #include "vok/uchar.h"
+#include "vok/ures.h"
 #include "vok/uscript.h"
+#include "vok/ustring.h"
 
 namespace {
 
+// Script names in the locale data are short codes ("Latn"); longer strings
+// are no script name.
+const int32_t kScriptNameCapacity = 50;
+
 /*
- * Appends the scripts of a locale's "LocaleScript" list to fillIn; false
- * when fillIn is full. The locale data (resource bundles) is not part of
- * the library yet, so every locale is treated as one without a bundle: it
- * contributes no scripts.
+ * Appends the scripts listed in "LocaleScript" of the main locale bundle of
+ * the name taken as a locale ID (a name that is no name of a script gives
+ * USCRIPT_INVALID_CODE); false when fillIn is full. A name that only
+ * reaches the default locale's bundle contributes nothing, nor do missing
+ * data and other failures of the lookup.
  */
-bool appendLocaleScripts(const char * /*locale*/, UScriptCode * /*fillIn*/, int32_t /*capacity*/,
-                         int32_t & /*count*/) {
-    return true;
+bool appendLocaleScripts(const char *locale, UScriptCode *fillIn, int32_t capacity,
+                         int32_t &count) {
+    UErrorCode local = U_ZERO_ERROR;
+    UResourceBundle *bundle = ures_open(nullptr, locale, &local);
+    bool full = false;
+    if (U_SUCCESS(local) && local != U_USING_DEFAULT_WARNING) {
+        UResourceBundle *scripts = ures_getByKey(bundle, "LocaleScript", nullptr, &local);
+        int32_t size = U_SUCCESS(local) ? ures_getSize(scripts) : 0;
+        for (int32_t i = 0; i < size && U_SUCCESS(local); ++i) {
+            int32_t length = 0;
+            const UChar *name = ures_getStringByIndex(scripts, i, &length, &local);
+            if (U_FAILURE(local)) {
+                break;
+            }
+            char invariant[kScriptNameCapacity] = {0};
+            int32_t code = USCRIPT_INVALID_CODE;
+            if (length < kScriptNameCapacity) {
+                u_UCharsToChars(name, invariant, length);
+                code = u_getPropertyValueEnum(UCHAR_SCRIPT, invariant);
+            }
+            if (count >= capacity) {
+                full = true;
+                break;
+            }
+            fillIn[count++] = static_cast<UScriptCode>(code);
+        }
+        ures_close(scripts);
+    }
+    ures_close(bundle);
+    return !full;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
   datapkg/sources/bundles/misc/keyTypeData.txt   from common/bcp47/*.xml
   datapkg/sources/bundles/misc/likelySubtags.txt from common/supplemental/likelySubtags.xml
+  datapkg/sources/bundles/{main,lang,region,curr}/<locale>.txt
+                                                 from common/main/*.xml (see cldr_locales.py)
 
 keyTypeData holds three tables for the 'u' extension of language tags:
   keyMap     legacy keyword name -> BCP 47 key          (calendar -> ca)
@@ -15,14 +17,21 @@ and are left out, as are the keys of other extensions ('t').
 
 likelySubtags maps each "from" ID to its "to" ID.
 
-Usage: locales.py <cldr-dir> [--check]   (--check compares instead of writing)
+The scripts of the locale bundles' "LocaleScript" come from the UCD's
+Scripts.txt, found beside the CLDR directory (unicode/ucd-6.0.0) unless
+--ucd names it.
+
+Usage: locales.py <cldr-dir> [--ucd <ucd-dir>] [--check]   (--check compares instead of writing)
 """
 import pathlib
 import sys
 import xml.etree.ElementTree as ET
 
+import cldr_locales
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
-BUNDLES = ROOT / "datapkg" / "sources" / "bundles" / "misc"
+BUNDLE_DIR = ROOT / "datapkg" / "sources" / "bundles"
+BUNDLES = BUNDLE_DIR / "misc"
 CLDR_VERSION = "22.1"
 
 # Characters the bundle format accepts in a bare key.
@@ -89,19 +98,43 @@ def write_likely_subtags(cldr):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if a != "--check"]
+    args = sys.argv[1:]
+    check = "--check" in args
+    args = [a for a in args if a != "--check"]
+    ucd = None
+    if "--ucd" in args:
+        i = args.index("--ucd")
+        if i + 1 >= len(args):
+            sys.exit(__doc__)
+        ucd = pathlib.Path(args[i + 1])
+        del args[i:i + 2]
     if len(args) != 1:
         sys.exit(__doc__)
-    cldr, check = pathlib.Path(args[0]), "--check" in sys.argv
+    cldr = pathlib.Path(args[0])
+    ucd = ucd or cldr.resolve().parent / "unicode" / "ucd-6.0.0"
+    outputs = dict((write_key_type_data(cldr), write_likely_subtags(cldr)))
+    try:
+        outputs.update(cldr_locales.generate(cldr, ucd, BUNDLE_DIR, CLDR_VERSION))
+    except cldr_locales.ImportError_ as e:
+        sys.exit(str(e))
     stale = []
-    for path, text in (write_key_type_data(cldr), write_likely_subtags(cldr)):
+    for tree in cldr_locales.TREES:
+        for path in sorted((BUNDLE_DIR / tree).glob("*.txt")):
+            if path not in outputs:
+                if check:
+                    stale.append("%s/%s (no longer generated)" % (tree, path.name))
+                else:
+                    path.unlink()
+    for path, text in sorted(outputs.items()):
         if check:
             if not path.exists() or path.read_text(encoding="utf-8") != text:
-                stale.append(path.name)
+                stale.append(str(path.relative_to(BUNDLE_DIR)))
         else:
+            path.parent.mkdir(parents=True, exist_ok=True)
             path.write_text(text, encoding="utf-8")
     if stale:
-        sys.exit("out of date (run tools/import/locales.py): " + ", ".join(stale))
+        shown = stale[:20] + (["... %d more" % (len(stale) - 20)] if len(stale) > 20 else [])
+        sys.exit("out of date (run tools/import/locales.py): " + ", ".join(shown))
 
 
 if __name__ == "__main__":
