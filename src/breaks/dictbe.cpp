@@ -178,11 +178,18 @@ int32_t nextLength(UText *text) {
     return (int32_t)utext_getNativeIndex(text) - before;
 }
 
+// Whether [start, limit) holds fewer than n characters; leaves the text at limit.
+bool fewerCharacters(UText *text, int32_t start, int32_t limit, int32_t n) {
+    if (limit - start < n) return true;
+    utext_setNativeIndex(text, start);
+    bool fewer = !utext_moveIndex32(text, n) || utext_getNativeIndex(text) > limit;
+    utext_setNativeIndex(text, limit);
+    return fewer;
+}
+
 int32_t divideRange(const WordBreakSets &sets, const TrieWordDictionary *dict, UBool thaiSuffixes,
                     UText *text, int32_t rangeStart, int32_t rangeEnd, UStack &foundBreaks) {
-    if (rangeEnd - rangeStart < kMinWordSpan) return 0;
-    utext_setNativeIndex(text, rangeStart);
-    if (!utext_moveIndex32(text, kMinWordSpan) || utext_getNativeIndex(text) > rangeEnd) return 0;
+    if (fewerCharacters(text, rangeStart, rangeEnd, kMinWordSpan)) return 0;
 
     PossibleWord words[kLookahead];
     int32_t wordsFound = 0;
@@ -203,7 +210,8 @@ int32_t divideRange(const WordBreakSets &sets, const TrieWordDictionary *dict, U
 
         // 2. Unknown text after no word or a short one: attach it, up to
         // a place where a word plausibly begins.
-        if ((int32_t)utext_getNativeIndex(text) < rangeEnd && wordLength < kRootCombineThreshold) {
+        if ((int32_t)utext_getNativeIndex(text) < rangeEnd &&
+            fewerCharacters(text, current, current + wordLength, kRootCombineThreshold)) {
             PossibleWord &next = words[wordsFound % kLookahead];
             if (next.candidates(text, dict, rangeEnd) <= 0 &&
                 (wordLength == 0 || next.longestPrefix() < kPrefixCombineThreshold)) {
