@@ -45,7 +45,7 @@ TEST(ConverterOpen, NamesAndOptions) {
         {"cesu8", "CESU-8", U_ZERO_ERROR},
         {"UTF-8,locale=de,swaplfnl", "UTF-8", U_ZERO_ERROR},
         {"no-such-charset", nullptr, U_FILE_ACCESS_ERROR},
-        {"iso-8859-10", nullptr, U_FILE_ACCESS_ERROR},  // "0" after a digit stays
+        {"iso-8859-10", "ISO-8859-10", U_ZERO_ERROR},  // "0" after a digit stays: not ISO-8859-1
         {"0123456789012345678901234567890123456789012345678901234567890", nullptr,
          U_ILLEGAL_ARGUMENT_ERROR},
     };

@@ -36,6 +36,8 @@ STATES = {
     "eucjp": ["0-8d, 8e:2, 8f:3, 90-a0, a1-fe:1, ff", "a1-fe", "a1-e4", "a1-fe:1"],
     "gb18030": ["0-7f, 81-84:1, 85-fe:3", "30-39:2, 40-7e, 80-fe", "81-fe:4", "30-39:5, 40-7e, 80-fe",
                 "30-39", "81-fe:6", "30-39.u"],
+    "gb18030web": ["0-80, 81-84:1, 85-fe:3", "30-39:2, 40-7e, 80-fe", "81-fe:4", "30-39:5, 40-7e, 80-fe",
+                   "30-39", "81-fe:6", "30-39.u"],
     "siso": ["0-ff, e:1.s, f:0.s", "0-ff:3, e:1.s, f:0.s, 40:2, 41-fe:2", "0-ff:1.i, 40-fe:1.v",
              "0-ff:1.i"],
     # ISO 2022 style: ASCII, and 94x94 codes between SO and SI.
@@ -47,7 +49,8 @@ STATES = {
     # CNS 11643: 0x80 + plane, then a 94x94 code.
     "cns": ["81-87:1", "21-7e:2", "21-7e"],
     # EUC-TW: plane 1 in two bytes, all planes after 8E A1..A7.
-    "euctw": ["0-7f, 8e:2, a1-fe:1", "a1-fe", "a1-a7:3", "a1-fe:1"],
+    "euctw": ["0-7f, 8e:2, a1-fe:1", "a1-fe", "a1-af:3", "a1-fe:1"],
+    "eucjpweb": ["0-7f, 8e:2, 8f:3, a1-fe:1", "a1-fe", "a1-df", "a1-fe:1"],
     "johab": ["0-7f, 84-d3:1, d8-de:1, e0-f9:1", "31-7e, 81-fe"],
     "big5": ["0-7f, 81-fe:1", "40-7e, a1-fe"],
     # Unicode group bytes of the LMBCS exceptions: a group byte and a byte below 80.

@@ -260,6 +260,66 @@ def tables(shared):
     def euc_cn():
         return first_wins(glibc_pairs("GB2312")), "the glibc charmap GB2312"
 
+    def whatwg_big5():
+        index = whatwg_index(shared, "big5")
+        special = {1133: [0x00CA, 0x0304], 1135: [0x00CA, 0x030C], 1164: [0x00EA, 0x0304],
+                   1166: [0x00EA, 0x030C]}
+        last = {0x2550, 0x255E, 0x2561, 0x256A, 0x5341, 0x5345}
+        chosen = {}
+        for p in sorted(index):
+            if p >= (0xA1 - 0x81) * 157 and (index[p] in last or index[p] not in chosen):
+                chosen[index[p]] = p
+        lines = [(bytes([b]), b, "=") for b in range(0x80)]
+        for p, c in sorted(list(index.items()) + list(special.items())):
+            trail = p % 157
+            b = bytes([0x81 + p // 157, trail + (0x40 if trail < 0x3F else 0x62)])
+            lines.append((b, c, "=" if not isinstance(c, list) and chosen.get(c) == p else "<"))
+        return lines, "the WHATWG index-big5.txt (decoding, and the encoder's choice of pointer)"
+
+    def whatwg_euc_jp():
+        jis0208, jis0212 = whatwg_index(shared, "jis0208"), whatwg_index(shared, "jis0212")
+        lines = [(bytes([b]), b, "=") for b in range(0x80)]
+        lines += [(bytes([0x8E, b]), 0xFF61 + b - 0xA1, "=") for b in range(0xA1, 0xE0)]
+        first = {}
+        for p in sorted(jis0208):
+            first.setdefault(jis0208[p], p)
+        for p, c in sorted(jis0208.items()):
+            if p < 94 * 94:
+                lines.append((bytes([0xA1 + p // 94, 0xA1 + p % 94]), c, "=" if first[c] == p else "<"))
+        for p, c in sorted(jis0212.items()):
+            lines.append((bytes([0x8F, 0xA1 + p // 94, 0xA1 + p % 94]), c, "<"))
+        encoded = {c: b for b, c, m in lines if m == "="}
+        for c, target in ((0x00A5, 0x5C), (0x203E, 0x7E), (0x2212, 0xFF0D)):
+            lines.append((encoded[target], c, ">"))
+        return lines, "the WHATWG index-jis0208.txt and index-jis0212.txt (decoding; the encoder's choices)"
+
+    def whatwg_gb18030():
+        index = whatwg_index(shared, "gb18030")
+        ranges = sorted(whatwg_index(shared, "gb18030-ranges").items())
+        lines = [(bytes([b]), b, "=") for b in range(0x80)] + [(b"\x80", 0x20AC, "<")]
+        first = {}
+        for p in sorted(index):
+            first.setdefault(index[p], p)
+        for p, c in sorted(index.items()):
+            trail = p % 190
+            b = bytes([0x81 + p // 190, trail + (0x40 if trail < 0x3F else 0x41)])
+            lines.append((b, c, "=" if first[c] == p else "<"))
+        two_byte = set(first)
+        for i, (pointer, c) in enumerate(ranges):
+            end = ranges[i + 1][0] if i + 1 < len(ranges) else 39420
+            for p in range(pointer, end):
+                cp = 0xE7C7 if p == 7457 else c + p - pointer
+                if cp in two_byte or (in_gb_ranges(cp) and p != 7457):
+                    continue
+                b = bytes([0x81 + p // 12600, 0x30 + p // 1260 % 10, 0x81 + p // 10 % 126, 0x30 + p % 10])
+                lines.append((b, cp, "="))
+        return lines, ("the WHATWG index-gb18030.txt and index-gb18030-ranges.txt (the ranges "
+                       "that the converter's GB 18030 option maps by arithmetic left out)")
+
+    def user_defined():
+        lines = [(bytes([b]), b if b < 0x80 else 0xF780 + b - 0x80, "=") for b in range(256)]
+        return lines, "the WHATWG x-user-defined encoding (bytes 80..FF as U+F780..U+F7FF)"
+
     internal_note = ["A table that a stateful converter opens by name; not a charset of its own."]
     ct_note = ["A compound text state table: ASCII, and the set its escape sequence designates",
                "in the upper half."]
@@ -362,4 +422,91 @@ def tables(shared):
          whatwg_table("iso-8859-14")),
         (sbcs("ISO-8859-15", 923, iconv="ISO-8859-15", python="iso8859_15", whatwg="ISO-8859-15"),
          whatwg_table("iso-8859-15")),
+    
+        # The web's multi-byte encodings where they differ from the vendors' tables.
+        (dbcs("Big5-WHATWG", 0, "big5", "A1BC", iconv="BIG5-HKSCS", python="big5hkscs", whatwg="Big5",
+              note=["The web's Big5: Big5 with the HKSCS characters (decoding only below A1)."]),
+         whatwg_big5),
+        (dbcs("EUC-JP-WHATWG", 0, "eucjpweb", "A2AE", output="euc3", nbytes=(1, 3), iconv="EUC-JP",
+              python="euc_jp", whatwg="EUC-JP",
+              note=["The web's EUC-JP: JIS X 0208 with the NEC and IBM rows; JIS X 0212 decodes only."]),
+         whatwg_euc_jp),
+        (dbcs("GB18030-WHATWG", 0, "gb18030web", "A1A1", output="mbcs4", nbytes=(1, 4), iconv="GB18030",
+              python="gb18030", whatwg="gb18030",
+              note=["The web's gb18030 (and the decoder of its GBK)."]), whatwg_gb18030),
+        (sbcs("x-user-defined", 0, whatwg="x-user-defined"), user_defined),
+
+        # Windows, ISO 8859, DOS, Mac and other single-byte code pages.
+        (sbcs("windows-1250", 1250, iconv="CP1250", python="cp1250", whatwg="windows-1250"),
+         windows_sbcs(1250)),
+        (sbcs("windows-1253", 1253, iconv="CP1253", python="cp1253", whatwg="windows-1253"),
+         windows_sbcs(1253)),
+        (sbcs("windows-1257", 1257, iconv="CP1257", python="cp1257", whatwg="windows-1257"),
+         windows_sbcs(1257)),
+        (sbcs("windows-1258", 1258, iconv="CP1258", python="cp1258", whatwg="windows-1258"),
+         windows_sbcs(1258)),
+        (sbcs("ISO-8859-10", 919, iconv="ISO-8859-10", python="iso8859_10", whatwg="ISO-8859-10"),
+         whatwg_table("iso-8859-10")),
+        (sbcs("ISO-8859-13", 921, iconv="ISO-8859-13", python="iso8859_13", whatwg="ISO-8859-13"),
+         whatwg_table("iso-8859-13")),
+        (sbcs("ISO-8859-16", 0, iconv="ISO-8859-16", python="iso8859_16", whatwg="ISO-8859-16"),
+         whatwg_table("iso-8859-16")),
+        (sbcs("KOI8-U", 1168, iconv="KOI8-U", python="koi8_u", whatwg="KOI8-U"), whatwg_table("koi8-u")),
+        (sbcs("IBM866", 866, "7F", iconv="IBM866", python="cp866", whatwg="IBM866"),
+         whatwg_table("ibm866")),
+        (sbcs("macintosh", 1275, iconv="MACINTOSH", python="mac_roman", whatwg="macintosh"),
+         whatwg_table("macintosh")),
+        (sbcs("x-mac-cyrillic", 1283, iconv="MAC-CYRILLIC", python="mac_cyrillic",
+              whatwg="x-mac-cyrillic"), whatwg_table("x-mac-cyrillic")),
+        (sbcs("x-MacCentralEurope", 1282, iconv="MAC-CENTRALEUROPE", python="mac_latin2"),
+         apple_table(apple / "CENTEURO.TXT")),
+        (sbcs("x-MacGreek", 1280, python="mac_greek"), apple_table(apple / "greek.txt")),
+        (sbcs("x-MacTurkish", 1281, python="mac_turkish"), apple_table(apple / "turkish.txt")),
+        (sbcs("x-MacIceland", 1286, iconv="MAC-IS", python="mac_iceland"), apple_table(apple / "iceland.txt")),
+        (sbcs("x-MacCroatian", 1284, python="mac_croatian"), apple_table(apple / "croatian.txt")),
+        (sbcs("x-MacRomania", 1285, python="mac_romanian"), apple_table(apple / "ROMANIAN.TXT")),
+        (sbcs("x-MacUkraine", 1287, iconv="MAC-UK"), apple_table(apple / "ukraine.txt")),
+    ] + [
+        (sbcs("IBM%d" % n, n, "7F", iconv="IBM%d" % n, python="cp%d" % n), vendor(micsft / "pc" / ("cp%d.txt" % n)))
+        for n in (737, 775, 855, 857, 860, 861, 862, 863, 864, 865, 869)
+    ] + [
+        (sbcs("IBM858", 858, "7F", iconv="IBM858", python="cp858"), glibc("IBM858")),
+        (sbcs("TIS-620", 9066, iconv="TIS-620", python="tis_620"), glibc("TIS-620")),
+        (sbcs("VISCII", 0, iconv="VISCII"), glibc("VISCII")),
+        (sbcs("ARMSCII-8", 0, iconv="ARMSCII-8"), glibc("ARMSCII-8")),
+        (sbcs("GEORGIAN-PS", 0, iconv="GEORGIAN-PS"), glibc("GEORGIAN-PS")),
+        (sbcs("PTCP154", 0, iconv="PT154", python="ptcp154"), glibc("PT154")),
+        (sbcs("KZ-1048", 0, iconv="RK1048", python="kz1048"), vendor(misc / "KZ1048.TXT")),
+        (sbcs("hp-roman8", 1051, iconv="HP-ROMAN8", python="hp_roman8"), glibc("HP-ROMAN8")),
+
+        # EBCDIC.
+        (sbcs("IBM500", 500, "3F", iconv="IBM500", python="cp500"), vendor(micsft / "ebcdic" / "cp500.txt")),
+        (sbcs("IBM875", 875, "3F", iconv="IBM875", python="cp875"), vendor(micsft / "ebcdic" / "cp875.txt")),
+        (sbcs("IBM1026", 1026, "3F", iconv="IBM1026", python="cp1026"),
+         vendor(micsft / "ebcdic" / "cp1026.txt")),
+    ] + [
+        (sbcs("IBM%d" % n, n, "3F", iconv="IBM%d" % n, python={273: "cp273", 424: "cp424"}.get(n)),
+         glibc("IBM%d" % n))
+        for n in (273, 277, 278, 280, 284, 285, 290, 297, 420, 424, 870, 871)
+    ] + [
+        (sbcs("IBM%d" % n, n, "3F", iconv="IBM%d" % n), iconv_sbcs("IBM%d" % n))
+        for n in (1025, 1112, 1122, 1123)
+    ] + [
+        (sbcs("IBM0%d" % n, n, "3F", iconv="IBM%d" % n, python="cp1140" if n == 1140 else None),
+         iconv_sbcs("IBM%d" % n))
+        for n in range(1140, 1150)
+    ] + [
+        (dbcs("IBM%d" % n, n, "siso", "FEFE", "3F", output="siso", iconv="IBM%d" % n),
+         iconv_siso("IBM%d" % n))
+        for n in (930, 933, 935, 937)
+    ] + [
+        # East Asian.
+        (dbcs("EUC-TW", 964, "euctw", "FDFE", output="euc4", nbytes=(1, 4), iconv="EUC-TW"), glibc("EUC-TW")),
+        (dbcs("JOHAB", 1361, "johab", "D9A1", iconv="JOHAB", python="johab"), glibc("JOHAB")),
+        (dbcs("Big5-HKSCS", 0, "dbcs81", "A1BC", iconv="BIG5-HKSCS", python="big5hkscs"),
+         glibc("BIG5-HKSCS")),
+        (dbcs("EUC-JISX0213", 0, "eucjp", "A2AE", output="euc3", nbytes=(1, 3), iconv="EUC-JISX0213",
+              python="euc_jisx0213"), glibc("EUC-JISX0213")),
+        (dbcs("Shift_JISX0213", 0, "sjis", "81AC", iconv="SHIFT_JISX0213", python="shift_jisx0213"),
+         glibc("SHIFT_JISX0213")),
     ]
