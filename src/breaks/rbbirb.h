@@ -22,7 +22,7 @@ class RBBIRuleScanner;
 class RBBISetBuilder;
 class RBBITableBuilder;
 
-class RBBIRuleBuilder : public UMemory {
+class U_COMMON_API RBBIRuleBuilder : public UMemory {
 public:
     /* Compiles rules. Returns a block from uprv_malloc of the header's total
        length, which the caller frees, or null with a failure in status. A
