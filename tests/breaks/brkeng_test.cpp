@@ -1,0 +1,99 @@
+// The unhandled engine and the built-in factory of dictionary engines.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "breaks/brkeng.h"
+#include "containers/uvector.h"
+#include "vok/udata.h"
+#include "vok/ures.h"
+#include "vok/utext.h"
+
+using namespace vok_48_48_qmx;
+
+namespace {
+
+constexpr int32_t kWordType = 1, kLineType = 2;
+
+TEST(UnhandledEngine, RemembersWholeScriptsPerTypeAndOnlySkips) {
+    UErrorCode status = U_ZERO_ERROR;
+    UnhandledEngine engine(status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    EXPECT_FALSE(engine.handles(0x0e81, kWordType));
+    engine.handleCharacter(0x0e81, kWordType);  // LAO LETTER KO
+    EXPECT_TRUE(engine.handles(0x0e81, kWordType));
+    EXPECT_TRUE(engine.handles(0x0eab, kWordType));  // the whole Lao script
+    EXPECT_FALSE(engine.handles(0x0e01, kWordType));  // not Thai
+    EXPECT_FALSE(engine.handles(0x0e81, kLineType));  // per break type
+    engine.handleCharacter(0x1000, 3);  // Myanmar for sentences
+    EXPECT_TRUE(engine.handles(0x1001, 3));
+    EXPECT_FALSE(engine.handles(0x1001, kWordType));
+    for (int32_t type : {-1, 4, 5}) {
+        engine.handleCharacter(0x0e81, type);  // no set for these types
+        EXPECT_FALSE(engine.handles(0x0e81, type));
+    }
+
+    // "ab" + three Lao letters + "cd"
+    const std::u16string text = u"ab\u0e81\u0e82\u0e84cd";
+    UText *ut = utext_openUChars(nullptr, text.data(), (int64_t)text.size(), &status);
+    UStack breaks(status);
+    utext_setNativeIndex(ut, 2);
+    EXPECT_EQ(engine.findBreaks(ut, 0, 7, FALSE, kWordType, breaks), 0);
+    EXPECT_EQ(utext_getNativeIndex(ut), 5);
+    utext_setNativeIndex(ut, 2);
+    engine.findBreaks(ut, 0, 4, FALSE, kWordType, breaks);
+    EXPECT_EQ(utext_getNativeIndex(ut), 4);  // not past endPos
+    utext_setNativeIndex(ut, 4);
+    EXPECT_EQ(engine.findBreaks(ut, 0, 7, TRUE, kWordType, breaks), 0);
+    EXPECT_EQ(utext_getNativeIndex(ut), 1);  // back onto the character before the run
+    utext_setNativeIndex(ut, 2);
+    engine.findBreaks(ut, 0, 7, FALSE, kLineType, breaks);
+    EXPECT_EQ(utext_getNativeIndex(ut), 2);  // nothing handled for lines
+    EXPECT_TRUE(breaks.isEmpty());
+    utext_close(ut);
+}
+
+bool haveDictionaryBundle() {
+    UErrorCode status = U_ZERO_ERROR;
+    UResourceBundle *root = ures_open(U_VOK_DATA_NAME "-brkitr", "", &status);
+    UResourceBundle *d = ures_getByKey(root, "dictionaries", nullptr, &status);
+    ures_close(d);
+    ures_close(root);
+    return U_SUCCESS(status);
+}
+
+TEST(VOKLanguageBreakFactory, MakesOneEnginePerScriptFromTheBundle) {
+    UErrorCode status = U_ZERO_ERROR;
+    VOKLanguageBreakFactory factory(status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    // No dictionary for Lao or Latin.
+    EXPECT_EQ(factory.getEngineFor(0x0e81, kWordType), nullptr);
+    EXPECT_EQ(factory.getEngineFor('a', kWordType), nullptr);
+    if (!haveDictionaryBundle()) GTEST_SKIP() << "the brkitr root bundle has no \"dictionaries\" yet";
+    const LanguageBreakEngine *thai = factory.getEngineFor(0x0e01, kWordType);
+    ASSERT_NE(thai, nullptr);
+    EXPECT_TRUE(thai->handles(0x0e01, kLineType));
+    EXPECT_EQ(factory.getEngineFor(0x0e32, kLineType), thai);  // found again, not loaded again
+    const LanguageBreakEngine *khmer = factory.getEngineFor(0x1780, kWordType);
+    ASSERT_NE(khmer, nullptr);
+    EXPECT_NE(khmer, thai);
+    EXPECT_TRUE(khmer->handles(0x17b6, kWordType));
+    EXPECT_EQ(factory.getEngineFor(0x0e01, 0), nullptr);  // character breaks use no dictionary
+}
+
+TEST(VOKLanguageBreakFactory, ThreadsShareOneEngine) {
+    if (!haveDictionaryBundle()) GTEST_SKIP() << "the brkitr root bundle has no \"dictionaries\" yet";
+    UErrorCode status = U_ZERO_ERROR;
+    VOKLanguageBreakFactory factory(status);
+    std::vector<const LanguageBreakEngine *> got(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) threads.emplace_back([&, t] { got[t] = factory.getEngineFor(0x0e01, kWordType); });
+    for (std::thread &t : threads) t.join();
+    ASSERT_NE(got[0], nullptr);
+    for (const LanguageBreakEngine *e : got) EXPECT_EQ(e, got[0]);
+}
+
+}  // namespace
