@@ -356,6 +356,9 @@ namespace {
 template <typename Call>
 UnicodeString &displayInto(UnicodeString &result, Call call) {
     UErrorCode status = U_ZERO_ERROR;
+    if (result.isBogus()) {
+        result.remove();  // a bogus string is filled like any other
+    }
     UChar *buffer = result.getBuffer(ULOC_FULLNAME_CAPACITY);
     if (buffer == nullptr) {
         result.remove();

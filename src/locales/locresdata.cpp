@@ -92,7 +92,7 @@ const UChar *lookupItem(const char *path, const UResourceBundle *rb, const char 
         UErrorCode retry = U_ZERO_ERROR;
         item = findString(path, tableKey, subTableKey, table, replacement, pLength, &retry);
         if (U_SUCCESS(retry)) {
-            *status = retry;
+            *status = U_ZERO_ERROR;
             return item;
         }
     }
@@ -170,9 +170,6 @@ U_CAPI const UChar *U_EXPORT2 uloc_getTableStringWithFallback(const char *path, 
                                        pLength, &lookup);
         if (item != nullptr) {
             ures_close(rb);
-            if (lookup != U_ZERO_ERROR) {
-                *status = lookup;
-            }
             return item;
         }
         lookupFailure = lookup;

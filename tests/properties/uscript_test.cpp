@@ -92,10 +92,35 @@ TEST(ScriptNames, GetCodeArgumentsAndOverflow) {
     codesOf("Latn", 0, U_BUFFER_OVERFLOW_ERROR);
 }
 
+// A locale ID gives the scripts of its locale's letters, most used first,
+// and nothing more; a parent's list serves a locale without its own; an ID
+// that only reaches the default locale gives nothing.
 TEST(ScriptNames, LocaleScripts) {
-    GTEST_SKIP() << "pending: the scripts of a locale come from the \"LocaleScript\" resource of the "
-                    "locale bundles, which the library cannot read yet (uscript_getCode(\"ja\") must "
-                    "give Kana, Hira, Hani)";
+    struct Case {
+        const char *name;
+        std::vector<UScriptCode> codes;
+    } cases[] = {
+        {"ja", {USCRIPT_HAN, USCRIPT_KATAKANA, USCRIPT_HIRAGANA}},
+        {"ja_JP", {USCRIPT_HAN, USCRIPT_KATAKANA, USCRIPT_HIRAGANA}},
+        {"ko_KR", {USCRIPT_HANGUL}},
+        {"sr", {USCRIPT_CYRILLIC}},
+        {"sr_Latn", {USCRIPT_LATIN}},
+        {"sr-Latn-RS", {USCRIPT_LATIN}},
+        {"en_US", {USCRIPT_LATIN}},
+        {"el", {USCRIPT_GREEK}},
+        {"hi_IN", {USCRIPT_DEVANAGARI}},
+        {"xx_YY", {}},
+    };
+    for (const Case &c : cases) EXPECT_EQ(c.codes, codesOf(c.name)) << c.name;
+    // A script name is looked up as such first: "Hira" is Hiragana, not a locale.
+    EXPECT_EQ(std::vector<UScriptCode>({USCRIPT_HIRAGANA}), codesOf("Hira"));
+
+    UScriptCode two[2] = {USCRIPT_INVALID_CODE, USCRIPT_INVALID_CODE};
+    UErrorCode status = U_ZERO_ERROR;
+    uscript_getCode("ja", two, 2, &status);
+    EXPECT_EQ(U_BUFFER_OVERFLOW_ERROR, status);
+    EXPECT_EQ(USCRIPT_HAN, two[0]);
+    EXPECT_EQ(USCRIPT_KATAKANA, two[1]);
 }
 
 struct ScriptRunSpan {
