@@ -29,6 +29,16 @@ UBool containsPosition(const UVector *positions, const RBBINode *n) {
     return false;
 }
 
+// A hash of a position set from the serial numbers of its nodes, which
+// (unlike their addresses) are the same from run to run.
+int32_t hashPositions(const UVector *positions) {
+    uint32_t h = (uint32_t)positions->size();
+    for (int32_t i = 0; i < positions->size(); ++i) {
+        h = h * 31 + (uint32_t)((const RBBINode *)positions->elementAt(i))->fSerialNum;
+    }
+    return (int32_t)(h & 0x7fffffff);
+}
+
 void addPosition(UVector *positions, RBBINode *n, UErrorCode &status) {
     UVector one(status);
     one.addElement(n, status);
@@ -369,6 +379,23 @@ void RBBITableBuilder::buildStateTable() {
         }
     }
 
+    // State index + 1 by the hash of its positions (the first state of each hash).
+    UHashMap *stateByHash = uhash_open(uhash_hashLong, uhash_compareLong, nullptr, &status);
+    if (U_FAILURE(status)) {
+        return;
+    }
+    for (int32_t ix = 0; ix < fDStates->size(); ++ix) {
+        const int32_t hash = hashPositions(((const RBBIStateDescriptor *)fDStates->elementAt(ix))->fPositions);
+        if (uhash_igeti(stateByHash, hash) == 0) {
+            uhash_iputi(stateByHash, hash, ix + 1, &status);
+        }
+    }
+    buildStates(stateByHash, lastInputSymbol);
+    uhash_close(stateByHash);
+}
+
+void RBBITableBuilder::buildStates(UHashMap *stateByHash, int32_t lastInputSymbol) {
+    UErrorCode &status = *fStatus;
     for (int32_t tx = 1; tx < fDStates->size() && U_SUCCESS(status); ++tx) {
         // States are marked in order, so the next unmarked one is tx.
         RBBIStateDescriptor *T = (RBBIStateDescriptor *)fDStates->elementAt(tx);
@@ -392,12 +419,17 @@ void RBBITableBuilder::buildStateTable() {
                 delete U;
                 continue;
             }
-            int32_t ux = -1;
-            for (int32_t ix = 0; ix < fDStates->size(); ++ix) {
-                const RBBIStateDescriptor *temp2 = (const RBBIStateDescriptor *)fDStates->elementAt(ix);
-                if (RBBINode::setEquals(U, temp2->fPositions)) {
-                    ux = ix;
-                    break;
+            // A state with the same positions, found through the hash of its positions.
+            const int32_t hash = hashPositions(U);
+            int32_t ux = uhash_igeti(stateByHash, hash) - 1;
+            if (ux >= 0 && !RBBINode::setEquals(U, ((const RBBIStateDescriptor *)fDStates->elementAt(ux))->fPositions)) {
+                ux = -1;
+                for (int32_t ix = 0; ix < fDStates->size(); ++ix) {
+                    const RBBIStateDescriptor *temp2 = (const RBBIStateDescriptor *)fDStates->elementAt(ix);
+                    if (RBBINode::setEquals(U, temp2->fPositions)) {
+                        ux = ix;
+                        break;
+                    }
                 }
             }
             if (ux >= 0) {
@@ -422,6 +454,9 @@ void RBBITableBuilder::buildStateTable() {
                     return;
                 }
                 ux = fDStates->size() - 1;
+                if (uhash_igeti(stateByHash, hash) == 0) {
+                    uhash_iputi(stateByHash, hash, ux + 1, &status);
+                }
             }
             T->fDtran->setElementAt(ux, a);
         }

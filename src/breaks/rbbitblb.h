@@ -5,6 +5,7 @@
 #define VOK_BREAKS_RBBITBLB_H
 
 #include "breaks/rbbinode.h"
+#include "containers/uhash.h"
 #include "containers/uvector.h"
 
 U_NAMESPACE_BEGIN
@@ -47,6 +48,7 @@ private:
     void calcChainedFollowPos(RBBINode *tree);
     void bofFixup();
     void buildStateTable();
+    void buildStates(UHashMap *stateByHash, int32_t lastInputSymbol);
     void flagAcceptingStates();
     void flagLookAheadStates();
     void flagTaggedStates();

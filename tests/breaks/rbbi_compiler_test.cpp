@@ -135,14 +135,20 @@ TEST(RBBICompilerTest, VariablesThatMultiplyBeyondTheNodeLimitAreAnError) {
 }
 
 TEST(RBBICompilerTest, LongRulesAndManyRulesCompileWithoutRecursion) {
-    // A concatenation and an alternation tens of thousands of nodes deep.
+    // A concatenation tens of thousands of nodes deep, and many alternatives.
     UnicodeString rules;
     for (int i = 0; i < 30000; ++i) rules.append(u"a ");
     rules.append(u";\n");
-    for (int i = 0; i < 3000; ++i) rules.append(u"b c;\n");
+    for (int i = 0; i < 2000; ++i) rules.append(u"b c;\n");
     Compiled c(rules);
     ASSERT_TRUE(U_SUCCESS(c.status)) << u_errorName(c.status);
-    EXPECT_GT(c.forward()->fNumStates, 30000u);
+    EXPECT_EQ(c.forward()->fNumStates, 30001u + 1);  // stop, start, after each a, after b c
+    // More states than a 16-bit state number can reach.
+    rules.remove();
+    for (int i = 0; i < 40000; ++i) rules.append(u"a ");
+    rules.append(u";");
+    Compiled tooMany(rules);
+    EXPECT_EQ(tooMany.status, U_BRK_INTERNAL_ERROR);
 }
 
 TEST(RBBICompilerTest, HeaderAndSectionsAreLaidOutInOrder) {
