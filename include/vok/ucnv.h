@@ -121,6 +121,14 @@ U_CAPI int8_t U_EXPORT2 ucnv_getMaxCharSize(const UConverter *converter);
 U_CAPI int8_t U_EXPORT2 ucnv_getMinCharSize(const UConverter *converter);
 /** The canonical name, with options where the charset has them. */
 U_CAPI const char *U_EXPORT2 ucnv_getName(const UConverter *converter, UErrorCode *err);
+/**
+ * The converter's display name in displayLocale (null: the default locale)
+ * from the locale data, or its name when the data has none (with
+ * U_USING_DEFAULT_WARNING), under the fill-in convention; returns its length.
+ */
+U_CAPI int32_t U_EXPORT2 ucnv_getDisplayName(const UConverter *converter, const char *displayLocale,
+                                             UChar *displayName, int32_t displayNameCapacity,
+                                             UErrorCode *err);
 U_CAPI int32_t U_EXPORT2 ucnv_getCCSID(const UConverter *converter, UErrorCode *err);
 U_CAPI UConverterPlatform U_EXPORT2 ucnv_getPlatform(const UConverter *converter,
                                                      UErrorCode *err);
