@@ -51,9 +51,10 @@ U_CAPI int32_t U_EXPORT2 unorm2_normalize(const UNormalizer2 *norm2, const UChar
 /**
  * Appends the normalized second string to the normalized first one (in place),
  * processing only their junction; returns the result length. When the result
- * does not fit, first keeps its text. The junction includes the combining marks
- * that end first: appending marks one call at a time to a long run of them
- * costs the run's length on every call.
+ * does not fit, first keeps its text. A combining mark appended to a long run
+ * of marks at the end of first costs the marks it moves in front of, not the
+ * run; the whole run is normalized again only for a mark that may compose
+ * with the run's starter, and in FCD for a mark out of order.
  */
 U_CAPI int32_t U_EXPORT2 unorm2_normalizeSecondAndAppend(const UNormalizer2 *norm2, UChar *first,
                                                          int32_t firstLength, int32_t firstCapacity,

@@ -30,7 +30,7 @@ public:
     virtual void normalize(const UChar *src, const UChar *limit, ReorderingBuffer &buffer,
                            UErrorCode &errorCode) const = 0;
     virtual void normalizeAndAppend(const UChar *src, const UChar *limit, UBool doNormalize,
-                                    UnicodeString &safeMiddle, ReorderingBuffer &buffer,
+                                    ReorderingBuffer &buffer,
                                     UErrorCode &errorCode) const = 0;
     virtual const UChar *spanQuickCheckYes(const UChar *src, const UChar *limit,
                                            UErrorCode &errorCode) const = 0;
@@ -56,7 +56,7 @@ public:
     void normalize(const UChar *src, const UChar *limit, ReorderingBuffer &buffer,
                    UErrorCode &errorCode) const override;
     void normalizeAndAppend(const UChar *src, const UChar *limit, UBool doNormalize,
-                            UnicodeString &safeMiddle, ReorderingBuffer &buffer,
+                                    ReorderingBuffer &buffer,
                             UErrorCode &errorCode) const override;
     const UChar *spanQuickCheckYes(const UChar *src, const UChar *limit,
                                    UErrorCode &errorCode) const override;
@@ -77,7 +77,7 @@ public:
     void normalize(const UChar *src, const UChar *limit, ReorderingBuffer &buffer,
                    UErrorCode &errorCode) const override;
     void normalizeAndAppend(const UChar *src, const UChar *limit, UBool doNormalize,
-                            UnicodeString &safeMiddle, ReorderingBuffer &buffer,
+                                    ReorderingBuffer &buffer,
                             UErrorCode &errorCode) const override;
     UBool isNormalized(const UChar *src, const UChar *limit, UErrorCode &errorCode) const override;
     UNormalizationCheckResult quickCheck(const UnicodeString &s,
@@ -102,7 +102,7 @@ public:
     void normalize(const UChar *src, const UChar *limit, ReorderingBuffer &buffer,
                    UErrorCode &errorCode) const override;
     void normalizeAndAppend(const UChar *src, const UChar *limit, UBool doNormalize,
-                            UnicodeString &safeMiddle, ReorderingBuffer &buffer,
+                                    ReorderingBuffer &buffer,
                             UErrorCode &errorCode) const override;
     const UChar *spanQuickCheckYes(const UChar *src, const UChar *limit,
                                    UErrorCode &errorCode) const override;

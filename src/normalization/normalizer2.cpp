@@ -68,8 +68,9 @@ UnicodeString &Normalizer2WithImpl::normalizeSecondAndAppend(UnicodeString &firs
     {
         ReorderingBuffer buffer(impl, first);
         if (buffer.init(firstLength + second.length(), errorCode)) {
-            normalizeAndAppend(secondArray, secondArray + second.length(), doNormalize, safeMiddle,
-                               buffer, errorCode);
+            buffer.keepOriginalText(safeMiddle);
+            normalizeAndAppend(secondArray, secondArray + second.length(), doNormalize, buffer,
+                               errorCode);
         }
     }
     if (U_FAILURE(errorCode)) {
@@ -131,9 +132,8 @@ void DecomposeNormalizer2::normalize(const UChar *src, const UChar *limit, Reord
     impl.decompose(src, limit, &buffer, errorCode);
 }
 void DecomposeNormalizer2::normalizeAndAppend(const UChar *src, const UChar *limit,
-                                              UBool doNormalize, UnicodeString &safeMiddle,
-                                              ReorderingBuffer &buffer, UErrorCode &errorCode) const {
-    impl.decomposeAndAppend(src, limit, doNormalize, safeMiddle, buffer, errorCode);
+                                              UBool doNormalize, ReorderingBuffer &buffer, UErrorCode &errorCode) const {
+    impl.decomposeAndAppend(src, limit, doNormalize, buffer, errorCode);
 }
 const UChar *DecomposeNormalizer2::spanQuickCheckYes(const UChar *src, const UChar *limit,
                                                      UErrorCode &errorCode) const {
@@ -155,9 +155,9 @@ void ComposeNormalizer2::normalize(const UChar *src, const UChar *limit, Reorder
     impl.compose(src, limit, onlyContiguous, true, buffer, errorCode);
 }
 void ComposeNormalizer2::normalizeAndAppend(const UChar *src, const UChar *limit, UBool doNormalize,
-                                            UnicodeString &safeMiddle, ReorderingBuffer &buffer,
+                                    ReorderingBuffer &buffer,
                                             UErrorCode &errorCode) const {
-    impl.composeAndAppend(src, limit, doNormalize, onlyContiguous, safeMiddle, buffer, errorCode);
+    impl.composeAndAppend(src, limit, doNormalize, onlyContiguous, buffer, errorCode);
 }
 UBool ComposeNormalizer2::isNormalized(const UChar *src, const UChar *limit,
                                        UErrorCode &errorCode) const {
@@ -202,9 +202,9 @@ void FCDNormalizer2::normalize(const UChar *src, const UChar *limit, ReorderingB
     impl.makeFCD(src, limit, &buffer, errorCode);
 }
 void FCDNormalizer2::normalizeAndAppend(const UChar *src, const UChar *limit, UBool doNormalize,
-                                        UnicodeString &safeMiddle, ReorderingBuffer &buffer,
+                                    ReorderingBuffer &buffer,
                                         UErrorCode &errorCode) const {
-    impl.makeFCDAndAppend(src, limit, doNormalize, safeMiddle, buffer, errorCode);
+    impl.makeFCDAndAppend(src, limit, doNormalize, buffer, errorCode);
 }
 const UChar *FCDNormalizer2::spanQuickCheckYes(const UChar *src, const UChar *limit,
                                                UErrorCode &errorCode) const {

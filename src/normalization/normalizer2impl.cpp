@@ -293,30 +293,6 @@ UBool Normalizer2Impl::decomposeShort(const UChar *src, const UChar *limit,
     return true;
 }
 
-void Normalizer2Impl::decomposeAndAppend(const UChar *src, const UChar *limit, UBool doDecompose,
-                                         UnicodeString &safeMiddle, ReorderingBuffer &buffer,
-                                         UErrorCode &errorCode) const {
-    buffer.copyReorderableSuffixTo(safeMiddle);
-    if (doDecompose) {
-        decompose(src, limit, &buffer, errorCode);
-        return;
-    }
-    // The source is already decomposed: only its leading marks may need to
-    // move in front of the buffer's trailing marks.
-    const UChar *p = src, *marksLimit = src;
-    uint8_t firstCC = 0, lastCC = 0;
-    while (p < limit) {
-        UChar32 c;
-        uint8_t cc = getCC(nextNorm16(p, limit, c));
-        if (cc == 0) break;
-        if (firstCC == 0) firstCC = cc;
-        lastCC = cc;
-        marksLimit = p;
-    }
-    if (buffer.append(src, (int32_t)(marksLimit - src), firstCC, lastCC, errorCode))
-        buffer.appendZeroCC(marksLimit, limit, errorCode);
-}
-
 const UChar *Normalizer2Impl::getDecomposition(UChar32 c, UChar buffer[4], int32_t &length) const {
     const UChar *decomp = nullptr;
     for (int step = 0; step < 2; ++step) {
@@ -468,43 +444,13 @@ const UChar *Normalizer2Impl::makeFCD(const UChar *src, const UChar *limit,
         }
         if (buffer == nullptr) return prevBoundary;
         // Out of order: decompose and reorder the text between the surrounding boundaries.
-        buffer->removeSuffix((int32_t)(prevSrc - prevBoundary));
+        if (!buffer->removeSuffix((int32_t)(prevSrc - prevBoundary), errorCode)) break;
         src = findNextFCDBoundary(src, limit);
         if (!decomposeShort(prevBoundary, src, *buffer, errorCode)) break;
         prevBoundary = src;
         prevFCD16 = 0;
     }
     return src;
-}
-
-void Normalizer2Impl::makeFCDAndAppend(const UChar *src, const UChar *limit, UBool doMakeFCD,
-                                       UnicodeString &safeMiddle, ReorderingBuffer &buffer,
-                                       UErrorCode &errorCode) const {
-    if (!buffer.isEmpty()) {
-        const UChar *firstBoundaryInSrc = findNextFCDBoundary(src, limit);
-        if (src != firstBoundaryInSrc) {
-            const UChar *lastBoundaryInDest =
-                findPreviousFCDBoundary(buffer.getStart(), buffer.getLimit());
-            int32_t destSuffixLength = (int32_t)(buffer.getLimit() - lastBoundaryInDest);
-            UnicodeString middle(lastBoundaryInDest, destSuffixLength);
-            buffer.removeSuffix(destSuffixLength);
-            safeMiddle = middle;
-            middle.append(src, (int32_t)(firstBoundaryInSrc - src));
-            const UChar *middleStart = middle.getBuffer();
-            if (middleStart == nullptr) {
-                errorCode = U_MEMORY_ALLOCATION_ERROR;
-                return;
-            }
-            makeFCD(middleStart, middleStart + middle.length(), &buffer, errorCode);
-            if (U_FAILURE(errorCode)) return;
-            src = firstBoundaryInSrc;
-        }
-    }
-    if (doMakeFCD) {
-        makeFCD(src, limit, &buffer, errorCode);
-    } else {
-        buffer.appendZeroCC(src, limit, errorCode);
-    }
 }
 
 const UChar *Normalizer2Impl::findPreviousFCDBoundary(const UChar *start, const UChar *p) const {

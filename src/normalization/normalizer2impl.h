@@ -92,8 +92,7 @@ public:
     const UChar *decompose(const UChar *src, const UChar *limit, ReorderingBuffer *buffer,
                            UErrorCode &errorCode) const;
     void decomposeAndAppend(const UChar *src, const UChar *limit, UBool doDecompose,
-                            UnicodeString &safeMiddle, ReorderingBuffer &buffer,
-                            UErrorCode &errorCode) const;
+                            ReorderingBuffer &buffer, UErrorCode &errorCode) const;
     UBool decomposeShort(const UChar *src, const UChar *limit, ReorderingBuffer &buffer,
                          UErrorCode &errorCode) const;
     UBool decompose(UChar32 c, uint16_t norm16, ReorderingBuffer &buffer,
@@ -107,8 +106,8 @@ public:
     const UChar *composeQuickCheck(const UChar *src, const UChar *limit, UBool onlyContiguous,
                                    int *pQCResult) const;
     void composeAndAppend(const UChar *src, const UChar *limit, UBool doCompose,
-                          UBool onlyContiguous, UnicodeString &safeMiddle,
-                          ReorderingBuffer &buffer, UErrorCode &errorCode) const;
+                          UBool onlyContiguous, ReorderingBuffer &buffer,
+                          UErrorCode &errorCode) const;
     // The composite of a and b, or -1.
     UChar32 composePair(UChar32 a, UChar32 b) const;
     UBool hasCompBoundaryBefore(UChar32 c, uint16_t norm16) const;
@@ -120,8 +119,7 @@ public:
     const UChar *makeFCD(const UChar *src, const UChar *limit, ReorderingBuffer *buffer,
                          UErrorCode &errorCode) const;
     void makeFCDAndAppend(const UChar *src, const UChar *limit, UBool doMakeFCD,
-                          UnicodeString &safeMiddle, ReorderingBuffer &buffer,
-                          UErrorCode &errorCode) const;
+                          ReorderingBuffer &buffer, UErrorCode &errorCode) const;
     const UChar *findPreviousFCDBoundary(const UChar *start, const UChar *p) const;
     const UChar *findNextFCDBoundary(const UChar *p, const UChar *limit) const;
 
@@ -149,6 +147,8 @@ private:
     uint16_t getFCD16FromNorm16(UChar32 c, uint16_t norm16) const;
     void recompose(ReorderingBuffer &buffer, int32_t recomposeStartIndex,
                    UBool onlyContiguous) const;
+    const UChar *appendMarksInPlace(const UChar *src, const UChar *limit, UBool onlyContiguous,
+                                    ReorderingBuffer &buffer, UErrorCode &errorCode) const;
     uint8_t getTrailCCFromCompYesAndZeroCC(const UChar *cpStart, const UChar *cpLimit) const;
     uint16_t nextNorm16(const UChar *&p, const UChar *limit, UChar32 &c) const;
     uint16_t previousNorm16(const UChar *start, const UChar *&p, UChar32 &c) const;
@@ -186,6 +186,14 @@ public:
     }
 
     UBool init(int32_t destCapacity, UErrorCode &errorCode);
+    // From now on the destination's text that the buffer changes is kept in
+    // original before it changes: original holds the destination's units from
+    // (its length at init - original.length()) up to its length at init, so
+    // that a caller can put them back when the operation fails.
+    void keepOriginalText(UnicodeString &original) {
+        saved = &original;
+        savedFrom = originalLength;
+    }
     UBool isEmpty() const { return start == limit; }
     int32_t length() const { return (int32_t)(limit - start); }
     // The readers of the contents first put a pending run of marks in order.
@@ -201,6 +209,9 @@ public:
         settle();
         return lastCC;
     }
+    // The class of the last code point whose class is at most cc: the one a
+    // mark of class cc would follow. 0 also when there is none.
+    uint8_t ccBefore(uint8_t cc);
     UBool equals(const UChar *s, const UChar *sLimit);
 
     // The append functions handle the common in-order, enough-room cases inline
@@ -244,20 +255,18 @@ public:
         return true;
     }
     void remove();
-    void removeSuffix(int32_t suffixLength);
+    UBool removeSuffix(int32_t suffixLength, UErrorCode &errorCode);
     void setReorderingLimit(UChar *newLimit) {
         settle();
         remainingCapacity += (int32_t)(limit - newLimit);
         reorderStart = limit = newLimit;
         lastCC = 0;
     }
-    void setLastChar(UChar c) {
+    UBool setLastChar(UChar c, UErrorCode &errorCode) {
         settle();
+        if (!keepOriginalFrom(limit - 1, errorCode)) return false;
         *(limit - 1) = c;
-    }
-    void copyReorderableSuffixTo(UnicodeString &s) {
-        settle();
-        s.setTo(reorderStart, (int32_t)(limit - reorderStart));
+        return true;
     }
 
 private:
@@ -280,14 +289,19 @@ private:
         } while (s != sLimit);
         lastCC = trailCC;
     }
-    UBool appendSupplementary(UChar32 c, uint8_t cc, UErrorCode &errorCode);
-    void insert(UChar32 c, uint8_t cc);
+    UBool appendOutOfOrder(UChar32 c, uint8_t cc, UErrorCode &errorCode);
+    UBool insert(UChar32 c, uint8_t cc, UErrorCode &errorCode);
+    // Before the buffer changes text at p or after it, keeps the original
+    // text there (see keepOriginalText).
+    UBool keepOriginalFrom(const UChar *p, UErrorCode &errorCode) {
+        return (int32_t)(p - start) >= savedFrom || keepOriginalSlow(p, errorCode);
+    }
+    UBool keepOriginalSlow(const UChar *p, UErrorCode &errorCode);
     // Long runs of marks out of order: instead of inserting each mark where
-    // it belongs, which costs the length of the run every time, the marks are
+    // it belongs, which costs the marks it passes every time, the marks are
     // appended as they come and the run is sorted once, stably by class,
     // before anything reads or extends the buffer in another way.
-    UBool isLongRun() const;
-    void beginUnsortedRun();
+    UChar *runToSort();
     UBool appendToUnsortedRun(UChar32 c, UErrorCode &errorCode);
     void settle() {
         if (runUnsorted) sortRun();
@@ -315,7 +329,11 @@ private:
     uint8_t lastCC = 0;
     // [reorderStart, limit) holds marks in arrival order, to be sorted.
     UBool runUnsorted = false;
-    int32_t longRunInsertions = 0;  // marks inserted into long runs so far
+    int64_t movedUnits = 0;     // units that insertions have moved so far
+    int64_t nextRunCheck = 64;  // when to look again whether sorting pays
+    int32_t originalLength = 0;  // the destination's length at init
+    UnicodeString *saved = nullptr;
+    int32_t savedFrom = 0;  // original text from here on is in *saved
     UChar *codePointStart = nullptr, *codePointLimit = nullptr;
 };
 

@@ -219,7 +219,7 @@ UBool Normalizer2Impl::compose(const UChar *src, const UChar *limit, UBool onlyC
                     UChar t;
                     if (src != limit && (t = (UChar)(*src - NORM2_JAMO_T_BASE)) < NORM2_JAMO_T_COUNT && t != 0) {
                         ++src;
-                        buffer.setLastChar((UChar)(syllable + t));
+                        if (!buffer.setLastChar((UChar)(syllable + t), errorCode)) break;
                         prevBoundary = src;
                         continue;
                     }
@@ -229,7 +229,7 @@ UBool Normalizer2Impl::compose(const UChar *src, const UChar *limit, UBool onlyC
                 }
             } else if (isHangulWithoutJamoT(prev)) {
                 if (!doCompose) return false;
-                buffer.setLastChar((UChar)(prev + c - NORM2_JAMO_T_BASE));
+                if (!buffer.setLastChar((UChar)(prev + c - NORM2_JAMO_T_BASE), errorCode)) break;
                 prevBoundary = src;
                 continue;
             }
@@ -265,7 +265,7 @@ UBool Normalizer2Impl::compose(const UChar *src, const UChar *limit, UBool onlyC
         if (hasCompBoundaryBefore(c, norm16)) {
             prevBoundary = prevSrc;
         } else if (doCompose) {
-            buffer.removeSuffix((int32_t)(prevSrc - prevBoundary));
+            if (!buffer.removeSuffix((int32_t)(prevSrc - prevBoundary), errorCode)) break;
         }
         src = findNextCompBoundary(src, limit);
         int32_t recomposeStartIndex = buffer.length();
@@ -315,37 +315,6 @@ const UChar *Normalizer2Impl::composeQuickCheck(const UChar *src, const UChar *l
         }
         if (pQCResult != nullptr) *pQCResult = 0;  // no
         return prevBoundary;
-    }
-}
-
-void Normalizer2Impl::composeAndAppend(const UChar *src, const UChar *limit, UBool doCompose,
-                                       UBool onlyContiguous, UnicodeString &safeMiddle,
-                                       ReorderingBuffer &buffer, UErrorCode &errorCode) const {
-    if (!buffer.isEmpty()) {
-        const UChar *firstStarterInSrc = findNextCompBoundary(src, limit);
-        if (src != firstStarterInSrc) {
-            const UChar *lastStarterInDest =
-                findPreviousCompBoundary(buffer.getStart(), buffer.getLimit());
-            int32_t destSuffixLength = (int32_t)(buffer.getLimit() - lastStarterInDest);
-            UnicodeString middle(lastStarterInDest, destSuffixLength);
-            buffer.removeSuffix(destSuffixLength);
-            safeMiddle = middle;
-            middle.append(src, (int32_t)(firstStarterInSrc - src));
-            const UChar *middleStart = middle.getBuffer();
-            if (middleStart == nullptr) {
-                errorCode = U_MEMORY_ALLOCATION_ERROR;
-                return;
-            }
-            compose(middleStart, middleStart + middle.length(), onlyContiguous, true, buffer,
-                    errorCode);
-            if (U_FAILURE(errorCode)) return;
-            src = firstStarterInSrc;
-        }
-    }
-    if (doCompose) {
-        compose(src, limit, onlyContiguous, true, buffer, errorCode);
-    } else {
-        buffer.appendZeroCC(src, limit, errorCode);
     }
 }
 

@@ -8,17 +8,6 @@
 
 U_NAMESPACE_BEGIN
 
-namespace {
-
-// Runs of marks up to this many units are kept in order by insertion; in
-// longer ones, after a few insertions (a single one costs less than a sort,
-// as when marks are appended one call at a time), the marks that follow are
-// appended as they come and the run is sorted when it ends.
-constexpr int32_t kLongRun = 64;
-constexpr int32_t kInsertionsBeforeSorting = 3;
-
-}  // namespace
-
 UBool ReorderingBuffer::init(int32_t destCapacity, UErrorCode &errorCode) {
     int32_t length = str.length();
     start = str.getBuffer(destCapacity > length ? destCapacity : length);
@@ -27,6 +16,7 @@ UBool ReorderingBuffer::init(int32_t destCapacity, UErrorCode &errorCode) {
         return false;
     }
     limit = start + length;
+    originalLength = length;
     remainingCapacity = str.getCapacity() - length;
     reorderStart = start;
     if (start == limit) {
@@ -34,11 +24,11 @@ UBool ReorderingBuffer::init(int32_t destCapacity, UErrorCode &errorCode) {
     } else {
         setIterator();
         lastCC = previousCC();
-        // reorderStart goes after the last code point with cc <= 1, if there is one.
-        if (lastCC > 1) {
-            while (previousCC() > 1) {}
-        }
-        reorderStart = codePointLimit;
+        // Nothing moves before a last code point of class 0 or 1. Behind marks of
+        // higher classes, how far back reordering reaches is found only when a
+        // mark has to move: walking back over a long run of marks here would
+        // cost its length on every call that appends to it.
+        if (lastCC <= 1) reorderStart = limit;
     }
     return true;
 }
@@ -55,38 +45,26 @@ UBool ReorderingBuffer::appendSlow(UChar32 c, uint8_t cc, UErrorCode &errorCode)
         if (cc != 0) return appendToUnsortedRun(c, errorCode);
         sortRun();
     }
-    if (c > 0xffff) return appendSupplementary(c, cc, errorCode);
-    if (remainingCapacity == 0 && !resize(1, errorCode)) return false;
-    if (lastCC <= cc || cc == 0) {
-        *limit++ = (UChar)c;
-        lastCC = cc;
-        if (cc <= 1) reorderStart = limit;
-    } else if (isLongRun() && ++longRunInsertions > kInsertionsBeforeSorting) {
-        beginUnsortedRun();
-        return appendToUnsortedRun(c, errorCode);
-    } else {
-        insert(c, cc);
-    }
-    --remainingCapacity;
+    int32_t cpLength = U16_LENGTH(c);
+    if (remainingCapacity < cpLength && !resize(cpLength, errorCode)) return false;
+    if (lastCC > cc && cc != 0) return appendOutOfOrder(c, cc, errorCode);
+    writeCodePoint(limit, c);
+    limit += cpLength;
+    remainingCapacity -= cpLength;
+    lastCC = cc;
+    if (cc <= 1) reorderStart = limit;
     return true;
 }
 
-UBool ReorderingBuffer::appendSupplementary(UChar32 c, uint8_t cc, UErrorCode &errorCode) {
-    if (remainingCapacity < 2 && !resize(2, errorCode)) return false;
-    if (lastCC <= cc || cc == 0) {
-        limit[0] = U16_LEAD(c);
-        limit[1] = U16_TRAIL(c);
-        limit += 2;
-        lastCC = cc;
-        if (cc <= 1) reorderStart = limit;
-    } else if (isLongRun() && ++longRunInsertions > kInsertionsBeforeSorting) {
-        beginUnsortedRun();
-        return appendToUnsortedRun(c, errorCode);
-    } else {
-        insert(c, cc);
-    }
-    remainingCapacity -= 2;
-    return true;
+// A mark that sorts before the last one: inserted where it belongs, or, once
+// sorting the run is cheaper than going on inserting, appended unsorted.
+UBool ReorderingBuffer::appendOutOfOrder(UChar32 c, uint8_t cc, UErrorCode &errorCode) {
+    UChar *runStart = runToSort();
+    if (runStart == nullptr) return insert(c, cc, errorCode);
+    if (!keepOriginalFrom(runStart, errorCode)) return false;
+    reorderStart = runStart;
+    runUnsorted = true;
+    return appendToUnsortedRun(c, errorCode);
 }
 
 UBool ReorderingBuffer::appendSlow(const UChar *s, int32_t length, uint8_t leadCC,
@@ -145,17 +123,36 @@ void ReorderingBuffer::remove() {
     lastCC = 0;
 }
 
-void ReorderingBuffer::removeSuffix(int32_t suffixLength) {
+UBool ReorderingBuffer::removeSuffix(int32_t suffixLength, UErrorCode &errorCode) {
     settle();
-    if (suffixLength < length()) {
-        limit -= suffixLength;
-        remainingCapacity += suffixLength;
-    } else {
-        limit = start;
-        remainingCapacity = str.getCapacity();
-    }
+    UChar *newLimit = suffixLength < length() ? limit - suffixLength : start;
+    if (!keepOriginalFrom(newLimit, errorCode)) return false;
+    remainingCapacity += (int32_t)(limit - newLimit);
+    limit = reorderStart = newLimit;
     lastCC = 0;
-    reorderStart = limit;
+    return true;
+}
+
+UBool ReorderingBuffer::keepOriginalSlow(const UChar *p, UErrorCode &errorCode) {
+    int32_t from = (int32_t)(p - start);
+    saved->insert(0, start + from, savedFrom - from);
+    if (saved->isBogus()) {
+        errorCode = U_MEMORY_ALLOCATION_ERROR;
+        return false;
+    }
+    savedFrom = from;
+    return true;
+}
+
+uint8_t ReorderingBuffer::ccBefore(uint8_t cc) {
+    settle();
+    for (int32_t i = (int32_t)(limit - start); i > 0;) {
+        UChar32 c;
+        U16_PREV(start, 0, i, c);
+        uint8_t prevCC = ccOf(c);
+        if (prevCC <= cc) return prevCC;
+    }
+    return 0;
 }
 
 UBool ReorderingBuffer::resize(int32_t appendLength, UErrorCode &errorCode) {
@@ -201,30 +198,39 @@ uint8_t ReorderingBuffer::previousCC() {
     return Normalizer2Impl::getCCFromYesOrMaybe(impl.getNorm16(c));
 }
 
-// Inserts c after the last code point whose cc is <= cc.
-void ReorderingBuffer::insert(UChar32 c, uint8_t cc) {
+// Inserts c after the last code point whose cc is <= cc; the room is there.
+UBool ReorderingBuffer::insert(UChar32 c, uint8_t cc, UErrorCode &errorCode) {
     for (setIterator(), skipPrevious(); previousCC() > cc;) {}
-    UChar *q = limit;
-    UChar *r = limit += U16_LENGTH(c);
-    do {
-        *--r = *--q;
-    } while (codePointLimit != q);
+    UChar *q = codePointLimit;
+    if (!keepOriginalFrom(q, errorCode)) return false;
+    int32_t cpLength = U16_LENGTH(c);
+    memmove(q + cpLength, q, (size_t)(limit - q) * sizeof(UChar));
+    movedUnits += limit - q;
     writeCodePoint(q, c);
-    if (cc <= 1) reorderStart = r;
+    limit += cpLength;
+    remainingCapacity -= cpLength;
+    if (cc <= 1) reorderStart = q + cpLength;
+    return true;
 }
 
 uint8_t ReorderingBuffer::ccOf(UChar32 c) const {
     return c < 0x300 ? 0 : Normalizer2Impl::getCCFromYesOrMaybe(impl.getNorm16(c));
 }
 
-UBool ReorderingBuffer::isLongRun() const { return limit - reorderStart > kLongRun; }
-
-// The run starts after the last code point of class 0: a mark never moves
-// before one.
-void ReorderingBuffer::beginUnsortedRun() {
-    for (setIterator(); previousCC() != 0;) {}
-    reorderStart = codePointLimit;
-    runUnsorted = true;
+// Sorting a run costs its length once, inserting each mark the marks it
+// passes: the run is sorted once insertions have moved as many units as it
+// holds. The run is looked for with doubling bounds, so the walks back cost
+// at most twice the units moved. Null while inserting still pays.
+UChar *ReorderingBuffer::runToSort() {
+    if (movedUnits < nextRunCheck) return nullptr;
+    nextRunCheck = 2 * movedUnits;
+    const UChar *floor = limit - start > movedUnits ? limit - movedUnits : start;
+    // The run starts after the last code point of class 0: a mark never moves
+    // before one.
+    for (setIterator(); codePointStart > floor;) {
+        if (previousCC() == 0) return codePointLimit;
+    }
+    return nullptr;
 }
 
 UBool ReorderingBuffer::appendToUnsortedRun(UChar32 c, UErrorCode &errorCode) {

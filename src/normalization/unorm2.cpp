@@ -66,7 +66,8 @@ int32_t normalizeSecondAndAppend(const UNormalizer2 *norm2, UChar *first, int32_
     {
         ReorderingBuffer buffer(n2wi->impl, firstString);
         if (buffer.init(firstLength + secondLength + 1, *pErrorCode)) {
-            n2wi->normalizeAndAppend(second, second + secondLength, doNormalize, safeMiddle, buffer,
+            buffer.keepOriginalText(safeMiddle);
+            n2wi->normalizeAndAppend(second, second + secondLength, doNormalize, buffer,
                                      *pErrorCode);
         }
     }
