@@ -12,6 +12,7 @@
 
 #ifdef __cplusplus
 
+#include "vok/locid.h"
 #include "vok/strenum.h"
 #include "vok/uobject.h"
 #include "vok/unistr.h"
@@ -95,6 +96,9 @@ public:
                             UErrorCode &status) const = 0;
     /* Adds its visible IDs to result (UnicodeString -> factory), removes hidden ones. */
     virtual void updateVisibleIDs(UHashMap *result, UErrorCode &status) const = 0;
+    /* The name of id for display in locale; a bogus result when it has none. */
+    virtual UnicodeString &getDisplayName(const UnicodeString &id, const Locale &locale,
+                                          UnicodeString &result) const = 0;
 };
 
 /* A factory for one object under one ID. */
@@ -106,6 +110,9 @@ public:
     UObject *create(const VOKServiceKey &key, const VOKService *service,
                     UErrorCode &status) const override;
     void updateVisibleIDs(UHashMap *result, UErrorCode &status) const override;
+    /* The ID itself when visible; bogus otherwise or for another ID. */
+    UnicodeString &getDisplayName(const UnicodeString &id, const Locale &locale,
+                                  UnicodeString &result) const override;
     UOBJECT_DECLARE_RTTI()
 
 protected:
@@ -113,6 +120,23 @@ protected:
     const UnicodeString id;
     const UBool visible;
 };
+
+/* A visible ID and its display name, as getDisplayNames lists them. */
+class U_COMMON_API StringPair : public UMemory {
+public:
+    const UnicodeString displayName;
+    const UnicodeString id;
+    /* Null with U_MEMORY_ALLOCATION_ERROR when a copy cannot be made. */
+    static StringPair *create(const UnicodeString &displayName, const UnicodeString &id,
+                              UErrorCode &status);
+    UBool isBogus() const { return displayName.isBogus() || id.isBogus(); }
+
+private:
+    StringPair(const UnicodeString &displayName, const UnicodeString &id);
+};
+
+/* The deleter of a vector of StringPair objects. */
+U_CAPI void U_EXPORT2 userv_deleteStringPair(void *obj);
 
 /*
  * The registry. All services share one lock for their factories and caches;
@@ -142,6 +166,26 @@ public:
     UVector &getVisibleIDs(UVector &result, UErrorCode &status) const;
     UVector &getVisibleIDs(UVector &result, const UnicodeString *matchID,
                            UErrorCode &status) const;
+
+    /*
+     * The display name of a visible ID in locale (the default locale when
+     * none is given), from the factory that makes it visible or, when none
+     * does, from the first visible ID of its fallback chain; bogus when no
+     * factory knows it.
+     */
+    UnicodeString &getDisplayName(const UnicodeString &id, UnicodeString &result) const;
+    UnicodeString &getDisplayName(const UnicodeString &id, UnicodeString &result,
+                                  const Locale &locale) const;
+    /*
+     * The visible IDs that matchID's key falls back through (all without
+     * one) with their display names in locale, as owned StringPair objects;
+     * the vector's deleter is set to delete them. IDs whose names are equal
+     * appear once.
+     */
+    UVector &getDisplayNames(UVector &result, UErrorCode &status) const;
+    UVector &getDisplayNames(UVector &result, const Locale &locale, UErrorCode &status) const;
+    UVector &getDisplayNames(UVector &result, const Locale &locale, const UnicodeString *matchID,
+                             UErrorCode &status) const;
 
     /* Registration; the returned registry key is the factory. Ownership passes. */
     typedef const void *URegistryKey;
@@ -185,6 +229,9 @@ private:
     UVector *factories = nullptr;
     UHashMap *lookupCache = nullptr;
     UHashMap *visibleIDMap = nullptr;
+    /* Display name -> visible ID for one locale, built on first use. */
+    struct DisplayNameCache;
+    DisplayNameCache *displayNameCache = nullptr;
 };
 
 /* The visible IDs of a service, out of sync once the service changes. */

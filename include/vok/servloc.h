@@ -55,6 +55,9 @@ public:
     UObject *create(const VOKServiceKey &key, const VOKService *service,
                     UErrorCode &status) const override;
     void updateVisibleIDs(UHashMap *result, UErrorCode &status) const override;
+    /* The display name of the locale id in locale; bogus when invisible. */
+    UnicodeString &getDisplayName(const UnicodeString &id, const Locale &locale,
+                                  UnicodeString &result) const override;
 
 protected:
     explicit LocaleKeyFactory(int32_t coverage);

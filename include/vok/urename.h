@@ -817,6 +817,7 @@
 #define uscript_openRun                          uscript_openRun_48_48_qmx
 #define uscript_resetRun                         uscript_resetRun_48_48_qmx
 #define uscript_setRunText                       uscript_setRunText_48_48_qmx
+#define userv_deleteStringPair                   userv_deleteStringPair_48_48_qmx
 #define uset_add                                 uset_add_48_48_qmx
 #define uset_addAll                              uset_addAll_48_48_qmx
 #define uset_addAllCodePoints                    uset_addAllCodePoints_48_48_qmx

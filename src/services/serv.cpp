@@ -150,6 +150,47 @@ void SimpleFactory::updateVisibleIDs(UHashMap *result, UErrorCode &status) const
     service_updateVisibleID(result, id, visible, this, status);
 }
 
+UnicodeString &SimpleFactory::getDisplayName(const UnicodeString &displayID, const Locale &,
+                                             UnicodeString &result) const {
+    if (visible && displayID == id) {
+        result = id;
+    } else {
+        result.setToBogus();
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Display names
+
+StringPair::StringPair(const UnicodeString &displayName, const UnicodeString &id)
+    : displayName(displayName), id(id) {}
+
+StringPair *StringPair::create(const UnicodeString &displayName, const UnicodeString &id,
+                               UErrorCode &status) {
+    if (U_FAILURE(status)) {
+        return nullptr;
+    }
+    StringPair *pair = new StringPair(displayName, id);
+    if (pair == nullptr || pair->isBogus()) {
+        delete pair;
+        status = U_MEMORY_ALLOCATION_ERROR;
+        return nullptr;
+    }
+    return pair;
+}
+
+U_CAPI void U_EXPORT2 userv_deleteStringPair(void *obj) { delete (StringPair *)obj; }
+
+// The display names of the visible IDs for one locale: name -> ID, the IDs
+// being the keys of the visible-ID table that the cache is dropped with.
+struct VOKService::DisplayNameCache : public UMemory {
+    Locale locale;
+    UHashMap *names;
+    DisplayNameCache(const Locale &locale, UHashMap *names) : locale(locale), names(names) {}
+    ~DisplayNameCache() { uhash_close(names); }
+};
+
 void service_updateVisibleID(UHashMap *result, const UnicodeString &id, bool visible,
                              const VOKServiceFactory *factory, UErrorCode &status) {
     if (U_FAILURE(status)) {
@@ -439,6 +480,108 @@ const UHashMap *VOKService::getVisibleIDMap(UErrorCode &status) const {
     return visibleIDMap;
 }
 
+UnicodeString &VOKService::getDisplayName(const UnicodeString &id, UnicodeString &result) const {
+    return getDisplayName(id, result, Locale::getDefault());
+}
+
+UnicodeString &VOKService::getDisplayName(const UnicodeString &id, UnicodeString &result,
+                                          const Locale &locale) const {
+    UErrorCode status = U_ZERO_ERROR;
+    Mutex lock(&gServiceLock);
+    const UHashMap *map = getVisibleIDMap(status);
+    const VOKServiceFactory *factory =
+        map != nullptr ? (const VOKServiceFactory *)uhash_get(map, &id) : nullptr;
+    if (factory == nullptr && map != nullptr) {
+        VOKServiceKey *key = createKey(&id, status);
+        while (key != nullptr && factory == nullptr && key->fallback()) {
+            UnicodeString current;
+            key->currentID(current);
+            factory = (const VOKServiceFactory *)uhash_get(map, &current);
+        }
+        delete key;
+    }
+    if (factory != nullptr) {
+        return factory->getDisplayName(id, locale, result);
+    }
+    result.setToBogus();
+    return result;
+}
+
+UVector &VOKService::getDisplayNames(UVector &result, UErrorCode &status) const {
+    return getDisplayNames(result, Locale::getDefault(), nullptr, status);
+}
+
+UVector &VOKService::getDisplayNames(UVector &result, const Locale &locale,
+                                     UErrorCode &status) const {
+    return getDisplayNames(result, locale, nullptr, status);
+}
+
+UVector &VOKService::getDisplayNames(UVector &result, const Locale &locale,
+                                     const UnicodeString *matchID, UErrorCode &status) const {
+    result.removeAllElements();
+    result.setDeleter(userv_deleteStringPair);
+    if (U_FAILURE(status)) {
+        return result;
+    }
+    VOKService *self = (VOKService *)this;
+    Mutex lock(&gServiceLock);
+    if (displayNameCache != nullptr && displayNameCache->locale != locale) {
+        delete self->displayNameCache;
+        self->displayNameCache = nullptr;
+    }
+    if (displayNameCache == nullptr) {
+        const UHashMap *map = getVisibleIDMap(status);
+        UHashMap *names = map != nullptr ? openStringMap(status) : nullptr;
+        int32_t pos = -1;
+        const UHashSlot *e;
+        while (names != nullptr && U_SUCCESS(status) &&
+               (e = uhash_nextElement(map, &pos)) != nullptr) {
+            const UnicodeString *id = (const UnicodeString *)e->key.pointer;
+            UnicodeString name;
+            ((const VOKServiceFactory *)e->value.pointer)->getDisplayName(*id, locale, name);
+            UnicodeString *key = name.isBogus() ? nullptr : new UnicodeString(name);
+            if (key == nullptr || key->isBogus()) {
+                delete key;
+                status = U_MEMORY_ALLOCATION_ERROR;
+                break;
+            }
+            uhash_put(names, key, (void *)id, &status);
+        }
+        if (names != nullptr && U_SUCCESS(status)) {
+            self->displayNameCache = new DisplayNameCache(locale, names);
+            if (displayNameCache == nullptr) {
+                status = U_MEMORY_ALLOCATION_ERROR;
+            }
+        }
+        if (displayNameCache == nullptr) {
+            uhash_close(names);
+        }
+    }
+    if (displayNameCache != nullptr) {
+        VOKServiceKey *matchKey = createKey(matchID, status);
+        int32_t pos = -1;
+        const UHashSlot *e;
+        while (U_SUCCESS(status) &&
+               (e = uhash_nextElement(displayNameCache->names, &pos)) != nullptr) {
+            const UnicodeString *id = (const UnicodeString *)e->value.pointer;
+            if (matchKey != nullptr && !matchKey->isFallbackOf(*id)) {
+                continue;
+            }
+            StringPair *pair =
+                StringPair::create(*(const UnicodeString *)e->key.pointer, *id, status);
+            result.addElement(pair, status);
+            if (U_FAILURE(status)) {
+                delete pair;
+            }
+        }
+        delete matchKey;
+    }
+    if (U_FAILURE(status)) {
+        result.removeAllElements();
+    }
+    return result;
+}
+
 VOKService::URegistryKey VOKService::registerInstance(UObject *objToAdopt,
                                                       const UnicodeString &id,
                                                       UErrorCode &status) {
@@ -573,6 +716,8 @@ VOKServiceKey *VOKService::createKey(const UnicodeString *id, UErrorCode &status
 
 void VOKService::clearCaches() {
     ++timestamp;
+    delete displayNameCache;
+    displayNameCache = nullptr;
     uhash_close(visibleIDMap);
     visibleIDMap = nullptr;
     clearServiceCache();

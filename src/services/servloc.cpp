@@ -339,6 +339,17 @@ void LocaleKeyFactory::updateVisibleIDs(UHashMap *result, UErrorCode &status) co
     }
 }
 
+UnicodeString &LocaleKeyFactory::getDisplayName(const UnicodeString &id, const Locale &locale,
+                                                UnicodeString &result) const {
+    if ((_coverage & INVISIBLE) != 0) {
+        result.setToBogus();
+        return result;
+    }
+    Locale loc;
+    LocaleUtility::initLocaleFromName(id, loc);
+    return loc.getDisplayName(locale, result);
+}
+
 UObject *LocaleKeyFactory::handleCreate(const Locale &, int32_t, const VOKService *,
                                         UErrorCode &) const {
     return nullptr;
