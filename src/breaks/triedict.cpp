@@ -427,7 +427,8 @@ namespace {
 
 // Checks the body against its length (-1: unknown): the header, the node
 // table, every node against the total size, every target against the node
-// count, sorted horizontal entries, and that no walk can loop.
+// count, sorted horizontal entries, that no walk can loop and that every
+// node reached leads to a word.
 void validateBody(const uint8_t *data, int32_t length, UErrorCode &status) {
     if (length >= 0 && length < 8) {
         status = U_INVALID_FORMAT_ERROR;
@@ -472,7 +473,8 @@ void validateBody(const uint8_t *data, int32_t length, UErrorCode &status) {
         }
         if (U_FAILURE(status)) return;
     }
-    // Depth-first search for a cycle: 1 = on the current path, 2 = done.
+    // Depth-first search for a cycle: 1 = on the current path, 2 = done,
+    // 3 = done and leads to a word.
     MaybeStackArray<uint8_t, 1> state;
     MaybeStackArray<uint32_t, 1> stack;  // (node << 12) | next edge
     if (state.resize((int32_t)nodeCount) == nullptr || stack.resize((int32_t)nodeCount) == nullptr) {
@@ -490,7 +492,18 @@ void validateBody(const uint8_t *data, int32_t length, UErrorCode &status) {
         uint16_t flags = read16(node);
         uint32_t edges = (flags & kVertical) != 0 ? 1 : (flags & kCountMask);
         if (edge >= edges) {
-            state[n] = 2;
+            // Every node below the root leads to a word, so that listing the
+            // words never walks long paths that end in none.
+            UBool live = (flags & kParentEndsWord) != 0;
+            for (uint32_t e = 0; !live && e < edges; ++e) {
+                uint16_t target = (flags & kVertical) != 0 ? read16(node + 2) : read16(node + 4 + 4 * e);
+                live = state[target] == 3;
+            }
+            if (!live && n != root) {
+                status = U_INVALID_FORMAT_ERROR;
+                return;
+            }
+            state[n] = live ? 3 : 2;
             --depth;
             continue;
         }
@@ -500,7 +513,7 @@ void validateBody(const uint8_t *data, int32_t length, UErrorCode &status) {
             status = U_INVALID_FORMAT_ERROR;
             return;
         }
-        if (state[target] == 0) {
+        if (state[target] == 0) {  // 2 and 3 are done
             state[target] = 1;
             stack[depth++] = (uint32_t)target << 12;  // at most nodeCount nodes are on the path
         }
@@ -638,7 +651,7 @@ public:
                 if ((flags & kParentEndsWord) != 0 && depth > 0) return &unistr;
             } else if ((flags & kVertical) != 0) {
                 if (entry == 0 && n > 0) {
-                    unistr.append(reinterpret_cast<const UChar *>(p + 4), 0, n);
+                    unistr.append(reinterpret_cast<const UChar *>(p + 4), n);
                     push(read16(p + 2), depth + n, status);
                 } else {
                     fStack.setSize(top);

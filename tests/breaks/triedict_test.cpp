@@ -83,7 +83,8 @@ Match match(const TrieWordDictionary &dict, const std::u16string &text, int32_t 
 }
 
 const std::vector<std::u16string> kWords = {u"a", u"ab", u"abc", u"abcdef", u"b", u"ba", u"bad",
-                                            u"x", u"xyz", u"xyzzy", u"q\u0e01\u0e02", u"abd"};
+                                            u"x", u"xyz", u"xyzzy", u"q\u0e01\u0e02", u"abd",
+                                            std::u16string(u"n\0\0n", 4)};  // NUL is a code unit like any other
 
 TEST(TrieDictionary, MutableAndCompactAgreeOnPrefixMatches) {
     UErrorCode status = U_ZERO_ERROR;
@@ -256,6 +257,7 @@ TEST(TrieDictionary, CorruptBodiesAreRejected) {
         {"target past the nodes", [&](auto &b) { *u16at(b, offsetOf(b, 2) + 4) = nodes; }, size, U_INVALID_FORMAT_ERROR},
         {"unsorted entries", [&](auto &b) { *u16at(b, offsetOf(b, 2) + 6) = 'A'; }, size, U_INVALID_FORMAT_ERROR},
         {"a loop back to the root", [&](auto &b) { *u16at(b, offsetOf(b, 2) + 4) = 2; }, size, U_INVALID_FORMAT_ERROR},
+        {"paths that end in no word", [&](auto &b) { *u16at(b, offsetOf(b, 1)) = 0; }, size, U_INVALID_FORMAT_ERROR},
     };
     for (const Case &k : cases) {
         std::vector<uint32_t> b = bodyOf(*c);
