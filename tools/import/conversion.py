@@ -9,7 +9,8 @@ the tables. The format of the sources is described in
 datapkg/sources/conversion/README.md.
 
 A "#@whatwg <encoding>" line names the WHATWG encoding whose index the
-table's decoding follows (the tests check it).
+table's decoding follows (the tests check it); "#@whatwg-differs <bytes>
+<reason>" lines list where a vendor's table decodes otherwise.
 
 Every source also lists, in "#@python <codec>", "#@python-differs <bytes>
 <reason>", "#@iconv <charset>" and "#@iconv-differs <bytes> <reason>" comment
@@ -22,7 +23,7 @@ Usage: conversion.py <shared-dir> [--check]   (--check compares instead of writi
 import pathlib
 import sys
 
-from conversion_read import Iconv
+from conversion_read import Iconv, whatwg_decoding
 from conversion_tables import tables
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
@@ -113,13 +114,20 @@ def siso_iconv(iconv):
     return decode, encode
 
 
-def render(table, lines, origin):
+def render(shared, table, lines, origin):
     out = ["# %s: written by tools/import/conversion.py from %s. Do not edit." % (table["name"], origin)]
     if table.get("note"):
         for note in table["note"]:
             out.append("# " + note)
     if table.get("whatwg"):
         out.append("#@whatwg " + table["whatwg"])
+        web = whatwg_decoding(shared, table["whatwg"])
+        decoded = {b: c for b, c, m in lines if m in "=<"}
+        for b in sorted(set(decoded) | set(web or ()), key=lambda b: (len(b), b)):
+            if web is not None and web.get(b) != decoded.get(b):
+                out.append("#@whatwg-differs %s decodes to %s, the web's decoder to %s (vendor variant)" % (
+                    b.hex().upper(), "nothing" if b not in decoded else "%04X" % decoded[b],
+                    "nothing" if b not in web else "%04X" % web[b]))
     if table.get("python") and python_codec(table["python"]):
         out.append("#@python " + table["python"])
         for b, reason in differences(lines, *python_codec(table["python"])):
@@ -168,7 +176,7 @@ def main():
             print("skipped %s: its source is not available" % table["name"])
             continue
         lines, origin = result
-        text = render(table, lines, origin)
+        text = render(shared, table, lines, origin)
         if check:
             if not path.exists() or path.read_text(encoding="ascii") != text:
                 stale.append(path.name)

@@ -258,3 +258,27 @@ def first_wins(pairs):
     for b, c in pairs:
         from_u.setdefault(key_of(c), b)
     return marks(pairs, from_u)
+
+
+def whatwg_decoding(shared, encoding):
+    """bytes -> code point of the WHATWG decoder of a single-byte encoding,
+    Shift_JIS or EUC-KR (pointer codes of two bytes); None for the others."""
+    if encoding == "Shift_JIS":
+        table = {bytes([b]): b for b in range(0x81)}
+        table.update({bytes([b]): 0xFF61 + b - 0xA1 for b in range(0xA1, 0xE0)})
+        index = whatwg_index(shared, "jis0208")
+        index.update({p: 0xE000 + p - 8836 for p in range(8836, 10716)})
+        for p, c in index.items():
+            lead, trail = p // 188, p % 188
+            table[bytes([lead + (0x81 if lead < 0x1F else 0xC1),
+                         trail + (0x40 if trail < 0x3F else 0x41)])] = c
+        return table
+    if encoding == "EUC-KR":
+        table = {bytes([b]): b for b in range(0x80)}
+        for p, c in whatwg_index(shared, "euc-kr").items():
+            table[bytes([0x81 + p // 190, 0x41 + p % 190])] = c
+        return table
+    path = shared / "encoding" / "whatwg" / ("index-%s.txt" % encoding.lower())
+    if encoding in ("Big5", "EUC-JP", "gb18030", "GBK") or not path.exists():
+        return None
+    return dict(whatwg_single(shared, encoding.lower()))

@@ -364,7 +364,7 @@ def tables(shared):
         (dbcs("ISO-IR-165", 0, "dbcs7", "2121", None, nbytes=(2, 2)), iso_ir_165),
         (dbcs("CNS-11643-1992", 0, "cns", "812121", None, output="mbcs3",
               nbytes=(3, 3)), cns_1992),
-        (dbcs("windows-949", 949, "dbcs81", "A1A1", iconv="CP949", python="cp949"),
+        (dbcs("windows-949", 949, "dbcs81", "A1A1", iconv="CP949", python="cp949", whatwg="EUC-KR"),
          windows_bestfit(949)),
         (dbcs("vok-internal-25546", 0, "siso7", "2121", "1A", output="siso", note=internal_note),
          ksc5601_siso),

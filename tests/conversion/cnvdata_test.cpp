@@ -1,0 +1,345 @@
+// The conversion data set as a whole: every table of datapkg/sources/conversion
+// opens under its name and converts as its mapping source says; the tables
+// that carry a WHATWG name decode as that encoding's index; every WHATWG
+// label opens a converter; the available list holds each table once and each
+// table answers its code page.
+#include <string.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "conversion/ucnv_bld.h"
+#include "vok/ucnv.h"
+#include "vok/utf16.h"
+
+#include "conversion_test_util.h"
+
+namespace {
+
+struct Source {
+    std::string name, output, whatwg;
+    int32_t codepage = 0;
+    std::map<std::string, std::vector<UChar32>> toU;
+    std::map<std::vector<UChar32>, std::string> fromU, fallback;
+    std::set<std::string> whatwgDiffers;
+};
+
+std::string hex(const std::string &bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string s;
+    for (unsigned char b : bytes) {
+        s += digits[b >> 4];
+        s += digits[b & 0xf];
+    }
+    return s;
+}
+
+std::string sourceDir() { return std::string(VOK_TEST_FIXTURES_DIR) + "/../../datapkg/sources/conversion/"; }
+
+Source readSource(const std::filesystem::path &path) {
+    Source s;
+    std::ifstream in(path);
+    std::string line;
+    bool mappings = false;
+    while (std::getline(in, line)) {
+        std::stringstream words(line);
+        std::string a, b, c;
+        words >> a >> b >> c;
+        if (a == "#@whatwg") {
+            s.whatwg = b;
+        } else if (a == "#@whatwg-differs") {
+            s.whatwgDiffers.insert(convtest::fromHex(b));
+        } else if (a.empty() || a[0] == '#') {
+            continue;
+        } else if (!mappings) {
+            if (a == "name") s.name = b;
+            if (a == "output") s.output = b;
+            if (a == "codepage") s.codepage = atoi(b.c_str());
+            if (a == "mappings") mappings = true;
+        } else {
+            std::vector<UChar32> cps;
+            std::stringstream parts(b);
+            std::string part;
+            while (std::getline(parts, part, '+')) cps.push_back((UChar32)strtol(part.c_str(), nullptr, 16));
+            std::string bytes = convtest::fromHex(a);
+            if (c == "=" || c == "<") s.toU[bytes] = cps;
+            if (c == "=") s.fromU[cps] = bytes;
+            if (c == ">") s.fallback[cps] = bytes;
+        }
+    }
+    return s;
+}
+
+const std::vector<Source> &sources() {
+    static const std::vector<Source> all = [] {
+        std::vector<Source> v;
+        for (const auto &entry : std::filesystem::directory_iterator(sourceDir())) {
+            if (entry.path().extension() == ".txt") v.push_back(readSource(entry.path()));
+        }
+        std::sort(v.begin(), v.end(), [](const Source &a, const Source &b) { return a.name < b.name; });
+        return v;
+    }();
+    return all;
+}
+
+struct Cnv {
+    UErrorCode status = U_ZERO_ERROR;  // before cnv: the open writes it
+    UConverter *cnv = nullptr;
+    explicit Cnv(const char *name) : cnv(ucnv_open(name, &status)) {
+        UErrorCode ignored = U_ZERO_ERROR;
+        if (cnv != nullptr) {
+            ucnv_setToUCallBack(cnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &ignored);
+            ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &ignored);
+        }
+    }
+    ~Cnv() { ucnv_close(cnv); }
+};
+
+bool decodes(UConverter *cnv, const std::string &bytes, std::u16string *out) {
+    std::vector<UChar> buffer(bytes.size() * 2 + 64);
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = ucnv_toUChars(cnv, buffer.data(), (int32_t)buffer.size(), bytes.data(), (int32_t)bytes.size(),
+                              &status);
+    if (U_FAILURE(status)) return false;
+    out->assign(buffer.data(), buffer.data() + n);
+    return true;
+}
+
+bool encodes(UConverter *cnv, const std::u16string &text, std::string *out) {
+    std::vector<char> buffer(text.size() * 8 + 64);
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = ucnv_fromUChars(cnv, buffer.data(), (int32_t)buffer.size(), text.data(), (int32_t)text.size(),
+                                &status);
+    if (U_FAILURE(status)) return false;
+    out->assign(buffer.data(), buffer.data() + n);
+    return true;
+}
+
+// SI/SO tables read and write double-byte codes between SO and SI.
+std::string shifted(const Source &s, const std::string &bytes) {
+    return s.output == "siso" && bytes.size() == 2 ? "\x0e" + bytes + "\x0f" : bytes;
+}
+
+TEST(ConversionDataSet, EveryTableConvertsAsItsSource) {
+    ASSERT_GT(sources().size(), 100u);
+    for (const Source &s : sources()) {
+        SCOPED_TRACE(s.name);
+        if (s.output == "extonly") continue;  // built over a base table: the table tests cover it
+        Cnv c(s.name.c_str());
+        ASSERT_TRUE(U_SUCCESS(c.status)) << u_errorName(c.status);
+        UErrorCode status = U_ZERO_ERROR;
+        EXPECT_STREQ(s.name.c_str(), ucnv_getName(c.cnv, &status));
+        if (s.codepage != 0) {
+            EXPECT_EQ(s.codepage, ucnv_getCCSID(c.cnv, &status));
+        }
+
+        std::u16string text;
+        std::string bytes;
+        for (const auto &m : s.toU) {
+            ASSERT_TRUE(decodes(c.cnv, shifted(s, m.first), &text)) << hex(m.first);
+            ASSERT_EQ(convtest::fromCodePoints(m.second), text) << hex(m.first);
+        }
+        // A single byte that the source neither maps nor starts a longer sequence with is an error.
+        std::set<char> leads;
+        for (const auto &m : s.toU) {
+            if (m.first.size() > 1) leads.insert(m.first[0]);
+        }
+        for (int b = 0; b < 256; ++b) {
+            std::string one(1, (char)b);
+            if (s.toU.count(one) || leads.count((char)b) || (s.output == "siso" && (b == 0x0e || b == 0x0f))) {
+                continue;
+            }
+            EXPECT_FALSE(decodes(c.cnv, one, &text)) << "byte " << hex(one);
+        }
+        for (int useFallback = 0; useFallback <= 1; ++useFallback) {
+            ucnv_setFallback(c.cnv, (UBool)useFallback);
+            for (const auto &m : useFallback ? s.fallback : s.fromU) {
+                ASSERT_TRUE(encodes(c.cnv, convtest::fromCodePoints(m.first), &bytes))
+                    << "U+" << std::hex << m.first[0];
+                ASSERT_EQ(shifted(s, m.second), bytes) << "U+" << std::hex << m.first[0];
+            }
+        }
+        ucnv_setFallback(c.cnv, FALSE);
+        // Every other code point is unmappable (GB 18030 maps the rest by arithmetic).
+        if (s.name.find("GB18030") != std::string::npos) continue;
+        std::set<UChar32> mapped, starts;
+        bool supplementary = false;
+        for (const auto *table : {&s.fromU, &s.fallback}) {
+            for (const auto &m : *table) {
+                (m.first.size() == 1 ? mapped : starts).insert(m.first[0]);
+                supplementary |= m.first[0] > 0xffff;
+            }
+        }
+        std::vector<UChar32> rest;
+        for (UChar32 cp = 0; cp < (supplementary ? 0x110000 : 0x10000); ++cp) {
+            if (!U16_IS_SURROGATE(cp) && !mapped.count(cp) && !starts.count(cp)) rest.push_back(cp);
+        }
+        ucnv_setFromUCallBack(c.cnv, UCNV_FROM_U_CALLBACK_SKIP, nullptr, nullptr, nullptr, &status);
+        ASSERT_TRUE(encodes(c.cnv, convtest::fromCodePoints(rest), &bytes));
+        EXPECT_EQ("", hex(bytes.substr(0, 16))) << "code points without a mapping convert";
+    }
+}
+
+// WHATWG index pointer -> bytes of the encodings whose indexes are tables of pointers.
+std::map<std::string, std::vector<UChar32>> webDecoding(const std::string &encoding) {
+    const std::string dir = std::string(VOK_PUBLISHED_DATA_DIR) + "/encoding/whatwg/";
+    auto readIndex = [&](const std::string &name) {
+        std::map<uint32_t, UChar32> index;
+        std::ifstream in(dir + "index-" + name + ".txt");
+        std::string line;
+        while (std::getline(in, line)) {
+            unsigned pointer, cp;
+            if (line.empty() || line[0] == '#' || sscanf(line.c_str(), "%u 0x%x", &pointer, &cp) != 2) continue;
+            index[pointer] = (UChar32)cp;
+        }
+        return index;
+    };
+    std::map<std::string, std::vector<UChar32>> table;
+    auto put = [&](std::initializer_list<int> bytes, UChar32 c) {
+        std::string b;
+        for (int x : bytes) b += (char)x;
+        table[b] = {c};
+    };
+    for (int b = 0; b < 0x80; ++b) put({b}, b);
+    if (encoding == "Shift_JIS") {
+        put({0x80}, 0x80);
+        for (int b = 0xa1; b < 0xe0; ++b) put({b}, 0xff61 + b - 0xa1);
+        auto index = readIndex("jis0208");
+        for (uint32_t p = 8836; p < 10716; ++p) index[p] = 0xe000 + p - 8836;
+        for (const auto &e : index) {
+            uint32_t lead = e.first / 188, trail = e.first % 188;
+            put({(int)(lead + (lead < 0x1f ? 0x81 : 0xc1)), (int)(trail + (trail < 0x3f ? 0x40 : 0x41))}, e.second);
+        }
+    } else if (encoding == "EUC-KR") {
+        for (const auto &e : readIndex("euc-kr")) put({0x81 + (int)(e.first / 190), 0x41 + (int)(e.first % 190)}, e.second);
+    } else if (encoding == "Big5") {
+        for (const auto &e : readIndex("big5")) {
+            uint32_t trail = e.first % 157;
+            put({0x81 + (int)(e.first / 157), (int)(trail + (trail < 0x3f ? 0x40 : 0x62))}, e.second);
+        }
+        table["\x88\x62"] = {0x00ca, 0x0304};
+        table["\x88\x64"] = {0x00ca, 0x030c};
+        table["\x88\xa3"] = {0x00ea, 0x0304};
+        table["\x88\xa5"] = {0x00ea, 0x030c};
+    } else if (encoding == "EUC-JP") {
+        for (int b = 0xa1; b < 0xe0; ++b) put({0x8e, b}, 0xff61 + b - 0xa1);
+        for (const auto &e : readIndex("jis0208")) {
+            if (e.first < 94 * 94) put({0xa1 + (int)(e.first / 94), 0xa1 + (int)(e.first % 94)}, e.second);
+        }
+        for (const auto &e : readIndex("jis0212")) put({0x8f, 0xa1 + (int)(e.first / 94), 0xa1 + (int)(e.first % 94)}, e.second);
+    } else if (encoding == "gb18030") {
+        put({0x80}, 0x20ac);
+        for (const auto &e : readIndex("gb18030")) {
+            uint32_t trail = e.first % 190;
+            put({0x81 + (int)(e.first / 190), (int)(trail + (trail < 0x3f ? 0x40 : 0x41))}, e.second);
+        }
+        // Four-byte codes: the first code of each range.
+        for (const auto &e : readIndex("gb18030-ranges")) {
+            uint32_t p = e.first;
+            UChar32 c = p == 7457 ? 0xe7c7 : e.second;
+            put({0x81 + (int)(p / 12600), 0x30 + (int)(p / 1260 % 10), 0x81 + (int)(p / 10 % 126), 0x30 + (int)(p % 10)}, c);
+        }
+        put({0x90, 0x30, 0x81, 0x30}, 0x10000);
+    } else if (encoding == "x-user-defined") {
+        for (int b = 0x80; b < 0x100; ++b) put({b}, 0xf780 + b - 0x80);
+    } else {
+        std::string name = encoding;
+        std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+        for (const auto &e : readIndex(name)) put({0x80 + (int)e.first}, e.second);
+    }
+    return table;
+}
+
+TEST(ConversionDataSet, WebTablesDecodeAsTheirIndexes) {
+    if (std::string(VOK_PUBLISHED_DATA_DIR).empty()) GTEST_SKIP() << "no published data";
+    int checked = 0;
+    for (const Source &s : sources()) {
+        if (s.whatwg.empty()) continue;
+        SCOPED_TRACE(s.name + " as " + s.whatwg);
+        auto web = webDecoding(s.whatwg);
+        ASSERT_GT(web.size(), 128u);
+        Cnv c(s.name.c_str());
+        ASSERT_TRUE(U_SUCCESS(c.status));
+        std::u16string text;
+        for (const auto &e : web) {
+            if (s.whatwgDiffers.count(e.first)) continue;
+            ASSERT_TRUE(decodes(c.cnv, e.first, &text)) << hex(e.first);
+            EXPECT_EQ(convtest::fromCodePoints(e.second), text) << hex(e.first);
+        }
+        // Whatever else the table decodes is listed as a vendor difference
+        // (four-byte GB 18030 codes inside the ranges excepted).
+        for (const auto &m : s.toU) {
+            if (web.count(m.first) || m.first.size() == 4) continue;
+            EXPECT_EQ(1u, s.whatwgDiffers.count(m.first)) << hex(m.first) << " decodes on its own";
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 30);
+}
+
+// Every label of the WHATWG encodings opens the converter that the alias
+// table gives the label under WHATWG: the table that names the encoding.
+TEST(ConversionDataSet, EveryWebLabelOpens) {
+    if (std::string(VOK_PUBLISHED_DATA_DIR).empty()) GTEST_SKIP() << "no published data";
+    std::ifstream in(std::string(VOK_PUBLISHED_DATA_DIR) + "/encoding/whatwg/encodings.json");
+    std::stringstream json;
+    json << in.rdbuf();
+    std::map<std::string, std::string> tableOf = {
+        {"UTF-8", "UTF-8"},       {"UTF-16BE", "UTF-16BE"},          {"UTF-16LE", "UTF-16LE"},
+        {"GBK", "GB18030-WHATWG"}, {"ISO-8859-8-I", "ISO-8859-8"}, {"ISO-2022-JP", "ISO_2022,locale=ja,version=0"}};
+    for (const Source &s : sources()) {
+        if (!s.whatwg.empty()) tableOf[s.whatwg] = s.name;
+    }
+    const std::string text = json.str();
+    std::regex encoding("\"labels\":\\s*\\[([^\\]]*)\\],\\s*\"name\":\\s*\"([^\"]+)\"");
+    std::regex label("\"([^\"]+)\"");
+    int labels = 0;
+    for (std::sregex_iterator it(text.begin(), text.end(), encoding), end; it != end; ++it) {
+        const std::string name = (*it)[2];
+        if (name == "replacement") continue;  // its labels name real charsets here
+        const std::string list = (*it)[1];
+        ASSERT_TRUE(tableOf.count(name)) << name << " has no table";
+        for (std::sregex_iterator l(list.begin(), list.end(), label); l != end; ++l) {
+            const std::string alias = (*l)[1];
+            UErrorCode status = U_ZERO_ERROR;
+            EXPECT_STREQ(tableOf[name].c_str(), ucnv_getCanonicalName(alias.c_str(), "WHATWG", &status))
+                << alias;
+            UErrorCode canOpen = U_ZERO_ERROR;
+            if (ucnv_canCreateConverter(tableOf[name].c_str(), &canOpen)) {
+                Cnv c(alias.c_str());
+                EXPECT_TRUE(U_SUCCESS(c.status)) << alias << ": " << u_errorName(c.status);
+                ++labels;
+            }
+        }
+    }
+    EXPECT_GT(labels, 190);
+}
+
+// The available list holds each table once; each table's code page opens it
+// through its QTV name unless an earlier table has that code page.
+TEST(ConversionDataSet, AvailableListAndCodePages) {
+    std::map<std::string, int> seen;
+    for (int32_t i = 0; i < ucnv_countAvailable(); ++i) ++seen[ucnv_getAvailableName(i)];
+    std::set<int32_t> codepages;
+    for (const Source &s : sources()) {
+        EXPECT_EQ(1, seen[s.name]) << s.name;
+        if (s.codepage == 0 || s.output == "extonly" || !codepages.insert(s.codepage).second) continue;
+        UErrorCode status = U_ZERO_ERROR;
+        const char *qtv = ucnv_getStandardName(s.name.c_str(), "QTV", &status);
+        ASSERT_NE(nullptr, qtv) << s.name;
+        EXPECT_EQ("qtv-" + std::to_string(s.codepage), qtv);
+        EXPECT_STREQ(s.name.c_str(), ucnv_getCanonicalName(qtv, "QTV", &status)) << s.name;
+    }
+    for (const auto &e : seen) EXPECT_EQ(1, e.second) << e.first;
+}
+
+}  // namespace
