@@ -188,9 +188,19 @@ RuleData lookAheadData(bool hardBreak) {
     return d;
 }
 
-std::unique_ptr<RuleBasedBreakIterator> open(const std::vector<uint32_t> &block, UErrorCode &status) {
-    return std::unique_ptr<RuleBasedBreakIterator>(new RuleBasedBreakIterator(
-        (const uint8_t *)block.data(), (uint32_t)(block.size() * 4), status));
+// An iterator over compiled bytes, with the bytes it reads in place.
+struct OwnedIterator {
+    std::vector<uint32_t> block;
+    std::unique_ptr<RuleBasedBreakIterator> bi;
+    RuleBasedBreakIterator *operator->() const { return bi.get(); }
+    RuleBasedBreakIterator &operator*() const { return *bi; }
+};
+
+OwnedIterator open(std::vector<uint32_t> block, UErrorCode &status) {
+    OwnedIterator o{std::move(block), nullptr};
+    o.bi.reset(new RuleBasedBreakIterator((const uint8_t *)o.block.data(), (uint32_t)(o.block.size() * 4),
+                                          status));
+    return o;
 }
 
 std::vector<int32_t> forwardBoundaries(BreakIterator &bi) {
@@ -475,12 +485,12 @@ TEST(RuleBasedBreakIterator, CopiesShareRulesAndKeepTheirPosition) {
     bi->adoptText(new StringCharacterIterator(UnicodeString(u"ab cd")));
     RuleBasedBreakIterator assigned;
     assigned = *bi;
-    bi.reset();
+    bi.bi.reset();
     EXPECT_EQ(forwardBoundaries(assigned), (std::vector<int32_t>{0, 2, 3, 5}));
 
     uint32_t length = 0;
     const uint8_t *bytes = assigned.getBinaryRules(length);
-    EXPECT_EQ(bytes, (const uint8_t *)block.data());
+    EXPECT_EQ(bytes, (const uint8_t *)bi.block.data());
     EXPECT_EQ(length, block.size() * 4);
 }
 
