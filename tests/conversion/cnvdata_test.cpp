@@ -3,6 +3,7 @@
 // that carry a WHATWG name decode as that encoding's index; every WHATWG
 // label opens a converter; the available list holds each table once and each
 // table answers its code page.
+#include <iconv.h>
 #include <string.h>
 
 #include <algorithm>
@@ -26,11 +27,11 @@
 namespace {
 
 struct Source {
-    std::string name, output, whatwg;
+    std::string name, output, whatwg, python, iconv;
     int32_t codepage = 0;
     std::map<std::string, std::vector<UChar32>> toU;
     std::map<std::vector<UChar32>, std::string> fromU, fallback;
-    std::set<std::string> whatwgDiffers;
+    std::set<std::string> whatwgDiffers, pythonDiffers, iconvDiffers;
 };
 
 std::string hex(const std::string &bytes) {
@@ -58,6 +59,14 @@ Source readSource(const std::filesystem::path &path) {
             s.whatwg = b;
         } else if (a == "#@whatwg-differs") {
             s.whatwgDiffers.insert(convtest::fromHex(b));
+        } else if (a == "#@python") {
+            s.python = b;
+        } else if (a == "#@python-differs") {
+            s.pythonDiffers.insert(b);
+        } else if (a == "#@iconv") {
+            s.iconv = b;
+        } else if (a == "#@iconv-differs") {
+            s.iconvDiffers.insert(b);
         } else if (a.empty() || a[0] == '#') {
             continue;
         } else if (!mappings) {
@@ -187,6 +196,110 @@ TEST(ConversionDataSet, EveryTableConvertsAsItsSource) {
         ASSERT_TRUE(encodes(c.cnv, convtest::fromCodePoints(rest), &bytes));
         EXPECT_EQ("", hex(bytes.substr(0, 16))) << "code points without a mapping convert";
     }
+}
+
+// The round trips of a source as this library converts them: "bytes code
+// point decoded encoded" (hex, "-" for a failed conversion), SI/SO shifts
+// taken off.
+std::vector<std::string> roundTrips(const Source &s, UConverter *cnv) {
+    std::vector<std::string> lines;
+    for (const auto &m : s.fromU) {
+        if (m.first.size() != 1 || !s.toU.count(m.second)) continue;
+        std::u16string text;
+        std::string bytes, decoded = "-", encoded = "-";
+        if (decodes(cnv, shifted(s, m.second), &text)) {
+            decoded.clear();
+            for (size_t i = 0; i < text.size();) {
+                UChar32 c;
+                U16_NEXT(text.data(), i, text.size(), c);
+                char buffer[16];
+                snprintf(buffer, sizeof(buffer), "%s%X", decoded.empty() ? "" : "+", (unsigned)c);
+                decoded += buffer;
+            }
+        }
+        if (encodes(cnv, convtest::fromCodePoints(m.first), &bytes)) {
+            if (s.output == "siso" && bytes.size() == 4) bytes = bytes.substr(1, 2);
+            encoded = hex(bytes);
+        }
+        char cp[16];
+        snprintf(cp, sizeof(cp), "%X", (unsigned)m.first[0]);
+        lines.push_back(hex(m.second) + " " + cp + " " + decoded + " " + encoded);
+    }
+    return lines;
+}
+
+// Python's codec and glibc's iconv of the same charset convert every round
+// trip of every table as this library does, except where the source says.
+TEST(ConversionDataSet, RoundTripsAgreeWithPythonAndIconv) {
+    std::string pythonInput;
+    std::map<std::string, std::set<std::string>> expectedPython;
+    int iconvCompared = 0;
+    for (const Source &s : sources()) {
+        if (s.output == "extonly" || (s.python.empty() && s.iconv.empty())) continue;
+        SCOPED_TRACE(s.name);
+        Cnv c(s.name.c_str());
+        ASSERT_TRUE(U_SUCCESS(c.status));
+        std::vector<std::string> lines = roundTrips(s, c.cnv);
+        if (!s.python.empty()) {
+            expectedPython[s.name] = s.pythonDiffers;
+            for (const std::string &line : lines) pythonInput += s.name + " " + s.python + " " + line + "\n";
+        }
+        if (s.iconv.empty()) continue;
+        iconv_t decoder = iconv_open("UTF-16LE", s.iconv.c_str());
+        iconv_t encoder = iconv_open(s.iconv.c_str(), "UTF-16LE");
+        if (decoder == (iconv_t)-1 || encoder == (iconv_t)-1) {
+            if (decoder != (iconv_t)-1) iconv_close(decoder);
+            if (encoder != (iconv_t)-1) iconv_close(encoder);
+            continue;
+        }
+        auto run = [](iconv_t cd, const std::string &in, std::string *out) {
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            char buffer[64];
+            char *ip = const_cast<char *>(in.data()), *op = buffer;
+            size_t il = in.size(), ol = sizeof(buffer);
+            bool ok = iconv(cd, &ip, &il, &op, &ol) != (size_t)-1 && il == 0 &&
+                      iconv(cd, nullptr, nullptr, &op, &ol) != (size_t)-1;
+            out->assign(buffer, op);
+            return ok;
+        };
+        std::set<std::string> differs;
+        for (const std::string &line : lines) {
+            std::stringstream words(line);
+            std::string b, cp, decoded, encoded;
+            words >> b >> cp >> decoded >> encoded;
+            std::string bytes = convtest::fromHex(b), theirs, theirBytes;
+            std::u16string text = convtest::fromCodePoints({(UChar32)strtol(cp.c_str(), nullptr, 16)});
+            bool same = run(decoder, shifted(s, bytes), &theirs) && decoded == cp &&
+                        theirs == std::string((const char *)text.data(), text.size() * 2);
+            same = same && run(encoder, std::string((const char *)text.data(), text.size() * 2), &theirBytes);
+            if (s.output == "siso" && theirBytes.size() == 4) theirBytes = theirBytes.substr(1, 2);
+            if (!same || hex(theirBytes) != encoded) differs.insert(b);
+        }
+        iconv_close(decoder);
+        iconv_close(encoder);
+        EXPECT_EQ(s.iconvDiffers, differs) << "against iconv " << s.iconv;
+        ++iconvCompared;
+    }
+    EXPECT_GT(iconvCompared, 80);
+    std::string script =
+        "import sys\n"
+        "seen = {}\n"
+        "for line in open(sys.argv[1]).read().split('\\n'):\n"
+        "    if not line: continue\n"
+        "    table, codec, b, cp, dec, enc = line.split()\n"
+        "    raw = bytes.fromhex(b)\n"
+        "    try: d = '+'.join('%X' % ord(x) for x in raw.decode(codec))\n"
+        "    except UnicodeDecodeError: d = '-'\n"
+        "    try: e = chr(int(cp, 16)).encode(codec).hex().upper()\n"
+        "    except UnicodeEncodeError: e = '-'\n"
+        "    if d != dec or e != enc: print(table, b)\n";
+    std::string output;
+    if (!convtest::runPython3(script, pythonInput, &output)) GTEST_SKIP() << "no Python 3";
+    std::map<std::string, std::set<std::string>> differs;
+    std::stringstream lines(output);
+    std::string table, bytes;
+    while (lines >> table >> bytes) differs[table].insert(bytes);
+    for (const auto &e : expectedPython) EXPECT_EQ(e.second, differs[e.first]) << e.first << " against Python";
 }
 
 // WHATWG index pointer -> bytes of the encodings whose indexes are tables of pointers.
