@@ -1,7 +1,8 @@
 # Resource bundles: genrb compiles the sources of a bundle tree into ".res"
 # items and registers them with the built-in package.
 #
-#   vok_add_bundle_tree(<tree> [POOL] [FORMAT <1.0|1|2>] SOURCES <source.txt>...)
+#   vok_add_bundle_tree(<tree> [POOL] [FORMAT <1.0|1|2>] SOURCES <source.txt>...
+#                       [FUZZ_SEEDS <bundle name>...])
 #
 # <tree> is the tree's name inside the package ("brkitr" gives the items
 # "brkitr/<name>.res", opened with the path "vokdt48l-brkitr"), or ROOT for
@@ -10,11 +11,13 @@
 # lists the tree's locales: the bundles whose name starts with a language
 # code of two or three lower-case letters ("de", "de_AT", "haw"), so that
 # root, pool and data bundles such as "vokver" or "likelySubtags" stay out.
-# With POOL the bundles share their keys through "pool.res".
+# With POOL the bundles share their keys through "pool.res". The built items
+# seed the bundle reader's fuzzing harness: all of them, or only the bundles
+# that FUZZ_SEEDS names (for trees of hundreds of similar bundles).
 set(VOK_BUNDLE_SOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}/sources/bundles")
 
 function(vok_add_bundle_tree tree)
-  cmake_parse_arguments(ARG "POOL" "FORMAT" "SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "POOL" "FORMAT" "SOURCES;FUZZ_SEEDS" ${ARGN})
   if(NOT ARG_FORMAT)
     set(ARG_FORMAT 2)
   endif()
@@ -61,7 +64,9 @@ function(vok_add_bundle_tree tree)
   add_custom_target(${target} DEPENDS ${outputs})
   foreach(name IN LISTS names)
     vok_add_data_item("${prefix}${name}.res" "${out_dir}/${name}.res" DEPENDS ${target})
-    set_property(GLOBAL APPEND PROPERTY VOK_FUZZ_SEEDS_ures_read "${out_dir}/${name}.res")
+    if(NOT ARG_FUZZ_SEEDS OR name IN_LIST ARG_FUZZ_SEEDS)
+      set_property(GLOBAL APPEND PROPERTY VOK_FUZZ_SEEDS_ures_read "${out_dir}/${name}.res")
+    endif()
   endforeach()
 endfunction()
 

@@ -7,7 +7,10 @@
 #   region              country names
 #   curr                currency symbols and names
 #
-# Each tree gets its own res_index listing its locales.
+# Each tree gets its own res_index listing its locales. A few bundles of
+# each tree (root, a plain locale, one with a parent of its own, right-to-left
+# and CJK data) seed the bundle reader's fuzzing harness.
+set(_locale_seeds root res_index en de_AT es_AR ar ja)
 foreach(tree IN ITEMS main lang region curr)
   file(GLOB _sources_${tree} CONFIGURE_DEPENDS "${VOK_BUNDLE_SOURCE_DIR}/${tree}/*.txt")
 endforeach()
@@ -17,9 +20,10 @@ vok_add_bundle_tree(ROOT SOURCES
     "${VOK_BUNDLE_SOURCE_DIR}/vokstd.txt"
     "${VOK_BUNDLE_SOURCE_DIR}/misc/keyTypeData.txt"
     "${VOK_BUNDLE_SOURCE_DIR}/misc/likelySubtags.txt"
-    ${_sources_main})
+    ${_sources_main}
+    FUZZ_SEEDS vokver vokstd keyTypeData likelySubtags ${_locale_seeds})
 foreach(tree IN ITEMS lang region curr)
-  vok_add_bundle_tree(${tree} SOURCES ${_sources_${tree}})
+  vok_add_bundle_tree(${tree} SOURCES ${_sources_${tree}} FUZZ_SEEDS ${_locale_seeds})
 endforeach()
 
 # The committed sources must match what the import script derives from CLDR

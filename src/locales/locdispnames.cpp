@@ -56,19 +56,14 @@ bool isNumericCode(const char *key) {
 }
 
 // The string at tableKey[/subTableKey]/itemKey in the display locale's bundle
-// of the tree (or, without an item key, the string at tableKey); the
-// substitute when there is none.
+// of the tree; the substitute when there is none (or no item key).
 int32_t getStringOrCopyKey(const char *path, const char *locale, const char *tableKey,
                            const char *subTableKey, const char *itemKey, const char *substitute,
                            UChar *dest, int32_t capacity, UErrorCode *status) {
     const UChar *s = nullptr;
     int32_t length = 0;
     UErrorCode lookup = *status;
-    if (itemKey == nullptr) {
-        UResourceBundle *rb = ures_open(path, locale, &lookup);
-        s = ures_getStringByKey(rb, tableKey, &length, &lookup);
-        ures_close(rb);
-    } else if (strcmp(tableKey, "Languages") == 0 && isNumericCode(itemKey)) {
+    if (itemKey == nullptr || (strcmp(tableKey, "Languages") == 0 && isNumericCode(itemKey))) {
         lookup = U_MISSING_RESOURCE_ERROR;
     } else {
         s = uloc_getTableStringWithFallback(path, locale, tableKey, subTableKey, itemKey, &length,
@@ -78,15 +73,15 @@ int32_t getStringOrCopyKey(const char *path, const char *locale, const char *tab
     return copyOrSubstitute(s, length, substitute, dest, capacity, status);
 }
 
-// A keyword name as the data keys it: lower case, as locale IDs write it.
-void lowerKeyword(const char *keyword, char *lower) {
+// A keyword name as the data keys it: lower case, as locale IDs write it;
+// null for a name too long to be a keyword.
+const char *lowerKeyword(const char *keyword, char (&lower)[ULOC_KEYWORD_NAME_MAX + 1]) {
     size_t n = strlen(keyword);
-    if (n >= ULOC_KEYWORD_NAME_MAX + 1) {
-        n = ULOC_KEYWORD_NAME_MAX;  // too long for any keyword: the lookup misses
+    if (n > ULOC_KEYWORD_NAME_MAX) {
+        return nullptr;
     }
-    memcpy(lower, keyword, n);
-    lower[n] = 0;
-    T_CString_toLowerCase(lower);
+    memcpy(lower, keyword, n + 1);
+    return T_CString_toLowerCase(lower);
 }
 
 typedef int32_t U_EXPORT2 FieldGetter(const char *, char *, int32_t, UErrorCode *);
@@ -217,10 +212,9 @@ U_CAPI int32_t U_EXPORT2 uloc_getDisplayKeyword(const char *keyword, const char 
         *status = U_ILLEGAL_ARGUMENT_ERROR;
         return 0;
     }
-    char key[ULOC_KEYWORD_NAME_MAX + 1];
-    lowerKeyword(keyword, key);
-    return getStringOrCopyKey(kLangTree, displayLocale, "Keys", nullptr, key, keyword, dest,
-                              destCapacity, status);
+    char lower[ULOC_KEYWORD_NAME_MAX + 1];
+    return getStringOrCopyKey(kLangTree, displayLocale, "Keys", nullptr,
+                              lowerKeyword(keyword, lower), keyword, dest, destCapacity, status);
 }
 
 U_CAPI int32_t U_EXPORT2 uloc_getDisplayKeywordValue(const char *locale, const char *keyword,
@@ -244,8 +238,12 @@ U_CAPI int32_t U_EXPORT2 uloc_getDisplayKeywordValue(const char *locale, const c
     if (valueLength == 0) {
         return u_terminateUChars(dest, destCapacity, 0, status);
     }
-    char key[ULOC_KEYWORD_NAME_MAX + 1];
-    lowerKeyword(keyword, key);
+    char lower[ULOC_KEYWORD_NAME_MAX + 1];
+    const char *key = lowerKeyword(keyword, lower);
+    if (key == nullptr) {  // longer than any keyword: no names of its values
+        *status = U_MISSING_RESOURCE_ERROR;
+        return copyOrSubstitute(nullptr, 0, value, dest, destCapacity, status);
+    }
     if (strcmp(key, "currency") != 0) {
         return getStringOrCopyKey(kLangTree, displayLocale, "Types", key, value, value, dest,
                                   destCapacity, status);

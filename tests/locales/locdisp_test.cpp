@@ -119,6 +119,7 @@ TEST(LocaleDisplayNames, KeywordsAndValues) {
         {"COLLATION", "Sort Order", U_ZERO_ERROR},  // keyword names ignore case
         {"colAlternate", "Ignore Symbols Sorting", U_ZERO_ERROR},
         {"nosuchkeyword", "nosuchkeyword", U_USING_DEFAULT_WARNING},
+        {"akeywordlongerthananykeyword", "akeywordlongerthananykeyword", U_USING_DEFAULT_WARNING},
     };
     for (const Case &c : keys) {
         UErrorCode status = U_ZERO_ERROR;
