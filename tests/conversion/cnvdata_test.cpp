@@ -437,20 +437,27 @@ TEST(ConversionDataSet, EveryWebLabelOpens) {
     EXPECT_GT(labels, 190);
 }
 
-// The available list holds each table once; each table's code page opens it
-// through its QTV name unless an earlier table has that code page.
+// The available list holds each table once; each table answers its code
+// page, and the QTV name of each code page finds a table of that code page.
 TEST(ConversionDataSet, AvailableListAndCodePages) {
     std::map<std::string, int> seen;
     for (int32_t i = 0; i < ucnv_countAvailable(); ++i) ++seen[ucnv_getAvailableName(i)];
-    std::set<int32_t> codepages;
+    std::map<std::string, int32_t> codepageOf;
     for (const Source &s : sources()) {
         EXPECT_EQ(1, seen[s.name]) << s.name;
-        if (s.codepage == 0 || s.output == "extonly" || !codepages.insert(s.codepage).second) continue;
+        codepageOf[s.name] = s.codepage;
+    }
+    for (const Source &s : sources()) {
+        if (s.codepage == 0) continue;
         UErrorCode status = U_ZERO_ERROR;
-        const char *qtv = ucnv_getStandardName(s.name.c_str(), "QTV", &status);
-        ASSERT_NE(nullptr, qtv) << s.name;
-        EXPECT_EQ("qtv-" + std::to_string(s.codepage), qtv);
-        EXPECT_STREQ(s.name.c_str(), ucnv_getCanonicalName(qtv, "QTV", &status)) << s.name;
+        std::string qtv = "qtv-" + std::to_string(s.codepage);
+        const char *owner = ucnv_getCanonicalName(qtv.c_str(), "QTV", &status);
+        ASSERT_NE(nullptr, owner) << qtv;
+        EXPECT_EQ(s.codepage, codepageOf[owner]) << qtv << " finds " << owner;
+        UConverter *cnv = ucnv_openCCSID(s.codepage, UCNV_QTV, &status);
+        EXPECT_TRUE(U_SUCCESS(status)) << qtv << ": " << u_errorName(status);
+        EXPECT_EQ(s.codepage, ucnv_getCCSID(cnv, &status)) << qtv;
+        ucnv_close(cnv);
     }
     for (const auto &e : seen) EXPECT_EQ(1, e.second) << e.first;
 }

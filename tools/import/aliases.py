@@ -185,8 +185,22 @@ def build(shared):
         raise SystemExit("aliases.py: additions.txt has no tags line")
 
     out = ["# Charset aliases: written by tools/import/aliases.py from additions.txt, the",
-           "# IANA character-set registry and the WHATWG encoding labels. Do not edit.",
-           "", tags_line, ""]
+           "# IANA character-set registry, the WHATWG encoding labels and glibc's iconv",
+           "# names. Do not edit.",
+           "#",
+           "# Ambiguous names (several converters claim them): without a standard a",
+           "# name finds the first converter; a standard finds the one it lists.",
+           "# name: default (also)"]
+    claims = {}
+    for c in converters:
+        for alias in c.order:
+            owners = claims.setdefault(loose(alias), (alias, []))[1]
+            if c.name not in owners:
+                owners.append(c.name)
+    for alias, owners in claims.values():
+        if len(owners) > 1:
+            out.append("#   %s: %s (%s)" % (alias, owners[0], ", ".join(owners[1:])))
+    out += ["", tags_line, ""]
     for c in converters:
         out.append(" ".join(["converter", c.name] + c.tags[c.name]))
         for alias in c.order[1:]:
