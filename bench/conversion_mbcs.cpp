@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -152,7 +153,41 @@ void encodeIconv(benchmark::State &state, const Charset *cs) {
     iconvRun(state, cs->iconv, "UTF-16LE", units, d.bytes.size(), d.bytes.size());
 }
 
-const int kRegistered = [] {
+// Prints, after the table, how many times faster than iconv each
+// conversion is (the target is at least 3).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
+                fTimes[run.run_name.str()] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\nratios (iconv time / vok time)\n");
+        for (const auto &entry : fTimes) {
+            const std::string &name = entry.first;
+            size_t at = name.rfind("/vok");
+            if (at == std::string::npos || at + 4 != name.size()) continue;
+            const auto iconv = fTimes.find(name.substr(0, at) + "/iconv");
+            if (iconv == fTimes.end()) continue;
+            double ratio = iconv->second / entry.second;
+            std::printf("%-24s %6.2f%s\n", name.substr(0, at).c_str(), ratio,
+                        ratio < 3 ? "  (below 3)" : "");
+        }
+    }
+
+private:
+    std::map<std::string, double> fTimes;
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
     for (const Charset &cs : kCharsets) {
         std::string name = cs.name;
         benchmark::RegisterBenchmark(("decode/" + name + "/vok").c_str(), decodeOurs, &cs);
@@ -160,9 +195,9 @@ const int kRegistered = [] {
         benchmark::RegisterBenchmark(("encode/" + name + "/vok").c_str(), encodeOurs, &cs);
         benchmark::RegisterBenchmark(("encode/" + name + "/iconv").c_str(), encodeIconv, &cs);
     }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
     return 0;
-}();
-
-}  // namespace
-
-BENCHMARK_MAIN();
+}

@@ -227,30 +227,33 @@ inline uint32_t stage2Index(const uint16_t *stages, UChar32 c) {
     return (uint32_t)stages[c >> 10] + (((uint32_t)c >> 4) & 0x3f);
 }
 
+// The stage 3 entry at index of a table other than single-byte.
+inline uint32_t stage3At(const UConverterMBCSTable *t, const uint8_t *bytes, uint32_t index) {
+    switch (t->outputType) {
+    case MBCS_OUTPUT_3:
+    case MBCS_OUTPUT_4_EUC: {
+        const uint8_t *p = bytes + index * 3;
+        return ((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2];
+    }
+    case MBCS_OUTPUT_4: {
+        uint32_t value;
+        memcpy(&value, bytes + index * 4, 4);
+        return value;
+    }
+    default: {
+        uint16_t v;
+        memcpy(&v, bytes + index * 2, 2);
+        return v;
+    }
+    }
+}
+
 // The stage 3 value of c and whether it is used, for a table other than
 // single-byte.
 uint32_t stage3Value(const UConverterMBCSTable *t, const uint8_t *bytes, UChar32 c,
                      bool useFallback, bool *used) {
     uint32_t st2 = ((const uint32_t *)t->fromUnicodeStages)[stage2Index(t->fromUnicodeStages, c)];
-    uint32_t index = (st2 & 0xffff) * 16 + (c & 0xf);
-    uint32_t value;
-    switch (t->outputType) {
-    case MBCS_OUTPUT_3:
-    case MBCS_OUTPUT_4_EUC: {
-        const uint8_t *p = bytes + index * 3;
-        value = ((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2];
-        break;
-    }
-    case MBCS_OUTPUT_4:
-        memcpy(&value, bytes + index * 4, 4);
-        break;
-    default: {
-        uint16_t v;
-        memcpy(&v, bytes + index * 2, 2);
-        value = v;
-        break;
-    }
-    }
+    uint32_t value = stage3At(t, bytes, (st2 & 0xffff) * 16 + (c & 0xf));
     *used = (st2 & ((uint32_t)1 << (16 + (c & 0xf)))) != 0 || (useFallback && value != 0);
     return value;
 }
@@ -360,9 +363,22 @@ ShiftBytes shiftBytes(uint32_t options) {
 // ---------------------------------------------------------------------------
 // Load.
 
+// Rebuilds the stage 2 entries of the fast range (left out of a table
+// without fromUnicode results) from the fast index, without round-trip flags.
+void expandFastIndex(UConverterMBCSTable *t, uint32_t stage1Length, uint32_t stage12Units) {
+    uint32_t *stage2 = (uint32_t *)const_cast<uint16_t *>(t->fromUnicodeStages);
+    for (UChar32 c = 0; c <= t->maxFastUChar; c += 16) {
+        uint32_t s2 = t->fromUnicodeStages[c >> 10];
+        if (s2 < stage1Length / 2 || s2 + 64 > stage12Units) {
+            continue;  // rejected by the stage check
+        }
+        stage2[s2 + ((c >> 4) & 0x3f)] = (uint32_t)t->mbcsIndex[c >> 6] + ((c >> 4) & 3);
+    }
+}
+
 void MBCSUnload(UConverterShared *shared);
 void rebuildStage3(UConverterMBCSTable *t);
-bool buildToUFast(UConverterMBCSTable *t);
+bool buildFastTables(UConverterMBCSTable *t);
 
 // Single-byte and two-byte tables also convert from UTF-8 directly.
 void selectImpl(UConverterShared *shared) {
@@ -526,6 +542,7 @@ void loadTables(UConverterShared *shared, UConverterLoadRequest *pArgs, const ui
             // The base's fast table reads state 0 as the base does.
             t->toUFast = nullptr;
             t->toUFastLeads = nullptr;
+            t->fromUFast = nullptr;
         }
         selectImpl(shared);
         return;
@@ -605,9 +622,49 @@ void loadTables(UConverterShared *shared, UConverterLoadRequest *pArgs, const ui
         stageBytes = (uint32_t)stage12Bytes;
     }
     uint32_t stage12Units = t->outputType == MBCS_OUTPUT_1 ? stageBytes / 2 : stageBytes / 4;
-    if (!checkStages(t, stage1Length, stage12Units, h.fromUBytesLength / (uint32_t)width)) {
+    uint32_t stage3Entries = h.fromUBytesLength / (uint32_t)width;
+    // The fast index of a multi-byte table (UTF-8 friendly: one stage 3
+    // block number per 64 code points up to the fast limit) follows stage 3.
+    const uint8_t fastLimit = h.version[2];
+    const bool fast = h.version[1] >= 3 && (t->unicodeMask & 2) == 0 &&
+                      (t->countStates == 1 ? fastLimit >= 0x0f : fastLimit >= 0xd7);
+    if (fast && t->countStates > 1 && t->outputType != MBCS_OUTPUT_1) {
+        uint64_t start = stage3End;
+        uint32_t count = ((uint32_t)fastLimit + 1) * 4;
+        if (start + (uint64_t)count * 2 > (uint64_t)available) {
+            *pErrorCode = U_INVALID_FORMAT_ERROR;
+            return;
+        }
+        const uint16_t *index = (const uint16_t *)(raw + start);
+        for (uint32_t i = 0; i < count; ++i) {
+            if ((uint64_t)index[i] * 16 + 64 > stage3Entries) {
+                *pErrorCode = U_INVALID_FORMAT_ERROR;
+                return;
+            }
+        }
+        t->mbcsIndex = index;
+        t->maxFastUChar = (UChar)((fastLimit << 8) | 0xff);
+        t->utf8Friendly = TRUE;
+        if (noFromU) {
+            expandFastIndex(t, stage1Length, stage12Units);
+        }
+    }
+    if (!checkStages(t, stage1Length, stage12Units, stage3Entries)) {
         *pErrorCode = U_INVALID_FORMAT_ERROR;
         return;
+    }
+    if (fast && t->countStates == 1 && t->outputType == MBCS_OUTPUT_1) {
+        // The stage 3 index of each 64 code points up to U+0FFF.
+        for (uint32_t i = 0; i < (SBCS_FAST_LIMIT >> 6); ++i) {
+            uint16_t start = t->fromUnicodeStages[stage2Index(t->fromUnicodeStages, (UChar32)i << 6)];
+            if ((uint32_t)start + 64 > stage3Entries) {
+                *pErrorCode = U_INVALID_FORMAT_ERROR;
+                return;
+            }
+            t->sbcsIndex[i] = start;
+        }
+        t->maxFastUChar = MBCS_FAST_MAX;
+        t->utf8Friendly = TRUE;
     }
     if (noFromU) {
         rebuildStage3(t);
@@ -623,7 +680,7 @@ void loadTables(UConverterShared *shared, UConverterLoadRequest *pArgs, const ui
     if (t->outputType == MBCS_OUTPUT_2_SISO) {
         t->asciiRoundtrips = 0;
     }
-    if (t->countStates > 1 && !buildToUFast(t)) {
+    if (!buildFastTables(t)) {
         *pErrorCode = U_MEMORY_ALLOCATION_ERROR;
         return;
     }
@@ -636,8 +693,11 @@ int32_t declaredLength(const uint8_t *payload) {
     const uint8_t *raw = payload + sizeof(UConverterStaticInfo);
     uint32_t flags = readU32(raw + 24), extOffset = flags >> 8;
     bool noFromU = raw[0] == 5 && (readU32(raw + 32) & MBCS_OPT_NO_FROM_U) != 0;
+    uint8_t type = (uint8_t)flags;
+    bool fastIndex = raw[1] >= 3 && raw[2] != 0 && type != MBCS_OUTPUT_1 && type != MBCS_OUTPUT_EXT_ONLY;
     uint64_t end = extOffset != 0 ? (uint64_t)extOffset + (uint32_t)readU32(raw + extOffset + 4 * UCNV_EXT_SIZE)
-                                  : (uint64_t)readU32(raw + 20) + (noFromU ? 0 : readU32(raw + 28));
+                                  : (uint64_t)readU32(raw + 20) + (noFromU ? 0 : readU32(raw + 28)) +
+                                        (fastIndex ? ((uint64_t)raw[2] + 1) * 8 : 0);
     end += sizeof(UConverterStaticInfo);
     return end > 0x7fffffff ? -1 : (int32_t)end;
 }
@@ -678,7 +738,7 @@ void MBCSUnload(UConverterShared *shared) {
     }
     uprv_free(t->reconstitutedData);
     if (t->baseSharedData == nullptr) {
-        uprv_free(const_cast<uint16_t *>(t->toUFast));
+        uprv_free(const_cast<uint16_t *>(t->fastTables));
     }
     ucnv_unloadSharedDataIfReady(t->baseSharedData);
 }
@@ -1028,14 +1088,51 @@ UChar32 finalResult(const UConverterMBCSTable *t, int32_t entry, uint32_t offset
     }
 }
 
-// The toUnicode fast table (see UConverterMBCSTable); false when out of
-// memory.
-bool buildToUFast(UConverterMBCSTable *t) {
-    uint16_t *fast = (uint16_t *)uprv_malloc(0x10000 * 2 + 256);
-    if (fast == nullptr) {
+// The fast tables (see UConverterMBCSTable); false when out of memory.
+bool buildFastTables(UConverterMBCSTable *t) {
+    const bool toU = t->countStates > 1;
+    // Single-byte tables up to their highest BMP mapping, the others up to U+D7FF.
+    UChar32 fromULength = 0;
+    if (t->outputType == MBCS_OUTPUT_1) {
+        for (UChar32 c = 0; c <= 0xffff; ++c) {
+            uint32_t value;
+            if (fromUBase(t, t->fromUnicodeBytes, c, false, &value) != 0) {
+                fromULength = c + 1;
+            }
+        }
+    } else if (t->outputType == MBCS_OUTPUT_2 || t->outputType == MBCS_OUTPUT_4) {
+        fromULength = MBCS_UTF8_MAX + 1;
+    }
+    if (!toU && fromULength == 0) {
+        return true;
+    }
+    size_t toUUnits = toU ? 0x10000 : 0;
+    uint16_t *block = (uint16_t *)uprv_malloc((toUUnits + (size_t)fromULength) * 2 + 256);
+    if (block == nullptr) {
         return false;
     }
-    uint8_t *leads = (uint8_t *)(fast + 0x10000);
+    t->fastTables = block;
+    if (fromULength > 0) {
+        uint16_t *words = block + toUUnits;
+        for (UChar32 c = 0; c < fromULength; ++c) {
+            uint32_t value;
+            int32_t length = fromUBase(t, t->fromUnicodeBytes, c, false, &value);
+            uint8_t bytes[2] = {(uint8_t)(length == 2 ? value >> 8 : value),
+                                (uint8_t)(length == 2 ? value : 0)};
+            // A two-byte result whose second byte is 0 would read as one byte.
+            words[c] = 0;
+            if (length == 1 || (length == 2 && bytes[1] != 0)) {
+                memcpy(&words[c], bytes, 2);
+            }
+        }
+        t->fromUFast = words;
+        t->fromUFastLength = (uint32_t)fromULength;
+    }
+    if (!toU) {
+        return true;
+    }
+    uint16_t *fast = block;
+    uint8_t *leads = (uint8_t *)(block + toUUnits + fromULength);
     // A BMP result of a final entry that returns to state 0, else 0xffff.
     auto result = [t](int32_t entry, uint32_t offset) -> uint16_t {
         if (MBCS_ENTRY_IS_TRANSITION(entry) || MBCS_ENTRY_STATE(entry) != 0) {
@@ -1120,12 +1217,16 @@ inline uint64_t characterStarts(uint64_t leads) {
 
 // Converts with the fast table while both the characters and the room
 // allow, in chunks of 64 bytes whose character starts are found first.
-// Stops before the first sequence that the table does not resolve.
-inline void fastTableToU(const UConverterMBCSTable *t, const uint8_t *&source,
-                         const uint8_t *sourceLimit, UChar *&target, const UChar *targetLimit) {
+// Stops before the first sequence that the table does not resolve. The
+// pointers are copied so that the stores cannot change them.
+void fastTableToU(const UConverterMBCSTable *t, const uint8_t *&pSource,
+                  const uint8_t *sourceLimit, UChar *&pTarget, const UChar *targetLimit) {
     const uint16_t *fast = t->toUFast;
+    const uint8_t *source = pSource;
+    UChar *target = pTarget;
     // A chunk reads at most 65 bytes and writes at most 64 units.
-    while (sourceLimit - source >= 65 && targetLimit - target >= 64) {
+    bool stopped = false;
+    while (!stopped && sourceLimit - source >= 65 && targetLimit - target >= 64) {
         uint64_t leads = leadMask16(t, source) | (leadMask16(t, source + 16) << 16) |
                          (leadMask16(t, source + 32) << 32) | (leadMask16(t, source + 48) << 48);
         uint64_t starts = characterStarts(leads);
@@ -1135,28 +1236,36 @@ inline void fastTableToU(const UConverterMBCSTable *t, const uint8_t *&source,
             uint32_t i = (uint32_t)__builtin_ctzll(starts);
             starts &= starts - 1;
             // A single byte's result repeats for every second byte.
-            UChar u = fast[((uint32_t)source[i] << 8) | source[i + 1]];
+            uint16_t pair;
+            memcpy(&pair, source + i, 2);
+#if !U_IS_BIG_ENDIAN
+            pair = (uint16_t)((pair << 8) | (pair >> 8));
+#endif
+            UChar u = fast[pair];
             if (u == 0xffff) {
-                source += i;
-                return;
+                length = i;
+                stopped = true;
+                break;
             }
             *target++ = u;
         } while (starts != 0);
         source += length;
     }
     const uint8_t *leads = t->toUFastLeads;
-    while (source < sourceLimit && target < targetLimit) {
+    while (!stopped && source < sourceLimit && target < targetLimit) {
         uint32_t lead = leads[*source];
         if (lead != 0 && sourceLimit - source < 2) {
-            return;
+            break;
         }
         UChar u = fast[((uint32_t)source[0] << 8) | (lead != 0 ? source[1] : 0)];
         if (u == 0xffff) {
-            return;
+            break;
         }
         *target++ = u;
         source += 1 + lead;
     }
+    pSource = source;
+    pTarget = target;
 }
 
 // Characters from state 0 without offsets: single bytes with direct round
@@ -1447,6 +1556,63 @@ void MBCSToUnicode(UConverterToUArgs *pArgs, UErrorCode *pErrorCode) {
 // ---------------------------------------------------------------------------
 // fromUnicode.
 
+// One- and two-byte round trips from fromUFast, until a code point beyond
+// it or without such a result, or too little room. Each result is stored
+// as a whole 16-bit word (the second byte of a one-byte result is
+// overwritten by the next). The pointers are copied so that the stores
+// cannot change them.
+void fastWordsFromU(const UConverterMBCSTable *t, const UChar *&pSource, const UChar *sourceLimit,
+                    char *&pTarget, const char *targetLimit) {
+    const uint16_t *words = t->fromUFast;
+    const uint32_t limit = t->fromUFastLength;
+    const bool singleBytes = t->outputType == MBCS_OUTPUT_1;
+    const UChar *source = pSource;
+    char *target = pTarget;
+    for (;;) {
+        size_t n = (size_t)(targetLimit - target) / 2;
+        if ((size_t)(sourceLimit - source) < n) {
+            n = (size_t)(sourceLimit - source);
+        }
+        if (n == 0) {
+            break;
+        }
+        const UChar *end = source + n;
+        if (singleBytes) {
+            do {
+                uint32_t c = *source;
+                uint16_t word = c < limit ? words[c] : 0;
+                if (word == 0) {
+                    end = nullptr;
+                    break;
+                }
+                *target++ = (char)word;  // one byte: the same in either byte order
+                ++source;
+            } while (source < end);
+        } else {
+            do {
+                uint32_t c = *source;
+                uint16_t word = c < limit ? words[c] : 0;
+                if (word == 0) {
+                    end = nullptr;
+                    break;
+                }
+                memcpy(target, &word, 2);
+#if U_IS_BIG_ENDIAN
+                target += 1 + ((word & 0xff) != 0 ? 1 : 0);
+#else
+                target += 1 + (word > 0xff ? 1 : 0);
+#endif
+                ++source;
+            } while (source < end);
+        }
+        if (end == nullptr) {
+            break;
+        }
+    }
+    pSource = source;
+    pTarget = target;
+}
+
 // BMP round trips of single-byte, two-byte and four-byte tables without
 // offsets, until anything else (which the general loop takes).
 void fastFromU(const UConverterMBCSTable *t, const uint8_t *results, uint32_t ascii,
@@ -1456,15 +1622,24 @@ void fastFromU(const UConverterMBCSTable *t, const uint8_t *results, uint32_t as
     char *target = *pTarget;
     const uint16_t *stages = t->fromUnicodeStages;
     const uint16_t *stage3 = (const uint16_t *)results;
+    const bool useWords = t->fromUFast != nullptr && results == t->fromUnicodeBytes;
     if (t->outputType == MBCS_OUTPUT_1) {
+        const int32_t fastMax = t->utf8Friendly ? t->maxFastUChar : -1;
         while (source < sourceLimit && target < targetLimit) {
+            if (useWords) {
+                fastWordsFromU(t, source, sourceLimit, target, targetLimit);
+                if (source >= sourceLimit || target >= targetLimit) {
+                    break;
+                }
+            }
             UChar c = *source;
             if (c <= 0x7f && (ascii & ((uint32_t)1 << (c >> 2))) != 0) {
                 *target++ = (char)c;
                 ++source;
                 continue;
             }
-            uint16_t v = stage3[stages[stage2Index(stages, c)] + (c & 0xf)];
+            uint16_t v = (int32_t)c <= fastMax ? stage3[t->sbcsIndex[c >> 6] + (c & 0x3f)]
+                                               : stage3[stages[stage2Index(stages, c)] + (c & 0xf)];
             if (v < 0xf00) {
                 break;  // fallbacks, one-way and unmapped: the general loop
             }
@@ -1474,7 +1649,13 @@ void fastFromU(const UConverterMBCSTable *t, const uint8_t *results, uint32_t as
     } else {
         const uint32_t *stage2 = (const uint32_t *)stages;
         const bool fourBytes = t->outputType == MBCS_OUTPUT_4;
-        while (source < sourceLimit && target < targetLimit) {
+        for (;;) {
+            if (useWords) {
+                fastWordsFromU(t, source, sourceLimit, target, targetLimit);
+            }
+            if (source >= sourceLimit || target >= targetLimit) {
+                break;
+            }
             UChar c = *source;
             if (c <= 0x7f && (ascii & ((uint32_t)1 << (c >> 2))) != 0) {
                 *target++ = (char)c;

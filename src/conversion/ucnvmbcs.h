@@ -111,18 +111,26 @@ struct UConverterMBCSTable {
     /* Lengths checked at load, for the lookups that depend on them. */
     uint32_t countCodeUnits;
     /*
-     * Built at load for multi-byte tables, for the toUnicode fast loop: the
-     * BMP result of every one- and two-byte sequence from state 0 that ends
-     * in state 0, indexed by first byte << 8 | second byte (a single byte's
-     * result repeats for every second byte); 0xffff: take the state
-     * machine. toUFastLeads[b] is 1 for the bytes that begin a longer
-     * sequence; when they form at most two ranges, toUFastLeadRanges holds
-     * them (first, last, first, last; an empty range is FF..00) and
-     * toUFastLeadRangeCount is at most 2. One block (toUFast first), owned
-     * by the table that built it; null when there is none.
+     * Built at load, for the fast loops (one block, fastTables, owned by the
+     * table that built it; the pointers are null where there is none):
+     * - multi-byte tables: toUFast holds the BMP result of every one- and
+     *   two-byte sequence from state 0 that ends in state 0, indexed by
+     *   first byte << 8 | second byte (a single byte's result repeats for
+     *   every second byte); 0xffff: take the state machine.
+     *   toUFastLeads[b] is 1 for the bytes that begin a longer sequence;
+     *   when they form at most two ranges, toUFastLeadRanges holds them
+     *   (first, last, first, last; an empty range is FF..00) and
+     *   toUFastLeadRangeCount is at most 2.
+     * - single-byte, two-byte and four-byte tables: fromUFast[c] for c below
+     *   fromUFastLength is the one- or two-byte result of c without
+     *   fallbacks, as a 16-bit word that stores its bytes in order (the
+     *   second byte 0 for one byte); 0: take the stages.
      */
+    const uint16_t *fastTables;
     const uint16_t *toUFast;
     const uint8_t *toUFastLeads;
+    const uint16_t *fromUFast;
+    uint32_t fromUFastLength;
     uint8_t toUFastLeadRanges[4];
     uint8_t toUFastLeadRangeCount;
 };

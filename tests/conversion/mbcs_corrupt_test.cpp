@@ -40,8 +40,12 @@ std::vector<uint8_t> payloadOf(const char *name) {
     const size_t mbcs = sizeof(UConverterStaticInfo);
     uint32_t ext = word(p, mbcs + 24) >> 8;
     bool noFromU = p[mbcs] == 5 && (word(p, mbcs + 32) & MBCS_OPT_NO_FROM_U) != 0;
+    uint8_t type = (uint8_t)word(p, mbcs + 24), fastLimit = p[mbcs + 2];
+    // The fast index of multi-byte tables follows the fromUnicode results.
+    size_t fastIndex = fastLimit != 0 && type != MBCS_OUTPUT_1 ? ((size_t)fastLimit + 1) * 8 : 0;
     size_t length = mbcs + (ext != 0 ? ext + word(p, mbcs + ext + 4 * UCNV_EXT_SIZE)
-                                     : word(p, mbcs + 20) + (noFromU ? 0 : word(p, mbcs + 28)));
+                                     : word(p, mbcs + 20) + (noFromU ? 0 : word(p, mbcs + 28)) +
+                                           fastIndex);
     std::vector<uint8_t> bytes(p, p + length);
     udata_close(item);
     return bytes;

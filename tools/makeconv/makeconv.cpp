@@ -399,17 +399,40 @@ struct FromUTrie {
     // stage 3 values and round-trip flags by code point, for mapped code points.
     std::map<UChar32, std::pair<uint32_t, bool>> values;
 
-    Bytes serialize(uint32_t *stage3Length, uint32_t *fullStage2Length, Bytes *stage3Out) const {
+    // The fast range (UTF-8 friendly tables): code points up to this one
+    // find their stage 3 block per 64 code points (0x0FFF for single-byte
+    // tables, 0xD7FF for the others; -1 for none). Its 64 code points lie
+    // in four consecutive stage 3 blocks, and the first four blocks are
+    // empty, for the groups without mappings.
+    UChar32 fastLast = -1;
+
+    // The stage 1 and stage 2 arrays; the stage 3 array in *stage3Out; for
+    // multi-byte tables with a fast range, the fast index (the stage 3 block
+    // number of each 64 code points) in *fastIndex. *fastStage2Length is
+    // the number of stage 2 entries at its start that a table without
+    // fromUnicode results may leave out: the loader rebuilds them from the
+    // fast index.
+    Bytes serialize(uint32_t *stage3Length, uint32_t *fullStage2Length, Bytes *stage3Out,
+                    std::vector<uint16_t> *fastIndex, uint32_t *fastStage2Length) const {
         uint32_t stage1Length = supplementary ? 0x440 : 0x40;
         bool sbcs = outputType == MBCS_OUTPUT_1;
         int32_t width = sbcs ? 2 : (outputType == MBCS_OUTPUT_3 || outputType == MBCS_OUTPUT_4_EUC) ? 3
                                  : outputType == MBCS_OUTPUT_4 ? 4 : 2;
         std::vector<uint32_t> stage1(stage1Length, 0);
         std::vector<uint32_t> stage2(64, 0);  // the empty first block
-        Bytes stage3((size_t)16 * width, 0);  // the empty first block
+        // The empty first block (four of them with a fast range).
+        Bytes stage3((size_t)(fastLast >= 0 ? 64 : 16) * width, 0);
         std::map<uint32_t, uint32_t> stage2Blocks;  // c >> 10 -> block start in stage2
         std::map<uint32_t, uint32_t> stage3Blocks;  // c >> 4 -> block number
         uint32_t stage2Base = sbcs ? stage1Length : stage1Length / 2;
+        std::vector<uint16_t> groups(fastLast >= 0 ? ((uint32_t)fastLast + 1) >> 6 : 0, 0);
+        for (const auto &entry : values) {
+            uint32_t g = (uint32_t)entry.first >> 6;
+            if (entry.first <= fastLast && groups[g] == 0) {
+                groups[g] = (uint16_t)(stage3.size() / width / 16);
+                stage3.resize(stage3.size() + (size_t)64 * width, 0);
+            }
+        }
         for (const auto &entry : values) {
             UChar32 c = entry.first;
             uint32_t i1 = (uint32_t)c >> 10;
@@ -420,9 +443,19 @@ struct FromUTrie {
             uint32_t i2 = stage2Blocks[i1] + (((uint32_t)c >> 4) & 0x3f);
             uint32_t key = (uint32_t)c >> 4;
             if (!stage3Blocks.count(key)) {
-                stage3Blocks[key] = (uint32_t)(stage3.size() / width / 16);
-                stage3.resize(stage3.size() + (size_t)16 * width, 0);
-                stage2[i2] = sbcs ? stage3Blocks[key] * 16 : stage3Blocks[key];
+                if (c <= fastLast) {
+                    // All four blocks of the group, mapped or not.
+                    uint32_t first = key & ~3u, firstI2 = i2 & ~3u;
+                    for (uint32_t j = 0; j < 4; ++j) {
+                        uint32_t block = groups[c >> 6] + j;
+                        stage3Blocks[first + j] = block;
+                        stage2[firstI2 + j] = sbcs ? block * 16 : block;
+                    }
+                } else {
+                    stage3Blocks[key] = (uint32_t)(stage3.size() / width / 16);
+                    stage3.resize(stage3.size() + (size_t)16 * width, 0);
+                    stage2[i2] = sbcs ? stage3Blocks[key] * 16 : stage3Blocks[key];
+                }
             }
             uint32_t index = stage3Blocks[key] * 16 + (c & 0xf);
             uint32_t v = entry.second.first;
@@ -448,8 +481,15 @@ struct FromUTrie {
             }
             stage1[i] = stage2Base + start;
         }
-        if (sbcs && stage3.size() / 2 > 0xffff) {
-            fail("the single-byte stage 3 is too large");
+        if ((sbcs && stage3.size() / 2 > 0xffff) || stage3.size() / width / 16 > 0xffff) {
+            fail("the stage 3 array is too large");
+        }
+        // The stage 2 blocks of the fast range follow the empty block.
+        *fastStage2Length = 64;
+        for (const auto &block : stage2Blocks) {
+            if (fastLast >= 0 && block.first <= ((uint32_t)fastLast >> 10)) {
+                *fastStage2Length = block.second + 64;
+            }
         }
         Bytes out;
         for (uint32_t v : stage1) {
@@ -469,6 +509,7 @@ struct FromUTrie {
         }
         *stage3Length = (uint32_t)stage3.size();
         *stage3Out = stage3;
+        *fastIndex = sbcs ? std::vector<uint16_t>() : groups;
         return out;
     }
 };
@@ -782,7 +823,10 @@ Built build(const Source &src) {
     ExtBuilder ext;
     std::vector<const Mapping *> baseToU;
     StateTable states;
-    FromUTrie trie{src.outputType, false, {}};
+    FromUTrie trie{src.outputType, false, {},
+                   src.outputType == MBCS_OUTPUT_1 ? 0x0fff
+                   : extOnly                       ? -1
+                                                   : 0xd7ff};
     std::map<uint32_t, UChar32> unitsByIndex;  // code unit index -> code point (round trip or fallback)
     std::map<uint32_t, bool> unitIsFallback;
     std::map<std::pair<int32_t, int32_t>, std::pair<UChar32, bool>> direct;  // (state, byte)
@@ -856,7 +900,8 @@ Built build(const Source &src) {
             if (!extFromUStarts.count(m.cps[0]) &&
                 stage3ValueOf(src.outputType, m.bytes, &value) && (!roundTrip || toUInBase) &&
                 !(src.noFromU && !roundTrip) &&
-                !(src.outputType != MBCS_OUTPUT_1 && !roundTrip && value == 0)) {
+                !(src.outputType != MBCS_OUTPUT_1 && !roundTrip &&
+                  (value == 0 || m.cps[0] <= trie.fastLast))) {
                 if (src.outputType == MBCS_OUTPUT_1) {
                     value |= roundTrip ? 0xf00 : 0x800;
                 }
@@ -901,7 +946,8 @@ Built build(const Source &src) {
     uint32_t headerWords = src.noFromU ? 10 : MBCS_HEADER_V4_LENGTH;
     mbcs.resize(headerWords * 4, 0);
     uint32_t header[10] = {};
-    uint8_t version[4] = {(uint8_t)(src.noFromU ? 5 : 4), 3, 0, 0};
+    uint8_t version[4] = {(uint8_t)(src.noFromU ? 5 : 4), 3,
+                          (uint8_t)(trie.fastLast >= 0 ? trie.fastLast >> 8 : 0), 0};
     if (extOnly) {
         std::string base = src.base;
         mbcs.insert(mbcs.end(), base.begin(), base.end());
@@ -1016,9 +1062,17 @@ Built build(const Source &src) {
         }
         pad4(mbcs);
         header[4] = (uint32_t)mbcs.size();
-        uint32_t stage3Length, fullStage2Length;
+        uint32_t stage3Length, fullStage2Length, fastStage2Length;
         Bytes stage3;
-        Bytes stages = trie.serialize(&stage3Length, &fullStage2Length, &stage3);
+        std::vector<uint16_t> fastIndex;
+        Bytes stages = trie.serialize(&stage3Length, &fullStage2Length, &stage3, &fastIndex,
+                                      &fastStage2Length);
+        if (src.noFromU) {
+            // Without the stage 2 blocks that the fast index rebuilds.
+            size_t stage1Bytes = (trie.supplementary ? 0x440 : 0x40) * 2;
+            stages.erase(stages.begin() + stage1Bytes,
+                         stages.begin() + stage1Bytes + (size_t)fastStage2Length * 4);
+        }
         mbcs.insert(mbcs.end(), stages.begin(), stages.end());
         header[5] = (uint32_t)mbcs.size();
         header[7] = stage3Length;
@@ -1027,6 +1081,9 @@ Built build(const Source &src) {
         } else {
             header[8] = 10 | MBCS_OPT_NO_FROM_U;
             header[9] = fullStage2Length;
+        }
+        for (uint16_t block : fastIndex) {
+            put16(mbcs, block);
         }
         header[6] = (uint32_t)src.outputType;
     }
