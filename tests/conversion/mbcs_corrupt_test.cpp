@@ -135,6 +135,30 @@ TEST(DamagedTables, EveryFieldIsChecked) {
                      (uint32_t)MBCS_ENTRY_FINAL(0, MBCS_STATE_VALID_16, 0xffff));
          },
          U_INVALID_FORMAT_ERROR},
+        {"fast index past stage 3", "Windows-31J",
+         [](std::vector<uint8_t> &b) {
+             uint16_t v = 0xfff0;
+             memcpy(b.data() + kMBCS + word(b, kMBCS + 20) + word(b, kMBCS + 28) + 2 * 0x4e, &v, 2);
+         },
+         U_INVALID_FORMAT_ERROR},
+        {"fast index of a table without fromUnicode results past stage 3", "EUC-KR",
+         [](std::vector<uint8_t> &b) {
+             uint16_t v = 0xfff0;
+             memcpy(b.data() + kMBCS + word(b, kMBCS + 20) + 2 * 0x2b0, &v, 2);
+         },
+         U_INVALID_FORMAT_ERROR},
+        {"fast index cut off", "EUC-KR", [](std::vector<uint8_t> &b) { b.resize(b.size() - 2); },
+         U_INVALID_FORMAT_ERROR},
+        {"fast range of single-byte blocks past stage 3", "windows-1252",
+         [](std::vector<uint8_t> &b) {
+             size_t stages = kMBCS + word(b, kMBCS + 16);
+             uint16_t s1;
+             memcpy(&s1, b.data() + stages, 2);  // U+0000..U+03FF
+             size_t results = word(b, kMBCS + 28) / 2;
+             uint16_t v = (uint16_t)(results - 48);  // a 16-entry block, not 64
+             memcpy(b.data() + stages + 2 * (size_t)s1 + 2 * 4, &v, 2);  // U+0040..U+004F
+         },
+         U_INVALID_FORMAT_ERROR},
         {"stage 1 past stage 2", "windows-1252",
          [](std::vector<uint8_t> &b) {
              uint16_t v = 0xfff0;
