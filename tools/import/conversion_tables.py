@@ -383,6 +383,8 @@ def tables(shared):
          windows_sbcs(874)),
         (dbcs("windows-950", 950, "dbcs81", "A1BC", iconv="BIG5", python="cp950"),
          windows_bestfit(950)),
+        (dbcs("windows-936", 0, "dbcs81", "A1A1", iconv="CP936", python="cp936"),
+         windows_bestfit(936)),
         (dbcs("lmb-excp", 0, "lmbexcp", "137F", None, nbytes=(2, 2), note=[
             "A table that the LMBCS converters open by name. The codes are assigned here,",
             "in the order of the code points; no published table lists them."]),
