@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "conversion/ucnv_bld.h"
-#include "conversion/ucnv_display.h"
+#include "vok/ucnv.h"
 #include "vok/ures.h"
 #include "vok/ustring.h"
 

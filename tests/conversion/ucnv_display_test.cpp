@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "conversion/ucnv_display.h"
 #include "vok/ucnv.h"
 #include "vok/unistr.h"
 

@@ -1,8 +1,14 @@
 // Strings of the locale data looked up with fallback, and text orientation.
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
 
+#include "bundle.h"
 #include "locales/ulocimp.h"
 #include "vok/uloc.h"
 #include "vok/unistr.h"
@@ -73,6 +79,67 @@ TEST(LocaleTableStrings, LookupsWithFallback) {
     EXPECT_EQ(nullptr, uloc_getTableStringWithFallback("vokdt48l-lang", "en", "Languages", nullptr,
                                                        "de", &length, &status));
     EXPECT_EQ(U_INVALID_FORMAT_ERROR, status);
+}
+
+// Bundles compiled from source text into a temporary directory, removed
+// with the object.
+class BundleDir {
+public:
+    BundleDir() {
+        char templ[] = "/tmp/vok_locdata_XXXXXX";
+        const char *made = mkdtemp(templ);
+        dir = made != nullptr ? made : "";
+    }
+    ~BundleDir() {
+        for (const std::string &name : names) unlink((dir + "/" + name + ".res").c_str());
+        rmdir(dir.c_str());
+    }
+    void add(const std::string &name, const std::string &body) {
+        std::vector<uint8_t> item = genrb::writeBundle(
+            genrb::parseBundle(name + " {\n" + body + "\n}\n", name + ".txt"), genrb::Format::V2_0,
+            nullptr);
+        FILE *f = fopen((dir + "/" + name + ".res").c_str(), "wb");
+        ASSERT_NE(nullptr, f);
+        fwrite(item.data(), 1, item.size(), f);
+        fclose(f);
+        names.push_back(name);
+    }
+    const char *path() const { return dir.c_str(); }
+
+private:
+    std::string dir;
+    std::vector<std::string> names;
+};
+
+// "Fallback" in a table sends the search on to another locale's bundle; a
+// chain that comes back to where it was ends with the last lookup's failure
+// instead of going round for ever.
+TEST(LocaleTableStrings, FallbackValuesAndTheirCycles) {
+    UErrorCode status = U_ZERO_ERROR;
+    uloc_setDefault("en_US", &status);
+    BundleDir dir;
+    dir.add("root", "Names { }");
+    dir.add("aa", "Names { Fallback \"bb\" }");
+    dir.add("bb", "Names { Fallback \"cc\" here \"from bb\" }");
+    dir.add("cc", "Names { Fallback \"aa\" }");
+    dir.add("dd", "Names { Fallback \"dd\" }");
+    dir.add("ee", "Other { }");
+    struct Case {
+        const char *locale, *item, *expected;
+        UErrorCode status;
+    } cases[] = {
+        {"aa", "here", "from bb", U_ZERO_ERROR},
+        {"aa_XX", "here", "from bb", U_USING_FALLBACK_WARNING},
+        {"cc", "here", "from bb", U_ZERO_ERROR},
+        {"aa", "nowhere", "", U_MISSING_RESOURCE_ERROR},  // aa -> bb -> cc -> aa -> ...
+        {"dd", "nowhere", "", U_INTERNAL_PROGRAM_ERROR},  // names itself
+        {"ee", "here", "", U_MISSING_RESOURCE_ERROR},     // no such table
+    };
+    for (const Case &c : cases) {
+        Found f = lookUp(dir.path(), c.locale, "Names", nullptr, c.item);
+        EXPECT_EQ(c.expected, f.text) << c.locale << " " << c.item;
+        EXPECT_EQ(c.status, f.status) << c.locale << " " << c.item;
+    }
 }
 
 TEST(LocaleOrientation, CharactersAndLines) {
