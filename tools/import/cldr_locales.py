@@ -37,14 +37,14 @@ ROOT_ORIENTATION = {"characters": "left-to-right", "lines": "top-to-bottom"}
 NOT_BARE = '{}[]()"#,:'
 
 
-class ImportError_(Exception):
+class CldrDataError(Exception):
     pass
 
 
 def bare(key):
     if (not key or key.startswith("//")
             or any(not 0x20 < ord(c) < 0x7f or c in NOT_BARE for c in key)):
-        raise ImportError_("not usable as a bundle key: %r" % key)
+        raise CldrDataError("not usable as a bundle key: %r" % key)
     return key
 
 
@@ -70,7 +70,7 @@ class Locale:
     def __init__(self, name, root):
         self.name = name
         if root.find(".//alias") is not None and name != "root":
-            raise ImportError_("%s.xml: aliases are not handled" % name)
+            raise CldrDataError("%s.xml: aliases are not handled" % name)
         self.tables = {}  # table name -> {code: text}
         self.types = {}   # keyword -> {type: text}
         self.pattern = {}
@@ -230,7 +230,7 @@ def read_converter_names(path):
             continue
         m = re.fullmatch(r'(\S+)\s+"([^"\\]*)"', line)
         if not m:
-            raise ImportError_("%s: bad line %r" % (path.name, line))
+            raise CldrDataError("%s: bad line %r" % (path.name, line))
         names[bare(m.group(1))] = m.group(2)
     return names
 
@@ -246,7 +246,7 @@ def generate(cldr, ucd_dir, bundles_dir, version):
                if child in locales}
     for child, parent in parents.items():
         if parent not in locales:
-            raise ImportError_("parentLocales names a parent without data: %s -> %s"
+            raise CldrDataError("parentLocales names a parent without data: %s -> %s"
                                % (child, parent))
     scripts = load_scripts(ucd_dir)
     converters_in = bundles_dir / "main" / "converters.in"

@@ -28,21 +28,12 @@ import sys
 import xml.etree.ElementTree as ET
 
 import cldr_locales
+from cldr_locales import bare
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 BUNDLE_DIR = ROOT / "datapkg" / "sources" / "bundles"
 BUNDLES = BUNDLE_DIR / "misc"
 CLDR_VERSION = "22.1"
-
-# Characters the bundle format accepts in a bare key.
-NOT_BARE = '{}[]()"#,:'
-
-
-def bare(key):
-    if (not key or key.startswith("//")
-            or any(not 0x20 < ord(c) < 0x7f or c in NOT_BARE for c in key)):
-        sys.exit("not usable as a bundle key: %r" % key)
-    return key
 
 
 def load_key_types(cldr):
@@ -112,10 +103,10 @@ def main():
         sys.exit(__doc__)
     cldr = pathlib.Path(args[0])
     ucd = ucd or cldr.resolve().parent / "unicode" / "ucd-6.0.0"
-    outputs = dict((write_key_type_data(cldr), write_likely_subtags(cldr)))
     try:
+        outputs = dict((write_key_type_data(cldr), write_likely_subtags(cldr)))
         outputs.update(cldr_locales.generate(cldr, ucd, BUNDLE_DIR, CLDR_VERSION))
-    except cldr_locales.ImportError_ as e:
+    except cldr_locales.CldrDataError as e:
         sys.exit(str(e))
     stale = []
     for tree in cldr_locales.TREES:
