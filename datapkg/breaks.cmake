@@ -1,0 +1,23 @@
+# Break rules: genbrk compiles each rule text in sources/brkitr into the
+# item "brkitr/<name>.brk" of the built-in package, and the bundle tree
+# "brkitr" names the rules of each kind of boundary (and the dictionaries).
+# The rule texts seed the rule compiler's fuzzing harness, the built items
+# the one of the compiled-rule loader.
+set(VOK_BRK_DIR "${CMAKE_BINARY_DIR}/data/brkitr" CACHE INTERNAL "Directory of the built .brk items")
+set(_brk_sources "${CMAKE_CURRENT_SOURCE_DIR}/sources/brkitr")
+file(GLOB _brk_files CONFIGURE_DEPENDS "${_brk_sources}/*.txt")
+foreach(_src IN LISTS _brk_files)
+  get_filename_component(_name "${_src}" NAME_WLE)
+  set(_out "${VOK_BRK_DIR}/${_name}.brk")
+  add_custom_command(OUTPUT "${_out}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${VOK_BRK_DIR}"
+      COMMAND genbrk -o "${_out}" "${_src}"
+      DEPENDS genbrk "${_src}"
+      COMMENT "Compiling break rules ${_name}.brk")
+  add_custom_target(vok_brk_${_name} ALL DEPENDS "${_out}")
+  vok_add_data_item("brkitr/${_name}.brk" "${_out}" DEPENDS vok_brk_${_name})
+  set_property(GLOBAL APPEND PROPERTY VOK_FUZZ_SEEDS_brk_load "${_out}")
+  set_property(GLOBAL APPEND PROPERTY VOK_FUZZ_SEEDS_ubrk_openrules "${_src}")
+endforeach()
+
+vok_add_bundle_tree(brkitr SOURCES "${VOK_BUNDLE_SOURCE_DIR}/brkitr/root.txt")
