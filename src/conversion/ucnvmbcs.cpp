@@ -1842,6 +1842,92 @@ void MBCSFromUnicode(UConverterFromUArgs *pArgs, UErrorCode *pErrorCode) {
 }
 
 // ---------------------------------------------------------------------------
+// One character.
+
+// The state machine for one character of the input (flushed): its code
+// point; UCNV_GET_NEXT_UCHAR_USE_TO_U, with the input at the character, when
+// it is unassigned in the base table (the general loop then tries the
+// extension table, GB 18030 and the callback), a partial extension match is
+// held, or the table maps surrogate code points; errors as in toUnicode.
+UChar32 MBCSGetNextUChar(UConverterToUArgs *pArgs, UErrorCode *pErrorCode) {
+    UConverter *cnv = pArgs->converter;
+    const UConverterMBCSTable *t = cnv->sharedData->mbcs;
+    if (cnv->toUMatchLength != 0 || (t->unicodeMask & 2) != 0) {
+        return UCNV_GET_NEXT_UCHAR_USE_TO_U;
+    }
+    const int32_t(*stateTable)[256] =
+        (cnv->options & UCNV_OPTION_SWAP_LFNL) != 0 && t->swapLFNLStateTable != nullptr
+            ? t->swapLFNLStateTable
+            : t->stateTable;
+    const bool dbcsOnly = t->outputType == MBCS_OUTPUT_DBCS_ONLY;
+    const uint8_t *source = (const uint8_t *)pArgs->source;
+    const uint8_t *const sourceLimit = (const uint8_t *)pArgs->sourceLimit;
+    const uint8_t *charStart = source;
+    uint8_t state = (uint8_t)cnv->mode;
+    if (state == 0) {
+        state = t->dbcsOnlyState;
+    }
+    uint8_t bytes[UCNV_MAX_CHAR_LEN];
+    int32_t length = 0;
+    uint32_t offset = 0;
+    while (source < sourceLimit) {
+        uint8_t b = *source++;
+        bytes[length++] = b;  // at most four bytes per character, checked at load
+        int32_t entry = stateTable[state][b];
+        if (MBCS_ENTRY_IS_TRANSITION(entry)) {
+            state = (uint8_t)MBCS_ENTRY_STATE(entry);
+            offset += MBCS_ENTRY_TRANSITION_OFFSET(entry);
+            continue;
+        }
+        uint8_t next = (uint8_t)MBCS_ENTRY_STATE(entry);
+        UChar32 c = finalResult(t, entry, offset, dbcsOnly);
+        offset = 0;
+        if (c >= 0) {
+            cnv->mode = next;
+            pArgs->source = (const char *)source;
+            return c;
+        }
+        if (c == kNone) {
+            // A shift or a reserved action: no character yet.
+            state = next;
+            cnv->mode = next;
+            length = 0;
+            charStart = source;
+            continue;
+        }
+        if (c == kUnassigned) {
+            pArgs->source = (const char *)charStart;
+            return UCNV_GET_NEXT_UCHAR_USE_TO_U;
+        }
+        // Illegal: report the bytes before the first one that could start a
+        // character, and read that one again.
+        int32_t i = 1;
+        while (i < length && !isSingleOrLead(stateTable, next, dbcsOnly, bytes[i])) {
+            ++i;
+        }
+        source -= length - i;
+        memcpy(cnv->toUBytes, bytes, (size_t)i);
+        cnv->toULength = (int8_t)i;
+        cnv->mode = next;
+        pArgs->source = (const char *)source;
+        *pErrorCode = U_ILLEGAL_CHAR_FOUND;
+        return 0xffff;
+    }
+    pArgs->source = (const char *)source;
+    if (length > 0) {
+        // Cut off by the end of the input.
+        memcpy(cnv->toUBytes, bytes, (size_t)length);
+        cnv->toULength = (int8_t)length;
+        cnv->toUnicodeStatus = offset;
+        cnv->mode = state;
+        *pErrorCode = U_TRUNCATED_CHAR_FOUND;
+    } else {
+        *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+    }
+    return 0xffff;
+}
+
+// ---------------------------------------------------------------------------
 // Substitution, lead bytes, Unicode sets.
 
 void MBCSWriteSub(UConverterFromUArgs *pArgs, int32_t offsetIndex, UErrorCode *pErrorCode) {
@@ -2131,7 +2217,7 @@ const UConverterOps _MBCSImpl = {
     MBCSToUnicode,
     MBCSFromUnicode,
     MBCSFromUnicode,
-    nullptr,
+    MBCSGetNextUChar,
     MBCSGetStarters,
     MBCSGetName,
     MBCSWriteSub,
@@ -2145,14 +2231,14 @@ const UConverterOps _MBCSImpl = {
 const UConverterOps _SBCSUTF8Impl = {
     UCNV_MBCS,       MBCSLoad,         MBCSUnload,     MBCSOpen,         nullptr,
     nullptr,         MBCSToUnicode,    MBCSToUnicode,  MBCSFromUnicode,  MBCSFromUnicode,
-    nullptr,         MBCSGetStarters,  MBCSGetName,    MBCSWriteSub,     nullptr,
+    MBCSGetNextUChar, MBCSGetStarters,  MBCSGetName,    MBCSWriteSub,     nullptr,
     MBCSGetUnicodeSet, nullptr,        ucnv_SBCSFromUTF8,
 };
 
 const UConverterOps _DBCSUTF8Impl = {
     UCNV_MBCS,       MBCSLoad,         MBCSUnload,     MBCSOpen,         nullptr,
     nullptr,         MBCSToUnicode,    MBCSToUnicode,  MBCSFromUnicode,  MBCSFromUnicode,
-    nullptr,         MBCSGetStarters,  MBCSGetName,    MBCSWriteSub,     nullptr,
+    MBCSGetNextUChar, MBCSGetStarters,  MBCSGetName,    MBCSWriteSub,     nullptr,
     MBCSGetUnicodeSet, nullptr,        ucnv_DBCSFromUTF8,
 };
 

@@ -809,6 +809,113 @@ TEST(TableRules, FastLoopsAgreeWithTheGeneralLoop) {
     }
 }
 
+// ucnv_getNextUChar, one call per character with the stop callbacks: each
+// step is the code point returned or the error reported (then the next
+// call goes on after the reported bytes).
+TEST(TableEntryPoints, NextCharacterInEveryForm) {
+    constexpr UChar32 kError = -1;
+    struct Step {
+        UChar32 c;
+        UErrorCode status;
+    };
+    struct Case {
+        const char *table, *what;
+        std::string bytes;
+        std::vector<Step> steps;
+    };
+    auto cp = [](const char *table, const char *hex) {
+        return readSource(table).toU.at(convtest::fromHex(hex)).at(0);
+    };
+    const UErrorCode ok = U_ZERO_ERROR;
+    const Case cases[] = {
+        {"windows-1252", "single bytes", "A\x80", {{'A', ok}, {0x20ac, ok}}},
+        {"TSCII", "unassigned single byte, then a byte of four code points",
+         "\xad\x82",
+         {{kError, U_INVALID_CHAR_FOUND}, {0x0bb8, ok}, {0x0bcd, ok}, {0x0bb0, ok}, {0x0bc0, ok}}},
+        {"Windows-31J", "one and two bytes", "a\x82\xa0", {{'a', ok}, {cp("Windows-31J", "82A0"), ok}}},
+        {"Windows-31J", "a lead byte before a single byte is cut before it", "\x81 ",
+         {{kError, U_ILLEGAL_CHAR_FOUND}, {' ', ok}}},
+        {"Windows-31J", "a lead byte at the end", "\x82", {{kError, U_TRUNCATED_CHAR_FOUND}}},
+        {"EUC-JP", "three bytes", "\x8f\xb0\xa1\x8e\xb1",
+         {{cp("EUC-JP", "8FB0A1"), ok}, {cp("EUC-JP", "8EB1"), ok}}},
+        {"EUC-KR", "two bytes of a table without fromUnicode results", "\xb0\xa1",
+         {{cp("EUC-KR", "B0A1"), ok}}},
+        {"GB18030", "four bytes of the table and of the ranges",
+         "\x81\x30\x81\x30" + gbRangeBytes(0x10000) + gbRangeBytes(0x9fa6),
+         {{cp("GB18030", "81308130"), ok}, {0x10000, ok}, {0x9fa6, ok}}},
+        {"GB18030", "three of four bytes at the end", "\x81\x30\x81",
+         {{kError, U_TRUNCATED_CHAR_FOUND}}},
+        {"IBM939", "shifts between single and double bytes", "\x81\x0e\x40\x40\x0f\x81",
+         {{cp("IBM939", "81"), ok}, {0x3000, ok}, {cp("IBM939", "81"), ok}}},
+        {"windows-1252", "no input", "", {{kError, U_INDEX_OUTOFBOUNDS_ERROR}}},
+    };
+    for (const Case &c : cases) {
+        UConverter *cnv = openTable(c.table);
+        ASSERT_NE(cnv, nullptr);
+        Closer closer{cnv};
+        const char *s = c.bytes.data(), *end = s + c.bytes.size();
+        // The table's own slot answers the first step (unassigned input goes
+        // to the general loop).
+        UConverterToUArgs args = {sizeof(UConverterToUArgs), TRUE, cnv, s, end,
+                                  nullptr, nullptr, nullptr};
+        UErrorCode slotStatus = U_ZERO_ERROR;
+        UChar32 first = cnv->sharedData->impl->getNextUChar(&args, &slotStatus);
+        if (c.steps[0].c != kError) {
+            EXPECT_EQ(first, c.steps[0].c) << c.table << ", " << c.what << ": the slot";
+        } else if (c.steps[0].status == U_INVALID_CHAR_FOUND) {
+            EXPECT_EQ(first, UCNV_GET_NEXT_UCHAR_USE_TO_U) << c.table << ", " << c.what;
+        } else {
+            EXPECT_EQ(slotStatus, c.steps[0].status) << c.table << ", " << c.what << ": the slot";
+        }
+        ucnv_reset(cnv);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            UErrorCode status = U_ZERO_ERROR;
+            UChar32 got = ucnv_getNextUChar(cnv, &s, end, &status);
+            EXPECT_EQ(status, c.steps[i].status) << c.table << ", " << c.what << ": step " << i;
+            if (c.steps[i].c != kError) {
+                EXPECT_EQ(got, c.steps[i].c) << c.table << ", " << c.what << ": step " << i;
+            }
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_getNextUChar(cnv, &s, end, &status);
+        EXPECT_EQ(status, U_INDEX_OUTOFBOUNDS_ERROR) << c.table << ", " << c.what << ": at the end";
+    }
+}
+
+// Character by character, ucnv_getNextUChar gives what toUnicode gives, with
+// the substitution callbacks, on mapped sequences mixed with stray bytes.
+TEST(TableEntryPoints, NextCharacterAgreesWithToUnicode) {
+    for (const char *name : kTables) {
+        SourceTable src = readSource(name);
+        std::vector<std::string> sequences;
+        for (const auto &m : src.toU) sequences.push_back(m.first);
+        std::mt19937 random(3);
+        std::string bytes;
+        for (int i = 0; i < 400; ++i) {
+            bytes += random() % 100 < 90 ? sequences[random() % sequences.size()]
+                                         : std::string(1, (char)(random() % 256));
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        UConverter *cnv = ucnv_MBCSOpenItem(nullptr, name, &status);
+        ASSERT_TRUE(U_SUCCESS(status)) << name;
+        Closer closer{cnv};
+        std::vector<UChar> units(bytes.size() * 4 + 8);
+        int32_t n = ucnv_toUChars(cnv, units.data(), (int32_t)units.size(), bytes.data(),
+                                  (int32_t)bytes.size(), &status);
+        ASSERT_TRUE(U_SUCCESS(status)) << name;
+        std::u16string expected((const char16_t *)units.data(), n), got;
+        const char *s = bytes.data(), *end = s + bytes.size();
+        for (;;) {
+            status = U_ZERO_ERROR;
+            UChar32 c = ucnv_getNextUChar(cnv, &s, end, &status);
+            if (status == U_INDEX_OUTOFBOUNDS_ERROR) break;
+            ASSERT_TRUE(U_SUCCESS(status)) << name << ": " << u_errorName(status);
+            got += utf16({c});
+        }
+        EXPECT_TRUE(got == expected) << name;
+    }
+}
+
 // The entry points other charsets use: types, lead bytes, one character
 // either way (with the extension table's simple matches).
 TEST(TableEntryPoints, TypesLeadBytesAndSingleCharacters) {
