@@ -90,9 +90,8 @@ public:
     UOBJECT_DECLARE_RTTI()
 
 private:
-    enum EMode { kStart, kRun, kEnd };
-
     UText fText;
+    UBool fTextIsOneChunk;  // the whole text is fText's chunk: read it as an array
     CharacterIterator *fCharIter;
     StringCharacterIterator *fSCharIter;
     UCharCharacterIterator *fDCharIter;

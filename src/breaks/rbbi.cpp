@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include "vok/utf16.h"
 #include "breaks/brkeng.h"
 #include "breaks/rbbidata.h"
 #include "breaks/rbbirb.h"
@@ -16,7 +17,16 @@ U_NAMESPACE_BEGIN
 UOBJECT_DEFINE_RTTI_IMPLEMENTATION(RuleBasedBreakIterator)
 
 namespace {
+
 const UChar kEmpty[1] = {0};
+
+// Whether the whole text is the current chunk, indexed natively.
+bool isOneChunk(UText *ut) {
+    return !utext_isLengthExpensive(ut) && ut->chunkNativeStart == 0 &&
+           ut->nativeIndexingLimit == ut->chunkLength && ut->chunkNativeLimit == ut->chunkLength &&
+           utext_nativeLength(ut) == ut->chunkLength;
+}
+
 }  // namespace
 
 // ---- Construction ---------------------------------------------------------
@@ -131,6 +141,7 @@ void RuleBasedBreakIterator::init() {
 void RuleBasedBreakIterator::initText() {
     UErrorCode status = U_ZERO_ERROR;
     utext_openUChars(&fText, kEmpty, 0, &status);
+    fTextIsOneChunk = isOneChunk(&fText);
     if (fDCharIter == nullptr) fDCharIter = new UCharCharacterIterator(kEmpty, 0);
     fCharIter = fDCharIter;
 }
@@ -183,6 +194,7 @@ RuleBasedBreakIterator &RuleBasedBreakIterator::operator=(const RuleBasedBreakIt
         utext_clone(&fText, &that.fText, false, true, &status);
     }
     if (U_FAILURE(status)) initText();
+    fTextIsOneChunk = isOneChunk(&fText);
 
     if (fData != nullptr) {
         fData->removeReference();
@@ -293,6 +305,7 @@ void RuleBasedBreakIterator::setText(const UnicodeString &newText) {
     if (fCharIter != fSCharIter && fCharIter != fDCharIter) delete fCharIter;
     fCharIter = fSCharIter != nullptr ? fSCharIter : fDCharIter;
     if (U_FAILURE(status)) initText();
+    fTextIsOneChunk = isOneChunk(&fText);
     first();
 }
 
@@ -307,6 +320,7 @@ void RuleBasedBreakIterator::setText(UText *ut, UErrorCode &status) {
     if (fCharIter != fSCharIter && fCharIter != fDCharIter) delete fCharIter;
     fCharIter = fDCharIter;
     if (U_FAILURE(status)) initText();
+    fTextIsOneChunk = isOneChunk(&fText);
     first();
 }
 
@@ -326,6 +340,7 @@ void RuleBasedBreakIterator::adoptText(CharacterIterator *newText) {
             initText();
         }
     }
+    fTextIsOneChunk = isOneChunk(&fText);
     first();
 }
 
@@ -572,172 +587,164 @@ UBool RuleBasedBreakIterator::isBoundary(int32_t offset) {
 
 // ---- The state machines --------------------------------------------------------
 
-// Runs a table forward from the current position; returns the boundary found
-// (at least one code point on) or DONE at the end of the text, and leaves the
-// text there. Records the boundary's status group and counts dictionary
-// characters.
-int32_t RuleBasedBreakIterator::handleNext(const RBBIStateTable *statetable) {
-    fLastStatusIndexValid = true;
-    fLastRuleStatusIndex = 0;
-    UText *text = &fText;
-    const int32_t initialPosition = (int32_t)UTEXT_GETNATIVEINDEX(text);
-    int32_t result = initialPosition;
-    UChar32 c = UTEXT_NEXT32(text);
-    if (fData == nullptr || c == U_SENTINEL) return DONE;
+namespace {
 
-    const uint32_t flags = statetable->fFlags;
-    uint16_t state = RBBI_START_STATE;
-    const RBBIStateTableRow *row = rbbiRow(statetable, state);
-    uint16_t category = 0;
-    EMode mode = kRun;
-    if ((flags & RBBI_BOF_REQUIRED) != 0) {
-        category = RBBI_CATEGORY_BOF;
-        mode = kStart;
+// The category of a code point: a direct trie lookup for most of the BMP.
+inline uint16_t categoryOf(const UTrie *trie, UChar32 c) {
+    if ((uint32_t)c < 0xd800) {
+        return trie->index[((int32_t)trie->index[c >> UTRIE_SHIFT] << UTRIE_INDEX_SHIFT) + (c & UTRIE_MASK)];
     }
+    uint16_t v;
+    UTRIE_GET16(trie, c, v);
+    return v;
+}
+
+// Code points of any text, through the UText.
+struct UTextCursor {
+    UText *ut;
+    UChar32 next() { return UTEXT_NEXT32(ut); }
+    UChar32 previous() { return UTEXT_PREVIOUS32(ut); }
+    int32_t index() const { return (int32_t)UTEXT_GETNATIVEINDEX(ut); }
+    void moveTo(int32_t index) { UTEXT_SETNATIVEINDEX(ut, index); }
+    void finish() {}
+};
+
+// Code points of a text that is one UTF-16 chunk whose offsets are its
+// native indexes, read from the array; the UText gets the position back at
+// the end. Unpaired surrogates read as themselves, as through the UText.
+struct ChunkCursor {
+    UText *ut;
+    const UChar *s;
+    int32_t i, length;
+    explicit ChunkCursor(UText *text)
+        : ut(text), s(text->chunkContents), i(text->chunkOffset), length(text->chunkLength) {}
+    UChar32 next() {
+        if (i >= length) return U_SENTINEL;
+        UChar32 c = s[i++];
+        if (U16_IS_LEAD(c) && i < length && U16_IS_TRAIL(s[i])) c = U16_GET_SUPPLEMENTARY(c, s[i++]);
+        return c;
+    }
+    UChar32 previous() {
+        if (i <= 0) return U_SENTINEL;
+        UChar32 c = s[--i];
+        if (U16_IS_TRAIL(c) && i > 0 && U16_IS_LEAD(s[i - 1])) c = U16_GET_SUPPLEMENTARY(s[--i], c);
+        return c;
+    }
+    int32_t index() const { return i; }
+    void moveTo(int32_t index) { i = index; }
+    void finish() { ut->chunkOffset = i; }
+};
+
+// One run of a state table from the cursor's position, forward (the boundary
+// after it, with its status group) or backward (a boundary or safe point
+// before it). A row that accepts takes the current index as the boundary; a
+// look-ahead row remembers the index, and the row that completes that rule
+// makes the remembered index the boundary, returned at once when the table
+// has the hard-break flag. Rules that consume nothing still move by one code
+// point. The status index and the dictionary count stay in registers until
+// the end.
+template <bool kForward, typename Cursor>
+int32_t runStateTable(const RBBIStateTable *table, const UTrie *trie, Cursor &text,
+                      int32_t &statusIdx, int32_t &dictionaryCount) {
+    const int32_t initialPosition = text.index();
+    UChar32 c = kForward ? text.next() : text.previous();
+    if (c == U_SENTINEL) return BreakIterator::DONE;
+
+    const char *rows = table->fTableData;
+    const uint32_t rowLen = table->fRowLen, flags = table->fFlags;
+    const RBBIStateTableRow *row = rbbiRow(table, RBBI_START_STATE);
+    uint16_t state = RBBI_START_STATE;
+    int32_t result = initialPosition, tag = 0, count = 0;
     int32_t lookaheadStatus = 0, lookaheadResult = 0, lookaheadTagIdx = 0;
 
-    for (;;) {
-        if (c == U_SENTINEL) {
-            if (mode == kEnd) {
-                // Past the end with a look-ahead pending: its '/' position is the boundary.
-                if (lookaheadStatus != 0 && lookaheadResult > result) {
-                    result = lookaheadResult;
-                    fLastRuleStatusIndex = lookaheadTagIdx;
-                }
-                break;
-            }
-            mode = kEnd;
-            category = RBBI_CATEGORY_EOF;
+    // Moves to the next state for category and applies the new row.
+    // Returns false when the completed look-ahead is to be returned at once.
+    auto step = [&](uint16_t category, bool takeIndex) __attribute__((always_inline)) {
+        state = ((const uint16_t *)((const char *)row + RBBI_STATE_ROW_FIXED_SIZE))[category];
+        row = (const RBBIStateTableRow *)(rows + (uint32_t)state * rowLen);
+        const int16_t accepting = row->fAccepting;
+        if (accepting == -1) {
+            if (takeIndex) result = text.index();
+            tag = row->fTagIdx;
         }
-        if (mode == kRun) {
-            category = fData->getCategory(c);
-            if ((category & RBBI_DICTIONARY_FLAG) != 0) {
-                ++fDictionaryCharCount;
-                category &= ~RBBI_DICTIONARY_FLAG;
-            }
+        if (row->fLookAhead == 0) {
+            if (accepting != 0) lookaheadStatus = 0;
+            return true;
         }
-        state = row->fNextState[category];
-        row = rbbiRow(statetable, state);
-
-        if (row->fAccepting == -1) {
-            if (mode != kStart) result = (int32_t)UTEXT_GETNATIVEINDEX(text);
-            fLastRuleStatusIndex = row->fTagIdx;
-        }
-        if (row->fLookAhead != 0) {
-            if (lookaheadStatus != 0 && row->fAccepting == lookaheadStatus) {
-                // The look-ahead rule matched: the boundary is at its '/'.
-                result = lookaheadResult;
-                fLastRuleStatusIndex = lookaheadTagIdx;
-                lookaheadStatus = 0;
-                if ((flags & RBBI_LOOKAHEAD_HARD_BREAK) != 0) {
-                    utext_setNativeIndex(text, result);
-                    return result;
-                }
-            } else {
-                lookaheadResult = (int32_t)UTEXT_GETNATIVEINDEX(text);
-                lookaheadStatus = row->fLookAhead;
-                lookaheadTagIdx = row->fTagIdx;
-            }
-        } else if (row->fAccepting != 0) {
+        if (lookaheadStatus != 0 && accepting == lookaheadStatus) {
+            result = lookaheadResult;
+            tag = lookaheadTagIdx;
             lookaheadStatus = 0;
+            return (flags & RBBI_LOOKAHEAD_HARD_BREAK) == 0;
         }
+        lookaheadResult = text.index();
+        lookaheadStatus = row->fLookAhead;
+        lookaheadTagIdx = row->fTagIdx;
+        return true;
+    };
 
-        if (state == RBBI_STOP_STATE) break;
-        if (mode == kRun) {
-            c = UTEXT_NEXT32(text);
-        } else if (mode == kStart) {
-            mode = kRun;
+    // The beginning of input, when the rules ask for it, comes before the
+    // first character (and is no position of its own going forward).
+    bool goOn = (flags & RBBI_BOF_REQUIRED) == 0 || step(RBBI_CATEGORY_BOF, !kForward);
+    while (goOn && state != RBBI_STOP_STATE) {
+        if (c == U_SENTINEL) {
+            goOn = step(RBBI_CATEGORY_EOF, true);
+            // Off the end with a look-ahead pending: its '/' position is the boundary.
+            if (goOn && state != RBBI_STOP_STATE && lookaheadStatus != 0 &&
+                (kForward ? lookaheadResult > result : lookaheadResult < result)) {
+                result = lookaheadResult;
+                tag = lookaheadTagIdx;
+            }
+            break;
         }
+        uint16_t category = categoryOf(trie, c);
+        if ((category & RBBI_DICTIONARY_FLAG) != 0) {
+            ++count;
+            category &= ~RBBI_DICTIONARY_FLAG;
+        }
+        goOn = step(category, true);
+        if (state != RBBI_STOP_STATE) c = kForward ? text.next() : text.previous();
     }
-
-    // Rules that consume nothing still move on by one code point.
     if (result == initialPosition) {
-        utext_setNativeIndex(text, initialPosition);
-        utext_next32(text);
-        result = (int32_t)UTEXT_GETNATIVEINDEX(text);
+        text.moveTo(initialPosition);
+        kForward ? text.next() : text.previous();
+        result = text.index();
     }
-    utext_setNativeIndex(text, result);
+    text.moveTo(result);
+    text.finish();
+    statusIdx = tag;
+    dictionaryCount += count;
     return result;
 }
 
-// The mirror image of handleNext, for the reverse and safe tables: runs back
-// from the current position. Leaves the status to be computed on demand.
+}  // namespace
+
+int32_t RuleBasedBreakIterator::handleNext(const RBBIStateTable *statetable) {
+    fLastStatusIndexValid = true;
+    fLastRuleStatusIndex = 0;
+    if (fData == nullptr) return DONE;
+    if (fTextIsOneChunk) {
+        ChunkCursor cursor(&fText);
+        return runStateTable<true>(statetable, &fData->fTrie, cursor, fLastRuleStatusIndex,
+                                   fDictionaryCharCount);
+    }
+    UTextCursor cursor{&fText};
+    return runStateTable<true>(statetable, &fData->fTrie, cursor, fLastRuleStatusIndex,
+                               fDictionaryCharCount);
+}
+
+// Backward runs leave the status to be computed on demand.
 int32_t RuleBasedBreakIterator::handlePrevious(const RBBIStateTable *statetable) {
     fLastStatusIndexValid = false;
     fLastRuleStatusIndex = 0;
-    UText *text = &fText;
-    const int32_t initialPosition = (int32_t)UTEXT_GETNATIVEINDEX(text);
-    if (fData == nullptr || statetable == nullptr || initialPosition == 0) return DONE;
-    int32_t result = initialPosition;
-    UChar32 c = UTEXT_PREVIOUS32(text);
-
-    const uint32_t flags = statetable->fFlags;
-    uint16_t state = RBBI_START_STATE;
-    const RBBIStateTableRow *row = rbbiRow(statetable, state);
-    uint16_t category = RBBI_CATEGORY_REVERSE_START;
-    EMode mode = kRun;
-    if ((flags & RBBI_BOF_REQUIRED) != 0) {
-        category = RBBI_CATEGORY_BOF;
-        mode = kStart;
+    if (fData == nullptr || statetable == nullptr) return DONE;
+    int32_t unusedTag = 0;
+    if (fTextIsOneChunk) {
+        ChunkCursor cursor(&fText);
+        return runStateTable<false>(statetable, &fData->fTrie, cursor, unusedTag, fDictionaryCharCount);
     }
-    int32_t lookaheadStatus = 0, lookaheadResult = 0;
-
-    for (;;) {
-        if (c == U_SENTINEL) {
-            if (mode == kEnd) {
-                if (lookaheadStatus != 0 && lookaheadResult < result) {
-                    result = lookaheadResult;
-                } else if (result == initialPosition) {
-                    utext_setNativeIndex(text, initialPosition);
-                    utext_previous32(text);
-                }
-                break;
-            }
-            mode = kEnd;
-            category = RBBI_CATEGORY_EOF;
-        }
-        if (mode == kRun) {
-            category = fData->getCategory(c);
-            if ((category & RBBI_DICTIONARY_FLAG) != 0) {
-                ++fDictionaryCharCount;
-                category &= ~RBBI_DICTIONARY_FLAG;
-            }
-        }
-        state = row->fNextState[category];
-        row = rbbiRow(statetable, state);
-
-        if (row->fAccepting == -1) result = (int32_t)UTEXT_GETNATIVEINDEX(text);
-        if (row->fLookAhead != 0) {
-            if (lookaheadStatus != 0 && row->fAccepting == lookaheadStatus) {
-                result = lookaheadResult;
-                lookaheadStatus = 0;
-                if ((flags & RBBI_LOOKAHEAD_HARD_BREAK) != 0) {
-                    utext_setNativeIndex(text, result);
-                    return result;
-                }
-            } else {
-                lookaheadResult = (int32_t)UTEXT_GETNATIVEINDEX(text);
-                lookaheadStatus = row->fLookAhead;
-            }
-        } else if (row->fAccepting != 0) {
-            lookaheadStatus = 0;
-        }
-
-        if (state == RBBI_STOP_STATE) break;
-        if (mode == kRun) {
-            c = UTEXT_PREVIOUS32(text);
-        } else if (mode == kStart) {
-            mode = kRun;
-        }
-    }
-
-    if (result == initialPosition) {
-        utext_setNativeIndex(text, initialPosition);
-        utext_previous32(text);
-        result = (int32_t)UTEXT_GETNATIVEINDEX(text);
-    }
-    utext_setNativeIndex(text, result);
-    return result;
+    UTextCursor cursor{&fText};
+    return runStateTable<false>(statetable, &fData->fTrie, cursor, unusedTag, fDictionaryCharCount);
 }
 
 // ---- Rule status ---------------------------------------------------------------
