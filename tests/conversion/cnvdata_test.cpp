@@ -157,17 +157,27 @@ TEST(ConversionDataSet, EveryTableConvertsAsItsSource) {
             ASSERT_TRUE(decodes(c.cnv, shifted(s, m.first), &text)) << hex(m.first);
             ASSERT_EQ(convtest::fromCodePoints(m.second), text) << hex(m.first);
         }
-        // A single byte that the source neither maps nor starts a longer sequence with is an error.
+        // A single byte that the source neither maps nor starts a longer
+        // sequence with is an error; so is every pair of bytes that begins
+        // with a lead byte (one that does not map alone) and that the
+        // source does not map.
         std::set<char> leads;
         for (const auto &m : s.toU) {
             if (m.first.size() > 1) leads.insert(m.first[0]);
         }
         for (int b = 0; b < 256; ++b) {
             std::string one(1, (char)b);
-            if (s.toU.count(one) || leads.count((char)b) || (s.output == "siso" && (b == 0x0e || b == 0x0f))) {
+            if (s.toU.count(one) || (s.output == "siso" && (b == 0x0e || b == 0x0f))) continue;
+            if (!leads.count((char)b)) {
+                EXPECT_FALSE(decodes(c.cnv, one, &text)) << "byte " << hex(one);
                 continue;
             }
-            EXPECT_FALSE(decodes(c.cnv, one, &text)) << "byte " << hex(one);
+            for (int t = 0; t < 256; ++t) {
+                std::string two = one + (char)t;
+                if (!s.toU.count(two)) {
+                    ASSERT_FALSE(decodes(c.cnv, shifted(s, two), &text)) << hex(two);
+                }
+            }
         }
         for (int useFallback = 0; useFallback <= 1; ++useFallback) {
             ucnv_setFallback(c.cnv, (UBool)useFallback);
