@@ -858,9 +858,23 @@ U_CAPI int32_t U_EXPORT2 ucnv_getCCSID(const UConverter *cnv, UErrorCode *err) {
         *err = U_ILLEGAL_ARGUMENT_ERROR;
         return -1;
     }
-    // Charsets without a code page in their static data have none for now:
-    // the standard names that would supply one come with the alias table.
-    return cnv->sharedData->staticData->codepage;
+    int32_t codepage = cnv->sharedData->staticData->codepage;
+    if (codepage != 0) {
+        return codepage;
+    }
+    // Otherwise the number in the converter's "QTV" name (as in qtv-1208).
+    UErrorCode status = U_ZERO_ERROR;
+    const char *standardName =
+        ucnv_getStandardName(ucnv_getName(cnv, &status), "QTV", &status);
+    const char *dash = standardName != nullptr ? strchr(standardName, '-') : nullptr;
+    if (U_FAILURE(status) || dash == nullptr) {
+        return 0;
+    }
+    int32_t number = 0;
+    for (const char *p = dash + 1; '0' <= *p && *p <= '9' && number < 100000000; ++p) {
+        number = number * 10 + (*p - '0');
+    }
+    return number;
 }
 
 U_CAPI UConverterPlatform U_EXPORT2 ucnv_getPlatform(const UConverter *cnv, UErrorCode *err) {

@@ -2,6 +2,7 @@
 // queries (ambiguous aliases, unlisted standards, bounds), every name of the
 // table opening its converter, the swapper through other platform types,
 // and damaged tables.
+#include <stdlib.h>
 #include <string.h>
 
 #include <random>
@@ -13,6 +14,7 @@
 
 #include "conversion/ucnv_bld.h"
 #include "conversion/ucnv_io.h"
+#include "conversion/ucnvmbcs.h"
 #include "data/udataswp.h"
 #include "vok/ucnv.h"
 #include "vok/udata.h"
@@ -267,6 +269,48 @@ TEST(CharsetNames, CodePagesThroughQTV) {
         ASSERT_TRUE(U_SUCCESS(status)) << c.codepage << ": " << u_errorName(status);
         EXPECT_STREQ(c.name, ucnv_getName(cnv, &status));
         EXPECT_EQ(c.codepage, ucnv_getCCSID(cnv, &status));
+        ucnv_close(cnv);
+    }
+}
+
+// A table whose static data has no code page answers with the number of its
+// "QTV" name; without such a name, 0.
+TEST(CharsetNames, CodePageFromTheQTVName) {
+    struct Case {
+        const char *table;
+        int32_t ccsid;
+    };
+    for (const Case &c : {Case{"IBM939", 939}, Case{"EUC-JP", 33722}, Case{"TSCII", 0}}) {
+        UErrorCode status = U_ZERO_ERROR;
+        UDataMemory *item = udata_open(nullptr, "cnv", c.table, &status);
+        ASSERT_TRUE(U_SUCCESS(status)) << c.table;
+        const uint8_t *p = (const uint8_t *)udata_getMemory(item);
+        std::vector<uint8_t> payload(p, p + udata_getLength(item));
+        udata_close(item);
+        UConverterStaticInfo info;
+        memcpy(&info, payload.data(), sizeof(info));
+        info.codepage = 0;
+        memcpy(payload.data(), &info, sizeof(info));
+        std::vector<uint32_t> aligned((payload.size() + 3) / 4);
+        memcpy(aligned.data(), payload.data(), payload.size());
+        UConverter *cnv = ucnv_MBCSOpenMemory((const uint8_t *)aligned.data(),
+                                              (int32_t)payload.size(), nullptr, 0, &status);
+        ASSERT_TRUE(U_SUCCESS(status)) << c.table << ": " << u_errorName(status);
+        EXPECT_EQ(ucnv_getCCSID(cnv, &status), c.ccsid) << c.table;
+        EXPECT_TRUE(U_SUCCESS(status));
+        ucnv_close(cnv);
+    }
+    UErrorCode failed = U_ILLEGAL_ARGUMENT_ERROR;
+    EXPECT_EQ(ucnv_getCCSID(nullptr, &failed), -1);
+    // Every converter with a "QTV" name answers its number.
+    for (int32_t i = 0; i < ucnv_countAvailable(); ++i) {
+        const char *name = ucnv_getAvailableName(i);
+        UErrorCode status = U_ZERO_ERROR;
+        const char *qtv = ucnv_getStandardName(name, "QTV", &status);
+        if (qtv == nullptr || strchr(qtv, '-') == nullptr) continue;
+        UConverter *cnv = ucnv_open(name, &status);
+        ASSERT_TRUE(U_SUCCESS(status)) << name << ": " << u_errorName(status);
+        EXPECT_EQ(ucnv_getCCSID(cnv, &status), atoi(strchr(qtv, '-') + 1)) << name << " " << qtv;
         ucnv_close(cnv);
     }
 }
