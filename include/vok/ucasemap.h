@@ -8,8 +8,22 @@
 
 #include "vok/utypes.h"
 
-/** A case mapper: locale, its cached case rules and options. One thread at a time. */
+/** A case mapper: locale, its cached case rules, options and a word iterator. One thread at a time. */
 typedef struct UCaseMapper UCaseMapper;
+
+#ifndef UBRK_TYPEDEF_UBREAK_ITERATOR
+#define UBRK_TYPEDEF_UBREAK_ITERATOR
+/** An opaque break iterator (vok/ubrk.h). */
+typedef struct UBreakIterator UBreakIterator;
+#endif
+
+/** Titlecasing option: the rest of each word is copied, not lowercased. */
+#define U_TITLECASE_NO_LOWERCASE 0x100
+/**
+ * Titlecasing option: the first code point of each word is titlecased even
+ * when it is uncased, instead of the first cased one.
+ */
+#define U_TITLECASE_NO_BREAK_ADJUSTMENT 0x200
 
 /**
  * Opens a case mapper for locale (see ucasemap_setLocale) with options
@@ -31,6 +45,11 @@ U_CAPI uint32_t U_EXPORT2 ucasemap_getOptions(const UCaseMapper *csm);
 U_CAPI void U_EXPORT2 ucasemap_setLocale(UCaseMapper *csm, const char *locale, UErrorCode *pErrorCode);
 /** Replaces the mapper's options. */
 U_CAPI void U_EXPORT2 ucasemap_setOptions(UCaseMapper *csm, uint32_t options, UErrorCode *pErrorCode);
+/** The mapper's word iterator for titlecasing, or NULL before the first titlecasing. */
+U_CAPI const UBreakIterator *U_EXPORT2 ucasemap_getBreakIterator(const UCaseMapper *csm);
+/** Closes the mapper's word iterator and adopts iterBreak (NULL: opened again when needed). */
+U_CAPI void U_EXPORT2 ucasemap_setBreakIterator(UCaseMapper *csm, UBreakIterator *iterBreak,
+                                                UErrorCode *pErrorCode);
 
 /**
  * Lowercases the UTF-8 string src (srcLength -1: NUL-terminated) into dest
@@ -43,6 +62,18 @@ U_CAPI int32_t U_EXPORT2 ucasemap_utf8ToLower(const UCaseMapper *csm, char *dest
 /** Uppercases UTF-8, as ucasemap_utf8ToLower. */
 U_CAPI int32_t U_EXPORT2 ucasemap_utf8ToUpper(const UCaseMapper *csm, char *dest, int32_t destCapacity,
                                               const char *src, int32_t srcLength, UErrorCode *pErrorCode);
+/**
+ * Titlecases UTF-8 word by word with the mapper's word iterator (opened for
+ * the mapper's locale on first use) and title options, as ucasemap_utf8ToLower.
+ */
+U_CAPI int32_t U_EXPORT2 ucasemap_utf8ToTitle(UCaseMapper *csm, char *dest, int32_t destCapacity,
+                                              const char *src, int32_t srcLength, UErrorCode *pErrorCode);
+/**
+ * Titlecases UTF-16 with the mapper's locale, title options and word
+ * iterator, under the fill-in convention (see u_strToTitle).
+ */
+U_CAPI int32_t U_EXPORT2 ucasemap_toTitle(UCaseMapper *csm, UChar *dest, int32_t destCapacity,
+                                          const UChar *src, int32_t srcLength, UErrorCode *pErrorCode);
 /** Case-folds UTF-8 with the mapper's folding option, as ucasemap_utf8ToLower. */
 U_CAPI int32_t U_EXPORT2 ucasemap_utf8FoldCase(const UCaseMapper *csm, char *dest, int32_t destCapacity,
                                                const char *src, int32_t srcLength, UErrorCode *pErrorCode);

@@ -23,6 +23,7 @@
 
 U_NAMESPACE_BEGIN
 
+class BreakIterator;
 class ByteSink;
 class Locale;
 
@@ -258,6 +259,17 @@ public:
     UnicodeString &toUpper();
     /** Uppercases with the rules of locale. */
     UnicodeString &toUpper(const Locale &locale);
+    /**
+     * Titlecases word by word with titleIter (null: a word iterator for the
+     * locale, for the call; a given one gets this string as its text), with
+     * the rules of the default locale or the given one, and title options
+     * (U_TITLECASE_NO_LOWERCASE, U_TITLECASE_NO_BREAK_ADJUSTMENT).
+     */
+    UnicodeString &toTitle(BreakIterator *titleIter);
+    /** Titlecases with the rules of locale. */
+    UnicodeString &toTitle(BreakIterator *titleIter, const Locale &locale);
+    /** Titlecases with the rules of locale and title options. */
+    UnicodeString &toTitle(BreakIterator *titleIter, const Locale &locale, uint32_t options);
     /** Case-folds (U_FOLD_CASE_DEFAULT or U_FOLD_CASE_EXCLUDE_SPECIAL_I). */
     UnicodeString &foldCase(uint32_t options = 0);
     /** Same units (bogus strings equal only each other). */

@@ -134,6 +134,21 @@ U_CAPI int32_t U_EXPORT2 u_strToLower(UChar *dest, int32_t destCapacity, const U
 /** Uppercases src into dest, as u_strToLower. */
 U_CAPI int32_t U_EXPORT2 u_strToUpper(UChar *dest, int32_t destCapacity, const UChar *src,
                                       int32_t srcLength, const char *locale, UErrorCode *pErrorCode);
+#ifndef UBRK_TYPEDEF_UBREAK_ITERATOR
+#define UBRK_TYPEDEF_UBREAK_ITERATOR
+/** An opaque break iterator (vok/ubrk.h). */
+typedef struct UBreakIterator UBreakIterator;
+#endif
+/**
+ * Titlecases src into dest word by word: in each segment between the
+ * boundaries of titleIter (NULL: a word iterator for locale, opened for the
+ * call; a given one gets the text and stays open) the first cased code
+ * point is titlecased, the uncased ones before it are copied and the rest is
+ * lowercased.
+ */
+U_CAPI int32_t U_EXPORT2 u_strToTitle(UChar *dest, int32_t destCapacity, const UChar *src,
+                                      int32_t srcLength, UBreakIterator *titleIter, const char *locale,
+                                      UErrorCode *pErrorCode);
 /** Case-folds src into dest; options U_FOLD_CASE_DEFAULT or U_FOLD_CASE_EXCLUDE_SPECIAL_I. */
 U_CAPI int32_t U_EXPORT2 u_strFoldCase(UChar *dest, int32_t destCapacity, const UChar *src,
                                        int32_t srcLength, uint32_t options, UErrorCode *pErrorCode);

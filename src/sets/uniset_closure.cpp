@@ -2,6 +2,8 @@
 #include <initializer_list>
 
 #include "properties/ucase.h"
+#include "vok/brkiter.h"
+#include "vok/locid.h"
 #include "vok/uniset.h"
 #include "vok/utf16.h"
 
@@ -89,6 +91,17 @@ UnicodeSet &UnicodeSet::closeOver(int32_t attribute) {
             }
         }
     }
+    // Strings are titlecased word by word, with a root word iterator when
+    // one can be had.
+    BreakIterator *titleIter = nullptr;
+    if (!insensitive && getStringCount() > 0) {
+        UErrorCode status = U_ZERO_ERROR;
+        titleIter = BreakIterator::createWordInstance(Locale::getRoot(), status);
+        if (U_FAILURE(status)) {
+            delete titleIter;
+            titleIter = nullptr;
+        }
+    }
     for (int32_t i = 0; i < getStringCount(); ++i) {
         const UnicodeString &s = getString(i);
         if (insensitive) {
@@ -97,13 +110,16 @@ UnicodeSet &UnicodeSet::closeOver(int32_t attribute) {
                 closed.add(folded);
             }
         } else {
-            // Titlecasing a string needs word boundaries, which this layer
-            // does not have; the other mappings work code point by code point.
             closed.add(mapString(csp, kLower, s));
+            if (titleIter != nullptr) {
+                UnicodeString title(s);
+                closed.add(title.toTitle(titleIter, Locale::getRoot()));
+            }
             closed.add(mapString(csp, kUpper, s));
             closed.add(mapString(csp, kFold, s));
         }
     }
+    delete titleIter;
     *this = closed;
     return *this;
 }

@@ -3,9 +3,11 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "vok/ubrk.h"
 #include "vok/uloc.h"
 #include "vok/ustring.h"
 #include "vok/utf16.h"
+#include "vok/utext.h"
 #include "vok/utf8.h"
 
 #include "foundation/cmemory.h"
@@ -29,7 +31,12 @@ U_CAPI UCaseMapper *U_EXPORT2 ucasemap_open(const char *locale, uint32_t options
     return csm;
 }
 
-U_CAPI void U_EXPORT2 ucasemap_close(UCaseMapper *csm) { uprv_free(csm); }
+U_CAPI void U_EXPORT2 ucasemap_close(UCaseMapper *csm) {
+    if (csm != nullptr) {
+        ubrk_close(csm->iter);
+        uprv_free(csm);
+    }
+}
 
 U_CAPI const char *U_EXPORT2 ucasemap_getLocale(const UCaseMapper *csm) { return csm->locale; }
 
@@ -59,6 +66,17 @@ U_CAPI void U_EXPORT2 ucasemap_setOptions(UCaseMapper *csm, uint32_t options, UE
     csm->options = options;
 }
 
+U_CAPI const UBreakIterator *U_EXPORT2 ucasemap_getBreakIterator(const UCaseMapper *csm) {
+    return csm->iter;
+}
+
+U_CAPI void U_EXPORT2 ucasemap_setBreakIterator(UCaseMapper *csm, UBreakIterator *iterBreak,
+                                                UErrorCode *pErrorCode) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) return;
+    ubrk_close(csm->iter);
+    csm->iter = iterBreak;
+}
+
 namespace {
 
 // A mapping result in UTF-8: a code point, or a (well-formed) UTF-16 string.
@@ -76,16 +94,16 @@ int32_t resultToUTF8(int32_t result, const UChar *s, uint8_t *out) {
     return length;
 }
 
-int32_t mapUTF8(const UCaseMapper *csm, uint8_t *dest, int32_t destCapacity, const uint8_t *src,
-                int32_t srcLength, UCaseMapFn *fn, UErrorCode *pErrorCode) {
+// A UCaseRangeMapper for UTF-8.
+bool mapRangeUTF8(const UCaseMapper *csm, uint8_t *dest, int32_t &destIndex, int32_t destCapacity,
+                  const uint8_t *src, int32_t start, int32_t limit, int32_t srcLength, UCaseMapFn *fn) {
     UCaseTextContext<UCaseUTF8> csc = {src, srcLength, 0, 0, 0, 0};
     int32_t locCache = csm->locCache;
-    int32_t destIndex = 0;
     uint8_t mapped[UCASE_MAX_STRING_LENGTH * 3];
-    for (int32_t srcIndex = 0; srcIndex < srcLength;) {
+    for (int32_t srcIndex = start; srcIndex < limit;) {
         int32_t cpStart = srcIndex;
         UChar32 c;
-        U8_NEXT(src, srcIndex, srcLength, c);
+        U8_NEXT(src, srcIndex, limit, c);
         const uint8_t *out = src + cpStart;  // unchanged and ill-formed bytes are copied
         int32_t length = srcIndex - cpStart;
         if (c >= 0) {
@@ -98,15 +116,37 @@ int32_t mapUTF8(const UCaseMapper *csm, uint8_t *dest, int32_t destCapacity, con
                 length = resultToUTF8(result, s, mapped);
             }
         }
-        if (!ustrcase_appendUnits(dest, destIndex, destCapacity, out, length)) {
+        if (!ustrcase_appendUnits(dest, destIndex, destCapacity, out, length)) return false;
+    }
+    return true;
+}
+
+// Maps the whole of src, or titlecases it when fn is null.
+int32_t mapUTF8(UCaseMapper *csm, uint8_t *dest, int32_t destCapacity, const uint8_t *src,
+                int32_t srcLength, UCaseMapFn *fn, UErrorCode *pErrorCode) {
+    if (fn != nullptr) {
+        int32_t destIndex = 0;
+        if (!mapRangeUTF8(csm, dest, destIndex, destCapacity, src, 0, srcLength, srcLength, fn)) {
             *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
             return 0;
         }
+        return destIndex;
     }
-    return destIndex;
+    if (csm->iter == nullptr) {
+        csm->iter = ubrk_open(UBRK_WORD, csm->locale, nullptr, 0, pErrorCode);
+    }
+    UText text = UTEXT_INITIALIZER;
+    utext_openUTF8(&text, reinterpret_cast<const char *>(src), srcLength, pErrorCode);
+    ubrk_setUText(csm->iter, &text, pErrorCode);
+    UCaseTitleOutput<uint8_t> out = {csm, mapRangeUTF8, dest, 0, destCapacity, src, srcLength};
+    if (U_SUCCESS(*pErrorCode) && !ustrcase_titleSegments<UCaseUTF8>(csm, csm->iter, src, srcLength, out)) {
+        *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+    }
+    utext_close(&text);
+    return U_SUCCESS(*pErrorCode) ? out.destIndex : 0;
 }
 
-int32_t caseMapUTF8(const UCaseMapper *csm, char *dest, int32_t destCapacity, const char *src,
+int32_t caseMapUTF8(UCaseMapper *csm, char *dest, int32_t destCapacity, const char *src,
                     int32_t srcLength, UCaseMapFn *fn, UErrorCode *pErrorCode) {
     if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) return 0;
     if (csm == nullptr || destCapacity < 0 || (dest == nullptr && destCapacity > 0) || src == nullptr ||
@@ -139,15 +179,29 @@ int32_t caseMapUTF8(const UCaseMapper *csm, char *dest, int32_t destCapacity, co
 
 U_CAPI int32_t U_EXPORT2 ucasemap_utf8ToLower(const UCaseMapper *csm, char *dest, int32_t destCapacity,
                                               const char *src, int32_t srcLength, UErrorCode *pErrorCode) {
-    return caseMapUTF8(csm, dest, destCapacity, src, srcLength, ustrcase_mapLower, pErrorCode);
+    return caseMapUTF8(const_cast<UCaseMapper *>(csm), dest, destCapacity, src, srcLength, ustrcase_mapLower, pErrorCode);
 }
 
 U_CAPI int32_t U_EXPORT2 ucasemap_utf8ToUpper(const UCaseMapper *csm, char *dest, int32_t destCapacity,
                                               const char *src, int32_t srcLength, UErrorCode *pErrorCode) {
-    return caseMapUTF8(csm, dest, destCapacity, src, srcLength, ustrcase_mapUpper, pErrorCode);
+    return caseMapUTF8(const_cast<UCaseMapper *>(csm), dest, destCapacity, src, srcLength, ustrcase_mapUpper, pErrorCode);
 }
 
 U_CAPI int32_t U_EXPORT2 ucasemap_utf8FoldCase(const UCaseMapper *csm, char *dest, int32_t destCapacity,
                                                const char *src, int32_t srcLength, UErrorCode *pErrorCode) {
-    return caseMapUTF8(csm, dest, destCapacity, src, srcLength, ustrcase_mapFold, pErrorCode);
+    return caseMapUTF8(const_cast<UCaseMapper *>(csm), dest, destCapacity, src, srcLength, ustrcase_mapFold, pErrorCode);
+}
+
+U_CAPI int32_t U_EXPORT2 ucasemap_utf8ToTitle(UCaseMapper *csm, char *dest, int32_t destCapacity,
+                                              const char *src, int32_t srcLength, UErrorCode *pErrorCode) {
+    return caseMapUTF8(csm, dest, destCapacity, src, srcLength, nullptr, pErrorCode);
+}
+
+U_CAPI int32_t U_EXPORT2 ucasemap_toTitle(UCaseMapper *csm, UChar *dest, int32_t destCapacity,
+                                          const UChar *src, int32_t srcLength, UErrorCode *pErrorCode) {
+    if (pErrorCode != nullptr && U_SUCCESS(*pErrorCode) && csm == nullptr) {
+        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return 0;
+    }
+    return ustrcase_toTitle(csm, dest, destCapacity, src, srcLength, pErrorCode);
 }

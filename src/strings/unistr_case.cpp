@@ -14,12 +14,14 @@ namespace {
 
 int8_t sign(int32_t result) { return result < 0 ? -1 : (result > 0 ? 1 : 0); }
 
-// Replaces the contents of s by their mapping. The old contents stay
+// Replaces the contents of s by their mapping, mapInto(dest, capacity, src,
+// srcLength, status) under the fill-in convention. The old contents stay
 // readable through a copy of the string while the result is written to a
 // buffer of s (a shared buffer is cloned; if both still use one writable
 // alias, the mapping itself goes through a temporary buffer). One retry with
 // the exact length after an overflow; any failure makes s bogus.
-void mapContents(UnicodeString &s, const UCaseMapper &csm, UCaseMapFn *fn) {
+template <typename MapInto>
+void mapContents(UnicodeString &s, MapInto mapInto) {
     const UnicodeString source(s);
     const UChar *src = source.getBuffer();
     int32_t srcLength = source.length();
@@ -29,7 +31,7 @@ void mapContents(UnicodeString &s, const UCaseMapper &csm, UCaseMapFn *fn) {
         UChar *dest = s.getBuffer(capacity);
         if (dest == nullptr) break;
         UErrorCode status = U_ZERO_ERROR;
-        int32_t length = ustrcase_map(&csm, dest, s.getCapacity(), src, srcLength, fn, &status);
+        int32_t length = mapInto(dest, s.getCapacity(), src, srcLength, &status);
         if (U_SUCCESS(status)) {
             s.releaseBuffer(length);
             return;
@@ -45,7 +47,16 @@ void mapContents(UnicodeString &s, const UCaseMapper &csm, UCaseMapFn *fn) {
 void caseMap(UnicodeString &s, const char *locale, uint32_t options, UCaseMapFn *fn) {
     UCaseMapper csm;
     ustrcase_initMapper(&csm, ucase_getSingleton(), locale, options);
-    mapContents(s, csm, fn);
+    mapContents(s, [&](UChar *dest, int32_t capacity, const UChar *src, int32_t length, UErrorCode *status) {
+        return ustrcase_map(&csm, dest, capacity, src, length, fn, status);
+    });
+}
+
+void titleMap(UnicodeString &s, BreakIterator *titleIter, const char *locale, uint32_t options) {
+    mapContents(s, [&](UChar *dest, int32_t capacity, const UChar *src, int32_t length, UErrorCode *status) {
+        return ustr_toTitle(ucase_getSingleton(), dest, capacity, src, length,
+                            reinterpret_cast<UBreakIterator *>(titleIter), locale, options, status);
+    });
 }
 
 }  // namespace
@@ -86,6 +97,21 @@ UnicodeString &UnicodeString::toUpper() {
 
 UnicodeString &UnicodeString::toUpper(const Locale &locale) {
     if (isWritable() && !isEmpty()) caseMap(*this, locale.getName(), 0, ustrcase_mapUpper);
+    return *this;
+}
+
+UnicodeString &UnicodeString::toTitle(BreakIterator *titleIter) {
+    if (isWritable() && !isEmpty()) titleMap(*this, titleIter, nullptr, 0);
+    return *this;
+}
+
+UnicodeString &UnicodeString::toTitle(BreakIterator *titleIter, const Locale &locale) {
+    if (isWritable() && !isEmpty()) titleMap(*this, titleIter, locale.getName(), 0);
+    return *this;
+}
+
+UnicodeString &UnicodeString::toTitle(BreakIterator *titleIter, const Locale &locale, uint32_t options) {
+    if (isWritable() && !isEmpty()) titleMap(*this, titleIter, locale.getName(), options);
     return *this;
 }
 

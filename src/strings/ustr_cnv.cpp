@@ -10,10 +10,6 @@ namespace {
 
 UConverter *gDefaultConverter = nullptr;
 
-// The conversions below stop at the source's NUL, so a capacity this large
-// only says "no limit" without letting target + capacity overflow.
-constexpr int32_t kUnlimited = 0x0FFFFFFF;
-
 UConverter *takeCachedConverter() {
     U_NAMESPACE_QUALIFIER Mutex lock;
     UConverter *converter = gDefaultConverter;
@@ -21,22 +17,50 @@ UConverter *takeCachedConverter() {
     return converter;
 }
 
-// Source units before the NUL, at most n.
-int32_t unitsBeforeNul(const UChar *s, int32_t n) {
-    int32_t i = 0;
-    while (i < n && s[i] != 0) {
-        ++i;
+// The direction-independent shape of ucnv_toUnicode and ucnv_fromUnicode.
+template <typename Out, typename In>
+using Conversion = void U_EXPORT2 (*)(UConverter *, Out **, const Out *, const In **, const In *,
+                                      int32_t *, UBool, UErrorCode *);
+
+// Converts at most n units of src (stopping at its NUL) into at most n units
+// of dst with the default converter, flushing; NUL-terminates when there is
+// room. On a failure other than a full target, dst becomes empty.
+template <typename Out, typename In>
+Out *convertPrefix(Out *dst, const In *src, int32_t n, Conversion<Out, In> convert) {
+    if (dst == nullptr) {
+        return dst;
     }
-    return i;
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *converter = u_getDefaultConverter(&status);
+    if (converter == nullptr || src == nullptr || n <= 0) {
+        if (n > 0) {
+            *dst = 0;
+        }
+        u_releaseDefaultConverter(converter);
+        return dst;
+    }
+    int32_t srcLength = 0;
+    while (srcLength < n && src[srcLength] != 0) {
+        ++srcLength;
+    }
+    // A capacity meaning "no limit" must not reach past the address space.
+    const uintptr_t room = (UINTPTR_MAX - (uintptr_t)dst) / sizeof(Out);
+    Out *const dstLimit = dst + ((uintptr_t)n < room ? (uintptr_t)n : room);
+    Out *target = dst;
+    const In *source = src;
+    convert(converter, &target, dstLimit, &source, src + srcLength, nullptr, TRUE, &status);
+    ucnv_reset(converter);
+    u_releaseDefaultConverter(converter);
+    if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR) {
+        *dst = 0;
+    } else if (target < dstLimit) {
+        *target = 0;
+    }
+    return dst;
 }
 
-int32_t bytesBeforeNul(const char *s, int32_t n) {
-    int32_t i = 0;
-    while (i < n && s[i] != 0) {
-        ++i;
-    }
-    return i;
-}
+// The capacity of the plain copies: they stop at the source's NUL.
+constexpr int32_t kUnlimited = 0x0FFFFFFF;
 
 }  // namespace
 
@@ -75,89 +99,17 @@ U_CAPI void U_EXPORT2 u_flushDefaultConverter(void) {
 }
 
 U_CAPI UChar *U_EXPORT2 u_uastrncpy(UChar *dst, const char *src, int32_t n) {
-    if (dst == nullptr) {
-        return dst;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter *converter = u_getDefaultConverter(&status);
-    if (converter == nullptr || src == nullptr || n <= 0) {
-        if (n > 0) {
-            *dst = 0;
-        }
-        u_releaseDefaultConverter(converter);
-        return dst;
-    }
-    UChar *target = dst;
-    const char *source = src;
-    ucnv_toUnicode(converter, &target, dst + n, &source, src + bytesBeforeNul(src, n), nullptr,
-                   TRUE, &status);
-    ucnv_reset(converter);
-    u_releaseDefaultConverter(converter);
-    if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR) {
-        *dst = 0;
-    } else if (target < dst + n) {
-        *target = 0;
-    }
-    return dst;
+    return convertPrefix<UChar, char>(dst, src, n, ucnv_toUnicode);
 }
 
 U_CAPI UChar *U_EXPORT2 u_uastrcpy(UChar *dst, const char *src) {
-    if (dst == nullptr) {
-        return dst;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter *converter = u_getDefaultConverter(&status);
-    if (converter == nullptr || src == nullptr) {
-        *dst = 0;
-    } else {
-        ucnv_toUChars(converter, dst, kUnlimited, src, -1, &status);
-        if (U_FAILURE(status)) {
-            *dst = 0;
-        }
-    }
-    u_releaseDefaultConverter(converter);
-    return dst;
+    return convertPrefix<UChar, char>(dst, src, kUnlimited, ucnv_toUnicode);
 }
 
 U_CAPI char *U_EXPORT2 u_austrncpy(char *dst, const UChar *src, int32_t n) {
-    if (dst == nullptr) {
-        return dst;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter *converter = u_getDefaultConverter(&status);
-    if (converter == nullptr || src == nullptr || n <= 0) {
-        if (n > 0) {
-            *dst = 0;
-        }
-        u_releaseDefaultConverter(converter);
-        return dst;
-    }
-    char *target = dst;
-    const UChar *source = src;
-    ucnv_fromUnicode(converter, &target, dst + n, &source, src + unitsBeforeNul(src, n), nullptr,
-                     TRUE, &status);
-    ucnv_reset(converter);
-    u_releaseDefaultConverter(converter);
-    if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR) {
-        *dst = 0;
-    } else if (target < dst + n) {
-        *target = 0;
-    }
-    return dst;
+    return convertPrefix<char, UChar>(dst, src, n, ucnv_fromUnicode);
 }
 
 U_CAPI char *U_EXPORT2 u_austrcpy(char *dst, const UChar *src) {
-    if (dst == nullptr) {
-        return dst;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter *converter = u_getDefaultConverter(&status);
-    if (converter == nullptr || src == nullptr) {
-        *dst = 0;
-    } else {
-        const int32_t length = ucnv_fromUChars(converter, dst, kUnlimited, src, -1, &status);
-        dst[U_SUCCESS(status) ? length : 0] = 0;
-    }
-    u_releaseDefaultConverter(converter);
-    return dst;
+    return convertPrefix<char, UChar>(dst, src, kUnlimited, ucnv_fromUnicode);
 }

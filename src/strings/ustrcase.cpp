@@ -37,18 +37,19 @@ int32_t simpleMappingOf(const UCaseMapper *csm, UCaseMapFn *fn, int32_t *locCach
     return rootIJ ? mapping + UCASE_SIMPLE_LOWER_ROOT : mapping;
 }
 
-// The mapping loop: every code point of src through fn, with runs that map
-// one unit to one unit without context done by the simple-run mapper.
-int32_t mapString(const UCaseMapper *csm, UChar *dest, int32_t destCapacity, const UChar *src,
-                  int32_t srcLength, UCaseMapFn *fn, UErrorCode *pErrorCode) {
+// Maps [start, limit) of src through fn into dest at destIndex; the context
+// of the special casing rules is the whole string. Runs that map one unit to
+// one unit without context go through the simple-run mapper. False when the
+// length leaves the range of int32_t.
+bool mapRange(const UCaseMapper *csm, UChar *dest, int32_t &destIndex, int32_t destCapacity,
+              const UChar *src, int32_t start, int32_t limit, int32_t srcLength, UCaseMapFn *fn) {
     UCaseTextContext<UCaseUTF16> csc = {src, srcLength, 0, 0, 0, 0};
     int32_t locCache = csm->locCache;
-    int32_t destIndex = 0;
     const int32_t simple = simpleMappingOf(csm, fn, &locCache);
-    for (int32_t srcIndex = 0; srcIndex < srcLength;) {
+    for (int32_t srcIndex = start; srcIndex < limit;) {
         if (simple >= 0) {
             const UCaseSimpleMapping mapping = UCaseSimpleMapping(simple);
-            const int32_t remaining = srcLength - srcIndex;
+            const int32_t remaining = limit - srcIndex;
             const int32_t room = destIndex < destCapacity ? destCapacity - destIndex : 0;
             const int32_t writable = room < remaining ? room : remaining;
             int32_t n = writable > 0 ? ucase_mapSimpleRun(csm->csp, mapping, src + srcIndex, writable,
@@ -57,27 +58,88 @@ int32_t mapString(const UCaseMapper *csm, UChar *dest, int32_t destCapacity, con
             if (n == writable && writable < remaining) {  // the rest is only counted
                 n += ucase_mapSimpleRun(csm->csp, mapping, src + srcIndex + n, remaining - n, nullptr);
             }
+            if (n > INT32_MAX - destIndex) return false;
             srcIndex += n;
             destIndex += n;
-            if (srcIndex == srcLength) break;
+            if (srcIndex == limit) break;
         }
         csc.cpStart = srcIndex;
         UChar32 c;
-        U16_NEXT(src, srcIndex, srcLength, c);
+        U16_NEXT(src, srcIndex, limit, c);
         csc.cpLimit = srcIndex;
         const UChar *s = nullptr;
         int32_t result = fn(csm, c, ustrcase_contextIterator<UCaseUTF16>, &csc, &s, &locCache);
-        if (!appendResult(dest, destIndex, destCapacity, result, s)) {
-            *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
-            return 0;
-        }
+        if (!appendResult(dest, destIndex, destCapacity, result, s)) return false;
     }
-    return destIndex;
+    return true;
 }
 
 bool overlaps(const UChar *dest, int32_t destCapacity, const UChar *src, int32_t srcLength) {
     uintptr_t d = reinterpret_cast<uintptr_t>(dest), s = reinterpret_cast<uintptr_t>(src);
     return s < d + uintptr_t(destCapacity) * sizeof(UChar) && d < s + uintptr_t(srcLength) * sizeof(UChar);
+}
+
+// The shell of every UTF-16 string mapping: argument checks, a temporary
+// output when dest overlaps src, and the fill-in convention. mapInto(out,
+// capacity, srcLength) writes the result and returns its full length, or
+// sets an error.
+template <typename MapInto>
+int32_t mapWithShell(UChar *dest, int32_t destCapacity, const UChar *src, int32_t srcLength,
+                     UErrorCode *pErrorCode, MapInto mapInto) {
+    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) return 0;
+    if (destCapacity < 0 || (dest == nullptr && destCapacity > 0) || src == nullptr || srcLength < -1) {
+        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return 0;
+    }
+    if (srcLength == -1) srcLength = u_strlen(src);
+    UChar stackBuffer[300];
+    UChar *out = dest;
+    if (dest != nullptr && overlaps(dest, destCapacity, src, srcLength)) {
+        if (destCapacity <= int32_t(sizeof stackBuffer / sizeof stackBuffer[0])) {
+            out = stackBuffer;
+        } else {
+            out = static_cast<UChar *>(uprv_malloc(size_t(destCapacity) * sizeof(UChar)));
+            if (out == nullptr) {
+                *pErrorCode = U_MEMORY_ALLOCATION_ERROR;
+                return 0;
+            }
+        }
+    }
+    int32_t length = mapInto(out, destCapacity, srcLength);
+    if (out != dest) {
+        if (U_SUCCESS(*pErrorCode)) u_memcpy(dest, out, length < destCapacity ? length : destCapacity);
+        if (out != stackBuffer) uprv_free(out);
+    }
+    if (U_FAILURE(*pErrorCode)) return 0;
+    return u_terminateUChars(dest, destCapacity, length, pErrorCode);
+}
+
+// Titlecases with csm and an iterator that has the text already.
+int32_t titleInto(const UCaseMapper *csm, UBreakIterator *iter, UChar *dest, int32_t destCapacity,
+                  const UChar *src, int32_t srcLength, UErrorCode *pErrorCode) {
+    UCaseTitleOutput<UChar> out = {csm, mapRange, dest, 0, destCapacity, src, srcLength};
+    if (!ustrcase_titleSegments<UCaseUTF16>(csm, iter, src, srcLength, out)) {
+        *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+        return 0;
+    }
+    return out.destIndex;
+}
+
+// Titlecasing with a given iterator, or one opened for locale for the call.
+int32_t toTitle(UCaseMapper *csm, UChar *dest, int32_t destCapacity, const UChar *src, int32_t srcLength,
+                UBreakIterator *iter, const char *locale, UErrorCode *pErrorCode) {
+    return mapWithShell(dest, destCapacity, src, srcLength, pErrorCode,
+                        [&](UChar *out, int32_t capacity, int32_t length) -> int32_t {
+        UBreakIterator *own = nullptr;
+        if (iter == nullptr) {
+            iter = own = ubrk_open(UBRK_WORD, locale, nullptr, 0, pErrorCode);
+        }
+        ubrk_setText(iter, src, length, pErrorCode);
+        const int32_t result =
+            U_SUCCESS(*pErrorCode) ? titleInto(csm, iter, out, capacity, src, length, pErrorCode) : 0;
+        ubrk_close(own);
+        return result;
+    });
 }
 
 }  // namespace
@@ -90,6 +152,11 @@ U_CAPI int32_t U_EXPORT2 ustrcase_mapLower(const UCaseMapper *csm, UChar32 c, UC
 U_CAPI int32_t U_EXPORT2 ustrcase_mapUpper(const UCaseMapper *csm, UChar32 c, UCaseContextFn *iter,
                                            void *context, const UChar **pString, int32_t *locCache) {
     return ucase_toFullUpper(csm->csp, c, iter, context, pString, csm->locale, locCache);
+}
+
+U_CAPI int32_t U_EXPORT2 ustrcase_mapTitle(const UCaseMapper *csm, UChar32 c, UCaseContextFn *iter,
+                                           void *context, const UChar **pString, int32_t *locCache) {
+    return ucase_toFullTitle(csm->csp, c, iter, context, pString, csm->locale, locCache);
 }
 
 U_CAPI int32_t U_EXPORT2 ustrcase_mapFold(const UCaseMapper *csm, UChar32 c, UCaseContextFn *, void *,
@@ -112,32 +179,31 @@ U_CAPI void U_EXPORT2 ustrcase_initMapper(UCaseMapper *csm, const UCaseProps *cs
 U_CAPI int32_t U_EXPORT2 ustrcase_map(const UCaseMapper *csm, UChar *dest, int32_t destCapacity,
                                       const UChar *src, int32_t srcLength, UCaseMapFn *fn,
                                       UErrorCode *pErrorCode) {
-    if (pErrorCode == nullptr || U_FAILURE(*pErrorCode)) return 0;
-    if (destCapacity < 0 || (dest == nullptr && destCapacity > 0) || src == nullptr || srcLength < -1) {
-        *pErrorCode = U_ILLEGAL_ARGUMENT_ERROR;
-        return 0;
-    }
-    if (srcLength == -1) srcLength = u_strlen(src);
-    UChar stackBuffer[300];
-    UChar *out = dest;
-    if (dest != nullptr && overlaps(dest, destCapacity, src, srcLength)) {
-        if (destCapacity <= int32_t(sizeof stackBuffer / sizeof stackBuffer[0])) {
-            out = stackBuffer;
-        } else {
-            out = static_cast<UChar *>(uprv_malloc(size_t(destCapacity) * sizeof(UChar)));
-            if (out == nullptr) {
-                *pErrorCode = U_MEMORY_ALLOCATION_ERROR;
-                return 0;
-            }
+    return mapWithShell(dest, destCapacity, src, srcLength, pErrorCode,
+                        [&](UChar *out, int32_t capacity, int32_t length) -> int32_t {
+        int32_t destIndex = 0;
+        if (!mapRange(csm, out, destIndex, capacity, src, 0, length, length, fn)) {
+            *pErrorCode = U_INDEX_OUTOFBOUNDS_ERROR;
+            return 0;
         }
+        return destIndex;
+    });
+}
+
+U_CAPI int32_t U_EXPORT2 ustrcase_toTitle(UCaseMapper *csm, UChar *dest, int32_t destCapacity,
+                                          const UChar *src, int32_t srcLength, UErrorCode *pErrorCode) {
+    if (pErrorCode != nullptr && U_SUCCESS(*pErrorCode) && csm->iter == nullptr) {
+        csm->iter = ubrk_open(UBRK_WORD, csm->locale, nullptr, 0, pErrorCode);
     }
-    int32_t length = mapString(csm, out, destCapacity, src, srcLength, fn, pErrorCode);
-    if (out != dest) {
-        if (U_SUCCESS(*pErrorCode)) u_memcpy(dest, out, length < destCapacity ? length : destCapacity);
-        if (out != stackBuffer) uprv_free(out);
-    }
-    if (U_FAILURE(*pErrorCode)) return 0;
-    return u_terminateUChars(dest, destCapacity, length, pErrorCode);
+    return toTitle(csm, dest, destCapacity, src, srcLength, csm->iter, csm->locale, pErrorCode);
+}
+
+U_CAPI int32_t U_EXPORT2 ustr_toTitle(const UCaseProps *csp, UChar *dest, int32_t destCapacity,
+                                      const UChar *src, int32_t srcLength, UBreakIterator *iter,
+                                      const char *locale, uint32_t options, UErrorCode *pErrorCode) {
+    UCaseMapper csm;
+    ustrcase_initMapper(&csm, csp, locale, options);
+    return toTitle(&csm, dest, destCapacity, src, srcLength, iter, locale, pErrorCode);
 }
 
 U_CAPI int32_t U_EXPORT2 ustr_toLower(const UCaseProps *csp, UChar *dest, int32_t destCapacity,
@@ -172,6 +238,13 @@ U_CAPI int32_t U_EXPORT2 u_strToLower(UChar *dest, int32_t destCapacity, const U
 U_CAPI int32_t U_EXPORT2 u_strToUpper(UChar *dest, int32_t destCapacity, const UChar *src,
                                       int32_t srcLength, const char *locale, UErrorCode *pErrorCode) {
     return ustr_toUpper(ucase_getSingleton(), dest, destCapacity, src, srcLength, locale, pErrorCode);
+}
+
+U_CAPI int32_t U_EXPORT2 u_strToTitle(UChar *dest, int32_t destCapacity, const UChar *src,
+                                      int32_t srcLength, UBreakIterator *titleIter, const char *locale,
+                                      UErrorCode *pErrorCode) {
+    return ustr_toTitle(ucase_getSingleton(), dest, destCapacity, src, srcLength, titleIter, locale, 0,
+                        pErrorCode);
 }
 
 U_CAPI int32_t U_EXPORT2 u_strFoldCase(UChar *dest, int32_t destCapacity, const UChar *src,

@@ -11,6 +11,7 @@
 #include "vok/utypes.h"
 #include "vok/utf16.h"
 #include "vok/utf8.h"
+#include "vok/ubrk.h"
 #include "vok/ucasemap.h"
 #include "properties/ucase.h"
 
@@ -23,6 +24,7 @@
 
 struct UCaseMapper {
     const UCaseProps *csp;
+    UBreakIterator *iter; /* word iterator for titlecasing, owned; NULL until needed */
     char locale[UCASEMAP_LOCALE_CAPACITY];
     int32_t locCache; /* the case locale of locale, 0 until determined */
     uint32_t options;
@@ -39,6 +41,8 @@ typedef int32_t UCaseMapFn(const UCaseMapper *csm, UChar32 c, UCaseContextFn *it
 U_CAPI int32_t U_EXPORT2 ustrcase_mapLower(const UCaseMapper *csm, UChar32 c, UCaseContextFn *iter,
                                            void *context, const UChar **pString, int32_t *locCache);
 U_CAPI int32_t U_EXPORT2 ustrcase_mapUpper(const UCaseMapper *csm, UChar32 c, UCaseContextFn *iter,
+                                           void *context, const UChar **pString, int32_t *locCache);
+U_CAPI int32_t U_EXPORT2 ustrcase_mapTitle(const UCaseMapper *csm, UChar32 c, UCaseContextFn *iter,
                                            void *context, const UChar **pString, int32_t *locCache);
 U_CAPI int32_t U_EXPORT2 ustrcase_mapFold(const UCaseMapper *csm, UChar32 c, UCaseContextFn *iter,
                                           void *context, const UChar **pString, int32_t *locCache);
@@ -66,6 +70,16 @@ U_CAPI int32_t U_EXPORT2 ustr_toLower(const UCaseProps *csp, UChar *dest, int32_
 U_CAPI int32_t U_EXPORT2 ustr_toUpper(const UCaseProps *csp, UChar *dest, int32_t destCapacity,
                                       const UChar *src, int32_t srcLength, const char *locale,
                                       UErrorCode *pErrorCode);
+/* Titlecases word by word with iter (NULL: a word iterator for locale, for the call). */
+U_CAPI int32_t U_EXPORT2 ustr_toTitle(const UCaseProps *csp, UChar *dest, int32_t destCapacity,
+                                      const UChar *src, int32_t srcLength, UBreakIterator *iter,
+                                      const char *locale, uint32_t options, UErrorCode *pErrorCode);
+/*
+ * Titlecases src with the mapper's locale, options and word iterator, which
+ * is opened for the mapper's locale when the mapper has none yet.
+ */
+U_CAPI int32_t U_EXPORT2 ustrcase_toTitle(UCaseMapper *csm, UChar *dest, int32_t destCapacity,
+                                          const UChar *src, int32_t srcLength, UErrorCode *pErrorCode);
 U_CAPI int32_t U_EXPORT2 ustr_foldCase(const UCaseProps *csp, UChar *dest, int32_t destCapacity,
                                        const UChar *src, int32_t srcLength, uint32_t options,
                                        UErrorCode *pErrorCode);
@@ -148,6 +162,84 @@ bool ustrcase_appendUnits(Unit *dest, int32_t &destIndex, int32_t destCapacity, 
         memcpy(dest + destIndex, s, size_t(length) * sizeof(Unit));
     }
     destIndex += length;
+    return true;
+}
+
+/* Maps [start, limit) of src through fn into dest at destIndex, with the
+ * whole string as the context; false when the length leaves int32_t. */
+template <typename Unit>
+using UCaseRangeMapper = bool (*)(const UCaseMapper *csm, Unit *dest, int32_t &destIndex,
+                                  int32_t destCapacity, const Unit *src, int32_t start, int32_t limit,
+                                  int32_t srcLength, UCaseMapFn *fn);
+
+/* The output of titlecasing in one encoding. */
+template <typename Unit>
+struct UCaseTitleOutput {
+    const UCaseMapper *csm;
+    UCaseRangeMapper<Unit> mapRangeFn;
+    Unit *dest;
+    int32_t destIndex, destCapacity;
+    const Unit *src;
+    int32_t srcLength;
+
+    bool copy(int32_t start, int32_t limit) {
+        return ustrcase_appendUnits(dest, destIndex, destCapacity, src + start, limit - start);
+    }
+    bool mapRange(UCaseMapFn *fn, int32_t start, int32_t limit) {
+        return mapRangeFn(csm, dest, destIndex, destCapacity, src, start, limit, srcLength, fn);
+    }
+    bool appendJ() {
+        const Unit j = 0x4a;
+        return ustrcase_appendUnits(dest, destIndex, destCapacity, &j, 1);
+    }
+};
+
+/*
+ * Titlecasing, shared by UTF-16 and UTF-8: iter has the text already. Each
+ * segment between word boundaries gets its first cased code point (or, with
+ * U_TITLECASE_NO_BREAK_ADJUSTMENT, its first code point) titlecased, the
+ * uncased ones before it copied, and the rest lowercased (copied with
+ * U_TITLECASE_NO_LOWERCASE). False when the length leaves int32_t.
+ */
+template <typename Encoding>
+bool ustrcase_titleSegments(const UCaseMapper *csm, UBreakIterator *iter,
+                            const typename Encoding::Unit *src, int32_t srcLength,
+                            UCaseTitleOutput<typename Encoding::Unit> &out) {
+    int32_t locCache = csm->locCache;
+    const bool dutch = ucase_getCaseLocale(csm->locale, &locCache) == UCASE_LOC_DUTCH;
+    int32_t prev = ubrk_first(iter);
+    while (prev < srcLength) {
+        int32_t idx = ubrk_next(iter);
+        if (idx == UBRK_DONE || idx > srcLength) idx = srcLength;
+        if (idx <= prev) break;  /* an iterator that does not advance ends the text */
+        int32_t titleStart = prev, titleLimit = prev;
+        UChar32 c = Encoding::next(src, titleLimit, idx);
+        if ((csm->options & U_TITLECASE_NO_BREAK_ADJUSTMENT) == 0 &&
+            (c < 0 || ucase_getType(csm->csp, c) == UCASE_NONE)) {
+            for (;;) {
+                titleStart = titleLimit;
+                if (titleLimit == idx) break;
+                c = Encoding::next(src, titleLimit, idx);
+                if (c >= 0 && ucase_getType(csm->csp, c) != UCASE_NONE) break;
+            }
+            if (!out.copy(prev, titleStart)) return false;
+        }
+        if (titleStart < titleLimit) {
+            if (!out.mapRange(ustrcase_mapTitle, titleStart, titleLimit)) return false;
+            if (dutch && (c == 0x49 || c == 0x69) && titleLimit < idx &&
+                (src[titleLimit] == 0x4a || src[titleLimit] == 0x6a)) {
+                if (!out.appendJ()) return false;
+                ++titleLimit;
+            }
+            if (titleLimit < idx) {
+                const bool mapped = (csm->options & U_TITLECASE_NO_LOWERCASE) != 0
+                                        ? out.copy(titleLimit, idx)
+                                        : out.mapRange(ustrcase_mapLower, titleLimit, idx);
+                if (!mapped) return false;
+            }
+        }
+        prev = idx;
+    }
     return true;
 }
 

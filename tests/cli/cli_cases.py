@@ -73,9 +73,25 @@ CASES = [
      OK),
     (["case", "--fold", "--locale", "tr"], "I \u0130".encode(), "\u0131 i".encode(), "", OK),
     (["case", "--lower"], b"ok\nA\xc3", b"ok\n", "at byte offset 4", BAD_INPUT),
-    (["case", "--lower", "--fold"], b"", b"", "choose one of --lower, --upper and --fold", USAGE),
+    (["case", "--lower", "--fold"], b"", b"", "choose one of --lower, --upper, --title and --fold",
+     USAGE),
     (["case"], b"", b"", "choose one of", USAGE),
-    (["case", "--title"], b"", b"", "unknown option '--title'", USAGE),
+    # Titlecasing word by word: the first cased letter, the rest lowercased;
+    # the Dutch IJ.
+    (["case", "--title"], "hello wORLD 'twas \u01c6emal\n".encode(),
+     "Hello World 'Twas \u01c5emal\n".encode(), "", OK),
+    (["case", "--title", "--locale", "nl"], b"ijssel", b"IJssel", "", OK),
+    # Boundaries of each kind, with the default and a chosen separator.
+    (["breaks", "--kind", "grapheme"], "e\u0301a\u1100\u1161\r\n".encode(),
+     "e\u0301|a|\u1100\u1161|\r\n".encode(), "", OK),
+    (["breaks", "--kind", "word"], b"Hello, world 3.5\n", b"Hello|,| |world| |3.5\n", "", OK),
+    (["breaks", "--kind=line", "--separator", "/"], b"The quick-brown fox", b"The /quick-/brown /fox",
+     "", OK),
+    (["breaks", "--kind", "sentence"], b"Hi there. How are you? Fine.", b"Hi there. |How are you? |Fine.",
+     "", OK),
+    (["breaks", "--kind", "word"], b"a\xff", b"", "at byte offset 1", BAD_INPUT),
+    (["breaks"], b"", b"", "choose a --kind", USAGE),
+    (["breaks", "--kind", "para"], b"", b"", "unknown kind 'para'", USAGE),
     # BiDi: visual order for each paragraph direction, mirroring on request.
     (["bidi"], "abc \u05d0\u05d1\u05d2\n".encode(), "abc \u05d2\u05d1\u05d0\n".encode(), "", OK),
     (["bidi", "--base", "ltr"], "\u05d0 abc".encode(), "\u05d0 abc".encode(), "", OK),

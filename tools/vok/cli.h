@@ -32,6 +32,7 @@ extern const Command kShapeCommand;
 extern const Command kIdnaCommand;
 extern const Command kConvertCommand;
 extern const Command kLocaleCommand;
+extern const Command kBreaksCommand;
 
 // Writes "vok <command>: <message>" to stderr and returns code.
 int fail(const char *command, int code, const std::string &message);

@@ -15,6 +15,7 @@ const vokcli::Command *const kCommands[] = {
     &vokcli::kPropsCommand, &vokcli::kSetCommand,     &vokcli::kNormalizeCommand,
     &vokcli::kCaseCommand,  &vokcli::kBidiCommand,    &vokcli::kShapeCommand,
     &vokcli::kIdnaCommand,  &vokcli::kConvertCommand, &vokcli::kLocaleCommand,
+    &vokcli::kBreaksCommand,
 };
 
 void printUsage(std::FILE *out) {

@@ -97,18 +97,21 @@ int runNormalize(const std::vector<std::string> &args) {
 int runCase(const std::vector<std::string> &args) {
     ParsedArgs parsed;
     if (!parseArgs(kCaseCommand,
-                   {{"lower", false}, {"upper", false}, {"fold", false}, {"locale", true}}, args,
+                   {{"lower", false}, {"upper", false}, {"title", false}, {"fold", false}, {"locale", true}},
+                   args,
                    parsed)) {
         return kUsage;
     }
     if (parsed.help) {
         return printHelp(kCaseCommand);
     }
-    if (parsed.has("lower") + parsed.has("upper") + parsed.has("fold") != 1) {
-        return usageError(kCaseCommand.name, "choose one of --lower, --upper and --fold");
+    if (parsed.has("lower") + parsed.has("upper") + parsed.has("title") + parsed.has("fold") != 1) {
+        return usageError(kCaseCommand.name, "choose one of --lower, --upper, --title and --fold");
     }
-    enum { kLower, kUpper, kFold } mapping =
-        parsed.has("lower") ? kLower : parsed.has("upper") ? kUpper : kFold;
+    enum { kLower, kUpper, kTitle, kFold } mapping = parsed.has("lower")   ? kLower
+                                                     : parsed.has("upper") ? kUpper
+                                                     : parsed.has("title") ? kTitle
+                                                                           : kFold;
     // Without --locale the root rules apply, whatever the environment says.
     std::string locale = parsed.value("locale", "");
     char language[ULOC_LANG_CAPACITY];
@@ -136,6 +139,9 @@ int runCase(const std::vector<std::string> &args) {
                                         locale.c_str(), &code);
                 case kUpper:
                     return u_strToUpper(dest, capacity, line.data(), lengthOf(line),
+                                        locale.c_str(), &code);
+                case kTitle:
+                    return u_strToTitle(dest, capacity, line.data(), lengthOf(line), nullptr,
                                         locale.c_str(), &code);
                 default:
                     return u_strFoldCase(dest, capacity, line.data(), lengthOf(line),
@@ -236,13 +242,15 @@ const Command kNormalizeCommand = {
     runNormalize};
 
 const Command kCaseCommand = {
-    "case", "Map text to lowercase, uppercase or its case folding",
-    "Usage: vok case --lower|--upper|--fold [--locale L] [FILE...]\n"
+    "case", "Map text to lowercase, uppercase, titlecase or its case folding",
+    "Usage: vok case --lower|--upper|--title|--fold [--locale L] [FILE...]\n"
     "\n"
-    "Writes each line of the input lowercased, uppercased or case-folded, with\n"
+    "Writes each line of the input lowercased, uppercased, titlecased (each\n"
+    "word's first letter titlecase, the rest lowercase) or case-folded, with\n"
     "the full mappings (sharp s uppercases to SS).\n"
     "  --locale L  the language rules: tr and az (dotted and dotless i, also\n"
-    "              for --fold), lt (the dot above i); default: none\n",
+    "              for --fold), lt (the dot above i), nl (IJ at the start of\n"
+    "              a titlecased word); default: none\n",
     runCase};
 
 const Command kBidiCommand = {
