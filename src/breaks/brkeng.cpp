@@ -160,7 +160,9 @@ const LanguageBreakEngine *VOKLanguageBreakFactory::loadEngineFor(UChar32 c, int
     }
     if (engine == nullptr) {
         delete dict;  // the engine would have adopted it
-    } else if (U_FAILURE(status)) {
+    } else if (U_FAILURE(status) || !engine->handles(c, breakType)) {
+        // An engine for another break type would be loaded again (and kept)
+        // on every request.
         delete engine;
         engine = nullptr;
     }
