@@ -38,6 +38,10 @@ TEST(UnicodeStringCodepage, ConstructsFromNamedAndInvariantCodepages) {
         EXPECT_EQ(c.expected, contents(s)) << c.codepage;
     }
     EXPECT_TRUE(UnicodeString("abc", "no-such-charset").isBogus());
+    // An ill-formed byte through a named UTF-8 converter is substituted, not a failure.
+    UnicodeString ff("\xff", 1, "utf-8");
+    EXPECT_FALSE(ff.isBogus());
+    EXPECT_EQ(U16(u"\ufffd"), contents(ff));
 }
 
 TEST(UnicodeStringCodepage, GrowsPastTheFirstGuess) {
