@@ -142,7 +142,8 @@ TEST(RBBICompilerTest, LongRulesAndManyRulesCompileWithoutRecursion) {
     for (int i = 0; i < 2000; ++i) rules.append(u"b c;\n");
     Compiled c(rules);
     ASSERT_TRUE(U_SUCCESS(c.status)) << u_errorName(c.status);
-    EXPECT_EQ(c.forward()->fNumStates, 30001u + 1);  // stop, start, after each a, after b c
+    // Stop, start, after each a, after b; after b c is the state after the last a.
+    EXPECT_EQ(c.forward()->fNumStates, 30003u);
     // More states than a 16-bit state number can reach.
     rules.remove();
     for (int i = 0; i < 40000; ++i) rules.append(u"a ");
