@@ -66,6 +66,7 @@ struct Source {
     std::string base;
     bool noFromU = false;
     std::vector<std::vector<Entry>> states;
+    std::string structure;  // the structure line, when the states are chosen from it
     std::vector<Mapping> mappings;
 };
 
@@ -154,6 +155,145 @@ int32_t outputTypeByName(const std::string &s, const std::string &where) {
     return it->second;
 }
 
+// ---------------------------------------------------------------------------
+// State lines chosen from the code-set structure of the header.
+
+using ByteSet = std::vector<bool>;
+
+ByteSet byteSet(const std::string &ranges, const std::string &where) {
+    ByteSet set(256, false);
+    std::stringstream items(ranges);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+        size_t dash = item.find('-');
+        uint32_t first = parseHexNumber(item.substr(0, dash), 0xff, where);
+        uint32_t last = dash == std::string::npos ? first
+                                                  : parseHexNumber(item.substr(dash + 1), 0xff, where);
+        if (last < first) {
+            fail(where + ": bad byte range \"" + item + "\"");
+        }
+        for (uint32_t b = first; b <= last; ++b) {
+            set[b] = true;
+        }
+    }
+    return set;
+}
+
+// The ranges of a set as state items, each followed by suffix.
+std::string stateItems(const ByteSet &set, const std::string &suffix) {
+    std::string items;
+    for (int32_t b = 0; b < 256; ++b) {
+        if (!set[b] || (b > 0 && set[b - 1])) {
+            continue;
+        }
+        int32_t last = b;
+        while (last < 255 && set[last + 1]) {
+            ++last;
+        }
+        char range[16];
+        snprintf(range, sizeof(range), last == b ? "%x" : "%x-%x", b, last);
+        items += (items.empty() ? "" : ", ") + std::string(range) + suffix;
+    }
+    return items;
+}
+
+// The state lines of "structure <kind> [<part> <byte ranges>]...":
+//  sbcs      one byte per character.
+//  dbcs      single bytes and two-byte codes: parts lead (default 81-fe),
+//            trail (default 40-7e,80-fe) and single (default every byte
+//            that is not a lead byte, none for tables of two bytes only).
+//  euc       EUC with two or three bytes: 8E and 8F single shifts for three
+//            bytes (part g2: the byte after 8E, default a1-fe), A1-FE pairs,
+//            the other bytes single.
+//  gb18030   GB 18030: single bytes 00-7F, two-byte codes with trails
+//            40-7E and 80-FE, four-byte codes 81-FE 30-39 81-FE 30-39,
+//            unassigned in the state table after the lead bytes that no
+//            four-byte mapping of the source uses.
+//  siso      EBCDIC with SO/SI shifts: single bytes, then after SO the
+//            pairs of 40-FE bytes (a first byte below 40 or FF makes an
+//            illegal pair).
+std::vector<std::string> statesOfStructure(const Source &src, const std::string &where) {
+    std::stringstream words(src.structure);
+    std::string kind;
+    words >> kind;
+    std::map<std::string, std::string> parts;
+    std::string part, ranges;
+    while (words >> part) {
+        if (!(words >> ranges) || parts.count(part)) {
+            fail(where + ": a structure part is <name> <byte ranges>, once each");
+        }
+        parts[part] = ranges;
+    }
+    auto allowOnly = [&](std::set<std::string> allowed) {
+        for (const auto &p : parts) {
+            if (!allowed.count(p.first)) {
+                fail(where + ": the structure " + kind + " has no part \"" + p.first + "\"");
+            }
+        }
+    };
+    auto partOr = [&](const std::string &name, const std::string &fallback) {
+        auto it = parts.find(name);
+        return it != parts.end() ? it->second : fallback;
+    };
+    if (kind == "sbcs") {
+        allowOnly({});
+        return {"0-ff"};
+    }
+    if (kind == "dbcs") {
+        allowOnly({"lead", "trail", "single"});
+        ByteSet lead = byteSet(partOr("lead", "81-fe"), where);
+        ByteSet single(256, false);
+        if (parts.count("single")) {
+            single = byteSet(parts["single"], where);
+        } else if (src.minBytes == 1) {
+            for (int32_t b = 0; b < 256; ++b) {
+                single[b] = !lead[b];
+            }
+        }
+        std::string first = stateItems(single, "");
+        std::string leads = stateItems(lead, ":1");
+        return {first + (first.empty() || leads.empty() ? "" : ", ") + leads,
+                stateItems(byteSet(partOr("trail", "40-7e,80-fe"), where), "")};
+    }
+    if (kind == "euc") {
+        allowOnly({"g2"});
+        if (src.maxBytes == 2) {
+            return {"0-a0, a1-fe:1, ff", "a1-fe"};
+        }
+        if (src.maxBytes == 3) {
+            return {"0-8d, 8e:2, 8f:3, 90-a0, a1-fe:1, ff", "a1-fe",
+                    stateItems(byteSet(partOr("g2", "a1-fe"), where), ""), "a1-fe:1"};
+        }
+        fail(where + ": the structure euc has two or three bytes");
+    }
+    if (kind == "gb18030") {
+        allowOnly({});
+        ByteSet four(256, false), other(256, false);
+        for (const Mapping &m : src.mappings) {
+            if (m.bytes.size() == 4) {
+                four[m.bytes[0]] = true;
+            }
+        }
+        for (int32_t b = 0x81; b <= 0xfe; ++b) {
+            other[b] = !four[b];
+        }
+        std::string withFour = stateItems(four, ""), withoutFour = stateItems(other, "");
+        if (withFour.empty() || withoutFour.empty()) {
+            return {"0-7f, 81-fe:1", "30-39:2, 40-7e, 80-fe", "81-fe:3",
+                    withFour.empty() ? "30-39.u" : "30-39"};
+        }
+        return {"0-7f, " + stateItems(four, ":1") + ", " + stateItems(other, ":3"),
+                "30-39:2, 40-7e, 80-fe", "81-fe:4", "30-39:5, 40-7e, 80-fe", "30-39",
+                "81-fe:6", "30-39.u"};
+    }
+    if (kind == "siso") {
+        allowOnly({});
+        return {"0-ff, e:1.s, f:0.s", "0-ff:3, e:1.s, f:0.s, 40:2, 41-fe:2", "0-ff:1.i, 40-fe:1.v",
+                "0-ff:1.i"};
+    }
+    fail(where + ": unknown structure \"" + kind + "\"");
+}
+
 Source parseSource(const std::string &path) {
     std::ifstream in(path);
     if (!in) {
@@ -237,6 +377,8 @@ Source parseSource(const std::string &path) {
             src.noFromU = true;
         } else if (key == "state") {
             src.states.push_back(parseState(rest, where));
+        } else if (key == "structure") {
+            src.structure = rest;
         } else if (key == "mappings") {
             inMappings = true;
         } else {
@@ -251,9 +393,16 @@ Source parseSource(const std::string &path) {
         if (src.base.empty()) {
             fail(path + ": an extension-only table names its base");
         }
+    } else if (!src.structure.empty()) {
+        if (!src.states.empty()) {
+            fail(path + ": give either state lines or a structure");
+        }
+        for (const std::string &state : statesOfStructure(src, path)) {
+            src.states.push_back(parseState(state, path));
+        }
     } else if (src.states.empty()) {
         if (src.outputType != MBCS_OUTPUT_1) {
-            fail(path + ": a multi-byte table needs its states");
+            fail(path + ": a multi-byte table needs its states or its structure");
         }
         src.states.push_back(parseState("0-ff", path));
     }
