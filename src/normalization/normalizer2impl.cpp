@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "foundation/cmemory.h"
 #include "normalization/canoniterdata.h"
 #include "normalization/norm2_runs.h"
 
@@ -28,6 +29,7 @@ UBool U_CALLCONV enumRangeStart(const void *context, UChar32 start, UChar32, uin
 }  // namespace
 
 Normalizer2Impl::~Normalizer2Impl() {
+    for (TriStateSingleton &table : skipTableSingletons) uprv_free(table.fInstance);
     deleteCanonIterData(canonIterSingleton);
     utrie2_close(static_cast<UTrie2 *>(fcdTrieSingleton.fInstance));
     utrie2_close(normTrie);
@@ -203,6 +205,60 @@ int32_t decomposeHangul(UChar32 c, UChar buffer[3]) {
 
 }  // namespace
 
+// ---- skip tables ------------------------------------------------------------
+
+namespace {
+
+// The ranges of BMP code points, surrogates excepted, that pass the test, in
+// one block of memory with the table.
+template <typename Test>
+void *buildSkipTable(const Test &test, UErrorCode &errorCode) {
+    auto passes = [&](UChar32 c) { return !U16_IS_SURROGATE(c) && test.isSkippable(test.valueOf(c)); };
+    int32_t count = 0;
+    for (UChar32 c = 0; c <= 0xffff; ++c) {
+        if (passes(c) && (c == 0 || !passes(c - 1))) ++count;
+    }
+    size_t size = sizeof(Norm2SkipTable) + 2 * (size_t)count * sizeof(uint16_t);
+    Norm2SkipTable *table = static_cast<Norm2SkipTable *>(uprv_malloc(size));
+    if (table == nullptr) {
+        errorCode = U_MEMORY_ALLOCATION_ERROR;
+        return nullptr;
+    }
+    uint16_t *starts = reinterpret_cast<uint16_t *>(table + 1);
+    uint16_t *lengths = starts + count;
+    int32_t i = 0;
+    for (UChar32 c = 0; c <= 0xffff; ++c) {
+        if (!passes(c)) continue;
+        if (c == 0 || !passes(c - 1)) {
+            starts[i] = (uint16_t)c;
+            lengths[i++] = 0;
+        }
+        ++lengths[i - 1];
+    }
+    table->count = count;
+    table->starts = starts;
+    table->lengths = lengths;
+    return table;
+}
+
+template <typename Test>
+void *U_CALLCONV createSkipTable(const void *context, UErrorCode &errorCode) {
+    return buildSkipTable(Test{*static_cast<const Normalizer2Impl *>(context)}, errorCode);
+}
+
+}  // namespace
+
+const Norm2SkipTable *Normalizer2Impl::getSkipTable(int pass) const {
+    static SingletonInstantiator *const create[SKIP_PASS_COUNT] = {
+        createSkipTable<Norm2DecomposeTest>, createSkipTable<Norm2ComposeTest>,
+        createSkipTable<Norm2FCDTest>};
+    UErrorCode errorCode = U_ZERO_ERROR;
+    void *duplicate = nullptr;
+    void *table = skipTableSingletons[pass].getInstance(create[pass], this, duplicate, errorCode);
+    uprv_free(duplicate);
+    return static_cast<const Norm2SkipTable *>(table);
+}
+
 // ---- decomposition --------------------------------------------------------
 
 namespace {
@@ -248,13 +304,13 @@ const UChar *Normalizer2Impl::decompose(const UChar *src, const UChar *limit,
                                         ReorderingBuffer *buffer, UErrorCode &errorCode) const {
     const UChar *prevBoundary = src;
     uint8_t prevCC = 0;
+    const Norm2DecomposeTest test{*this};
+    Norm2SkipRanges ranges(minDecompNoCP, getSkipTable(test.pass));
     for (;;) {
         UChar32 c = 0;
         uint16_t norm16 = 0;
         const UChar *prevSrc = src;
-        src = norm2_skipRun(src, limit, minDecompNoCP, c, norm16,
-                            [this](UChar32 cp) { return getNorm16InLoop(cp); },
-                            [this](uint16_t v) { return isMostlyDecompYesAndZeroCC(v); });
+        src = norm2_skipRun(src, limit, ranges, c, norm16, test);
         if (src != prevSrc) {
             if (buffer != nullptr) {
                 if (!buffer->appendZeroCC(prevSrc, src, errorCode)) break;
@@ -415,13 +471,13 @@ const UChar *Normalizer2Impl::makeFCD(const UChar *src, const UChar *limit,
     // ordered tccc <= 1.
     const UChar *prevBoundary = src;
     uint16_t prevFCD16 = 0;
+    const Norm2FCDTest test{*this};
+    Norm2SkipRanges ranges(0x300, getSkipTable(test.pass));
     for (;;) {
         UChar32 c = 0;
         uint16_t fcd16 = 0;
         const UChar *prevSrc = src;
-        src = norm2_skipRun(src, limit, 0x300, c, fcd16,
-                            [this](UChar32 cp) { return getFCD16(cp); },
-                            [](uint16_t v) { return v <= 0xff; });
+        src = norm2_skipRun(src, limit, ranges, c, fcd16, test);
         if (src != prevSrc) {
             if (buffer != nullptr && !buffer->appendZeroCC(prevSrc, src, errorCode)) break;
             if (src == limit) break;

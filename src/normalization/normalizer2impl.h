@@ -22,6 +22,7 @@ U_NAMESPACE_BEGIN
 class ReorderingBuffer;
 class UnicodeSet;
 struct CanonIterData;
+struct Norm2SkipTable;
 
 class U_COMMON_API Normalizer2Impl : public UMemory {
 public:
@@ -128,6 +129,11 @@ public:
 
     static int32_t combine(const uint16_t *list, UChar32 trail);
 
+    // The passes with skip loops, and the table of the BMP code points that
+    // need no work in each, built on first use (null without memory).
+    enum SkipPass { SKIP_DECOMPOSE, SKIP_COMPOSE, SKIP_FCD, SKIP_PASS_COUNT };
+    const Norm2SkipTable *getSkipTable(int pass) const;
+
     // Canonical closure: which code points start canonical segments and which
     // composites begin with a code point. Built on first use.
     UBool ensureCanonIterData(UErrorCode &errorCode) const;
@@ -167,6 +173,8 @@ private:
     const uint16_t *extraLimit = nullptr;
     mutable SimpleSingleton canonIterSingleton = {nullptr};
     mutable SimpleSingleton fcdTrieSingleton = {nullptr};
+    mutable TriStateSingleton skipTableSingletons[SKIP_PASS_COUNT] = {
+        {nullptr, U_ZERO_ERROR}, {nullptr, U_ZERO_ERROR}, {nullptr, U_ZERO_ERROR}};
 };
 
 /*
