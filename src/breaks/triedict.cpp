@@ -304,9 +304,9 @@ public:
         : fDict(dict), fStack(status) {
         reset(status);
     }
-    virtual ~CompactTrieEnumeration();
+    ~CompactTrieEnumeration() override;
 
-    virtual int32_t count(UErrorCode &status) const {
+    int32_t count(UErrorCode &status) const override {
         if (U_FAILURE(status)) return 0;
         CompactTrieEnumeration walk(fDict, status);
         int32_t n = 0;
@@ -314,7 +314,7 @@ public:
         return n;
     }
 
-    virtual const UnicodeString *snext(UErrorCode &status) {
+    const UnicodeString *snext(UErrorCode &status) override {
         if (U_FAILURE(status)) return nullptr;
         while (fStack.size() > 0) {
             int32_t top = fStack.size() - 3;
@@ -346,7 +346,7 @@ public:
         return nullptr;
     }
 
-    virtual void reset(UErrorCode &status) {
+    void reset(UErrorCode &status) override {
         fStack.removeAllElements();
         unistr.remove();
         if (fDict.fData != nullptr) push(read16(fDict.fData + 10), 0, status);

@@ -201,9 +201,9 @@ public:
         : fRoot(root), fStack(status) {
         reset(status);
     }
-    virtual ~MutableTrieEnumeration();
+    ~MutableTrieEnumeration() override;
 
-    virtual int32_t count(UErrorCode &status) const {
+    int32_t count(UErrorCode &status) const override {
         if (U_FAILURE(status)) return 0;
         MutableTrieEnumeration walk(fRoot, status);
         int32_t n = 0;
@@ -211,7 +211,7 @@ public:
         return n;
     }
 
-    virtual const UnicodeString *snext(UErrorCode &status) {
+    const UnicodeString *snext(UErrorCode &status) override {
         if (U_FAILURE(status)) return nullptr;
         while (!fStack.isEmpty()) {
             const TernaryNode *node = static_cast<const TernaryNode *>(fStack.elementAt(fStack.size() - 3));
@@ -242,7 +242,7 @@ public:
         return nullptr;
     }
 
-    virtual void reset(UErrorCode &status) {
+    void reset(UErrorCode &status) override {
         fStack.removeAllElements();
         unistr.remove();
         push(fRoot, 0, status);
