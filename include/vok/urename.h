@@ -313,6 +313,7 @@
 #define ucln_registerCleanup                     ucln_registerCleanup_48_48_qmx
 #define ucnv_DBCSFromUTF8                        ucnv_DBCSFromUTF8_48_48_qmx
 #define ucnv_MBCSFromUChar32                     ucnv_MBCSFromUChar32_48_48_qmx
+#define ucnv_MBCSFromUChar32AllTypes             ucnv_MBCSFromUChar32AllTypes_48_48_qmx
 #define ucnv_MBCSFromUnicodeWithOffsets          ucnv_MBCSFromUnicodeWithOffsets_48_48_qmx
 #define ucnv_MBCSGetFilteredUnicodeSetForUnicode ucnv_MBCSGetFilteredUnicodeSetForUnicode_48_48_qmx
 #define ucnv_MBCSGetType                         ucnv_MBCSGetType_48_48_qmx

@@ -2065,6 +2065,13 @@ U_CAPI int32_t U_EXPORT2 ucnv_MBCSFromUChar32(const UConverterShared *sharedData
     if (t->outputType != MBCS_OUTPUT_1 && t->outputType != MBCS_OUTPUT_2) {
         return -1;
     }
+    return ucnv_MBCSFromUChar32AllTypes(sharedData, c, pValue, useFallback);
+}
+
+U_CAPI int32_t U_EXPORT2 ucnv_MBCSFromUChar32AllTypes(const UConverterShared *sharedData,
+                                                      UChar32 c, uint32_t *pValue,
+                                                      UBool useFallback) {
+    const UConverterMBCSTable *t = sharedData->mbcs;
     int32_t length = fromUBase(t, t->fromUnicodeBytes, c, useFallback || isPrivateUse(c), pValue);
     if (length == 0 && t->extIndexes != nullptr) {
         length = ucnv_extSimpleMatchFromU(t->extIndexes, c, pValue, useFallback);

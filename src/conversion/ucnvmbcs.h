@@ -178,6 +178,11 @@ U_CAPI UConverter *U_EXPORT2 ucnv_MBCSOpenMemory(const uint8_t *payload, int32_t
 
 U_CAPI int32_t U_EXPORT2 ucnv_MBCSFromUChar32(const UConverterShared *sharedData, UChar32 c,
                                               uint32_t *pValue, UBool useFallback);
+/* The same for every output type: the length (1..4, 0 = unmappable) and
+   the bytes right-aligned (EUC results with their 8E/8F single shift). */
+U_CAPI int32_t U_EXPORT2 ucnv_MBCSFromUChar32AllTypes(const UConverterShared *sharedData,
+                                                      UChar32 c, uint32_t *pValue,
+                                                      UBool useFallback);
 U_CAPI UChar32 U_EXPORT2 ucnv_MBCSSimpleGetNextUChar(const UConverterShared *sharedData,
                                                      const char *source, int32_t length,
                                                      UBool useFallback);

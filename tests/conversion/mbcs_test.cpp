@@ -949,6 +949,22 @@ TEST(TableEntryPoints, TypesLeadBytesAndSingleCharacters) {
     EXPECT_EQ(ucnv_MBCSFromUChar32(shared, 0x41, &value, FALSE), 1);
     EXPECT_EQ(ucnv_MBCSFromUChar32(shared, 0x4e02, &value, FALSE), 0);  // not in the table
     EXPECT_EQ(ucnv_MBCSFromUChar32(gb->sharedData, 0x4e00, &value, FALSE), -1);  // four-byte type
+    // Every output type: the bytes of the source, most significant first.
+    for (const char *name : {"GB18030", "EUC-JP", "IBM939", "Windows-31J"}) {
+        SourceTable table = readSource(name);
+        UConverter *cnv = openTable(name);
+        ASSERT_NE(cnv, nullptr);
+        Closer closer{cnv};
+        int checked = 0;
+        for (const auto &m : table.fromU) {
+            if (m.first.size() != 1 || checked++ % 97 != 0) continue;
+            int32_t length = ucnv_MBCSFromUChar32AllTypes(cnv->sharedData, m.first[0], &value, FALSE);
+            std::string bytes;
+            for (int32_t i = length - 1; i >= 0; --i) bytes += (char)(value >> (8 * i));
+            EXPECT_EQ(toHex(bytes), toHex(m.second)) << name << " U+" << std::hex << m.first[0];
+        }
+    }
+    EXPECT_EQ(ucnv_MBCSFromUChar32AllTypes(gb->sharedData, 0x10000, &value, FALSE), 0);  // a range
     // U+0BB8 is mapped only by TSCII's extension table (it begins longer sequences).
     SourceTable src = readSource("TSCII");
     EXPECT_EQ(ucnv_MBCSFromUChar32(tscii->sharedData, 0xbb8, &value, FALSE), 1);
