@@ -570,6 +570,9 @@ void RBBIRuleScanner::nextChar(RBBIRuleChar &c) {
         }
         return;
     }
+    if (c.fChar == -1) {
+        return;  // the end of the text, also inside an unclosed quote
+    }
     if (fQuoteMode) {
         c.fEscaped = true;
         return;
@@ -588,6 +591,7 @@ void RBBIRuleScanner::nextChar(RBBIRuleChar &c) {
         if (fNextIndex == startX || c.fChar < 0) {
             error(U_BRK_HEX_DIGITS_EXPECTED);
             c.fChar = -1;
+            c.fEscaped = false;
         }
         fCharNum += fNextIndex - startX;
     }

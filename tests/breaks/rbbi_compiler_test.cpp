@@ -87,6 +87,8 @@ TEST(RBBICompilerTest, SyntaxErrorsGiveTheirCodeAndPosition) {
         {u"a{99999999999};", U_BRK_MALFORMED_RULE_TAG, 1, -1},
         {u"!!bogus;", U_BRK_UNRECOGNIZED_OPTION, 1, -1},
         {u"'a\nb';", U_BRK_NEW_LINE_IN_QUOTED_STRING, 2, 0},
+        {u"a 'b", U_BRK_RULE_SYNTAX, 1, -1},  // the text ends inside quotes
+        {u"'", U_BRK_RULE_SYNTAX, 1, -1},
         {u"\\uZZ;", U_BRK_HEX_DIGITS_EXPECTED, 1, -1},
         {u"a |;", U_BRK_RULE_SYNTAX, 1, -1},
         {u"a b ;\n*;", U_BRK_RULE_SYNTAX, 2, -1},
