@@ -1,4 +1,5 @@
-// Fuzzes the stateful charsets (HZ and every ISCII version). The first byte
+// Fuzzes the stateful charsets (HZ, every ISCII version, the ISO-2022
+// variants, LMBCS and compound text). The first byte
 // picks the charset and whether errors stop or are substituted, the second
 // seeds how input and target are cut; the rest is decoded whole and in
 // pieces, which must give the same text and status, and the decoded text is
@@ -23,7 +24,20 @@ const char *const kNames[] = {"HZ",
                               "ISCII,version=5",
                               "ISCII,version=6",
                               "ISCII,version=7",
-                              "ISCII,version=8"};
+                              "ISCII,version=8",
+                              "ISO_2022,locale=ja,version=0",
+                              "ISO_2022,locale=ja,version=1",
+                              "ISO_2022,locale=ja,version=2",
+                              "ISO_2022,locale=ja,version=3",
+                              "ISO_2022,locale=ja,version=4",
+                              "ISO_2022,locale=ko,version=0",
+                              "ISO_2022,locale=ko,version=1",
+                              "ISO_2022,locale=zh,version=0",
+                              "ISO_2022,locale=zh,version=1",
+                              "LMBCS-1",
+                              "LMBCS-16",
+                              "LMBCS-19",
+                              "x11-compound-text"};
 constexpr size_t kNameCount = sizeof(kNames) / sizeof(kNames[0]);
 
 UConverter *open(const char *name, bool stop) {

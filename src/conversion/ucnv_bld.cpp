@@ -21,7 +21,10 @@ U_NAMESPACE_USE
 
 /* Built-in charsets whose shared data the charset files of later kinds define. */
 U_CDECL_BEGIN
-extern const UConverterShared _ISCIIData, _HZData;
+extern const UConverterShared _ISCIIData, _HZData, _ISO2022Data, _CompoundTextData;
+extern const UConverterShared _LMBCSData1, _LMBCSData2, _LMBCSData3, _LMBCSData4, _LMBCSData5,
+    _LMBCSData6, _LMBCSData8, _LMBCSData11, _LMBCSData16, _LMBCSData17, _LMBCSData18,
+    _LMBCSData19;
 U_CDECL_END
 
 namespace {
@@ -49,6 +52,20 @@ const BuiltInCharset builtInCharsets[] = {
     {UCNV_BOCU1, &_Bocu1Data},
     {UCNV_ISCII, &_ISCIIData},
     {UCNV_HZ, &_HZData},
+    {UCNV_ISO_2022, &_ISO2022Data},
+    {UCNV_LMBCS_1, &_LMBCSData1},
+    {UCNV_LMBCS_2, &_LMBCSData2},
+    {UCNV_LMBCS_3, &_LMBCSData3},
+    {UCNV_LMBCS_4, &_LMBCSData4},
+    {UCNV_LMBCS_5, &_LMBCSData5},
+    {UCNV_LMBCS_6, &_LMBCSData6},
+    {UCNV_LMBCS_8, &_LMBCSData8},
+    {UCNV_LMBCS_11, &_LMBCSData11},
+    {UCNV_LMBCS_16, &_LMBCSData16},
+    {UCNV_LMBCS_17, &_LMBCSData17},
+    {UCNV_LMBCS_18, &_LMBCSData18},
+    {UCNV_LMBCS_19, &_LMBCSData19},
+    {UCNV_COMPOUND_TEXT, &_CompoundTextData},
 };
 
 const UConverterShared *builtInSharedData(int32_t type) {
