@@ -245,7 +245,6 @@ void RuleBasedBreakIterator::reset() {
     if (fCachedBreakPositions != nullptr) uprv_free(fCachedBreakPositions);
     fCachedBreakPositions = nullptr;
     fNumCachedBreakPositions = 0;
-    fDictionaryCharCount = 0;
     fPositionInCache = 0;
 }
 
@@ -350,240 +349,6 @@ int32_t RuleBasedBreakIterator::textLength() const {
 }
 
 void RuleBasedBreakIterator::positionTo(int32_t index) { utext_setNativeIndex(&fText, index); }
-
-// ---- Navigation -------------------------------------------------------------
-
-int32_t RuleBasedBreakIterator::current() const { return (int32_t)UTEXT_GETNATIVEINDEX(&fText); }
-
-int32_t RuleBasedBreakIterator::first() {
-    reset();
-    fLastRuleStatusIndex = 0;
-    fLastStatusIndexValid = true;
-    positionTo(0);
-    return 0;
-}
-
-int32_t RuleBasedBreakIterator::last() {
-    reset();
-    int32_t pos = textLength();
-    // The status of the end boundary is computed when asked for.
-    fLastStatusIndexValid = false;
-    positionTo(pos);
-    return pos;
-}
-
-int32_t RuleBasedBreakIterator::next(int32_t n) {
-    int32_t result = current();
-    for (; n > 0 && result != DONE; --n) result = next();
-    for (; n < 0 && result != DONE; ++n) result = previous();
-    return result;
-}
-
-int32_t RuleBasedBreakIterator::nextFromCache() {
-    if (fPositionInCache < fNumCachedBreakPositions - 1) {
-        int32_t pos = fCachedBreakPositions[++fPositionInCache];
-        positionTo(pos);
-        return pos;
-    }
-    reset();
-    return DONE;
-}
-
-int32_t RuleBasedBreakIterator::previousFromCache() {
-    if (fPositionInCache > 0) {
-        int32_t pos = fCachedBreakPositions[--fPositionInCache];
-        if (fPositionInCache == 0) fLastStatusIndexValid = false;
-        positionTo(pos);
-        return pos;
-    }
-    reset();
-    return DONE;
-}
-
-int32_t RuleBasedBreakIterator::next() {
-    if (fCachedBreakPositions != nullptr) {
-        int32_t pos = nextFromCache();
-        if (pos != DONE) return pos;
-    }
-    if (fData == nullptr) return DONE;
-    int32_t startPos = current();
-    fDictionaryCharCount = 0;
-    int32_t result = handleNext(fData->fForwardTable);
-    if (fDictionaryCharCount > 0) result = checkDictionary(startPos, result, false);
-    return result;
-}
-
-int32_t RuleBasedBreakIterator::previous() {
-    if (fCachedBreakPositions != nullptr) {
-        int32_t pos = previousFromCache();
-        if (pos != DONE) return pos;
-    }
-    int32_t startPos = current();
-    if (fData == nullptr || startPos == 0) {
-        fLastRuleStatusIndex = 0;
-        fLastStatusIndexValid = true;
-        return DONE;
-    }
-    if (fData->fSafeFwdTable != nullptr || fData->fSafeRevTable != nullptr) {
-        fDictionaryCharCount = 0;
-        int32_t result = handlePrevious(fData->fReverseTable);
-        if (fDictionaryCharCount > 0) result = checkDictionary(result, startPos, true);
-        return result;
-    }
-
-    // Without safe tables the reverse rules only find a point to start from:
-    // the boundaries are then found going forward.
-    UTEXT_PREVIOUS32(&fText);
-    int32_t lastResult = handlePrevious(fData->fReverseTable);
-    if (lastResult == DONE) {
-        lastResult = 0;
-        positionTo(0);
-    }
-    int32_t lastTag = 0;
-    UBool tagValid = false;
-    for (;;) {
-        int32_t result = next();
-        if (result == DONE || result >= startPos) break;
-        lastResult = result;
-        lastTag = fLastRuleStatusIndex;
-        tagValid = true;
-    }
-    fLastRuleStatusIndex = lastTag;
-    fLastStatusIndexValid = tagValid;
-    positionTo(lastResult);
-    return lastResult;
-}
-
-int32_t RuleBasedBreakIterator::following(int32_t offset) {
-    if (fCachedBreakPositions != nullptr) {
-        if (offset >= fCachedBreakPositions[0] &&
-            offset < fCachedBreakPositions[fNumCachedBreakPositions - 1]) {
-            int32_t i = 0;
-            while (fCachedBreakPositions[i] <= offset) ++i;
-            fPositionInCache = i;
-            fLastRuleStatusIndex = 0;
-            fLastStatusIndexValid = true;
-            positionTo(fCachedBreakPositions[i]);
-            return fCachedBreakPositions[i];
-        }
-        reset();
-    }
-    fLastRuleStatusIndex = 0;
-    fLastStatusIndexValid = true;
-    if (offset >= textLength()) {
-        last();
-        return next();
-    }
-    if (offset < 0) return first();
-    if (fData == nullptr) return DONE;
-
-    if (fData->fSafeRevTable != nullptr) {
-        // Back to a safe point at or before offset, then forward over real boundaries.
-        positionTo(offset);
-        UTEXT_NEXT32(&fText);
-        handlePrevious(fData->fSafeRevTable);
-        int32_t result = next();
-        while (result != DONE && result <= offset) result = next();
-        return result;
-    }
-    if (fData->fSafeFwdTable != nullptr) {
-        // Forward to a safe point after offset, then back over real boundaries.
-        positionTo(offset);
-        UTEXT_PREVIOUS32(&fText);
-        handleNext(fData->fSafeFwdTable);
-        int32_t oldResult = previous();
-        if (oldResult > offset) {
-            for (;;) {
-                int32_t result = previous();
-                if (result <= offset) {
-                    // The answer is the boundary before this one.
-                    positionTo(oldResult);
-                    fLastStatusIndexValid = false;
-                    return oldResult;
-                }
-                oldResult = result;
-            }
-        }
-        int32_t result = next();
-        return result <= offset ? next() : result;
-    }
-
-    positionTo(offset);
-    if (offset == 0 || (offset == 1 && current() == 0)) return next();
-    int32_t result = previous();
-    while (result != DONE && result <= offset) result = next();
-    return result;
-}
-
-int32_t RuleBasedBreakIterator::preceding(int32_t offset) {
-    if (fCachedBreakPositions != nullptr) {
-        if (offset > fCachedBreakPositions[0] &&
-            offset <= fCachedBreakPositions[fNumCachedBreakPositions - 1]) {
-            int32_t i = 0;
-            while (i < fNumCachedBreakPositions - 1 && fCachedBreakPositions[i + 1] < offset) ++i;
-            fPositionInCache = i;
-            if (i == 0) fLastStatusIndexValid = false;
-            positionTo(fCachedBreakPositions[i]);
-            return fCachedBreakPositions[i];
-        }
-        reset();
-    }
-    if (offset > textLength()) return last();
-    if (offset < 0) return first();
-    // A position inside a code point counts as the position after it, so that
-    // a boundary before the code point is the one before offset.
-    positionTo(offset);
-    if (current() != offset) {
-        UTEXT_NEXT32(&fText);
-        offset = current();
-    }
-    if (fData == nullptr) return previous();
-
-    if (fData->fSafeFwdTable != nullptr) {
-        // Forward to a safe point at or after offset, then back over real boundaries.
-        UTEXT_PREVIOUS32(&fText);
-        handleNext(fData->fSafeFwdTable);
-        int32_t result = current();
-        while (result >= offset) result = previous();
-        return result;
-    }
-    if (fData->fSafeRevTable != nullptr) {
-        // Back to a safe point, forward over real boundaries to offset, then back below it.
-        UTEXT_NEXT32(&fText);
-        handlePrevious(fData->fSafeRevTable);
-        int32_t result = next();
-        while (result != DONE && result < offset) result = next();
-        if (result == DONE) result = last();
-        while (result >= offset) result = previous();
-        return result;
-    }
-    return previous();
-}
-
-UBool RuleBasedBreakIterator::isBoundary(int32_t offset) {
-    if (offset == 0) {
-        first();
-        return true;
-    }
-    int32_t length = textLength();
-    if (offset == length) {
-        last();
-        return true;
-    }
-    if (offset < 0) {
-        first();
-        return false;
-    }
-    if (offset > length) {
-        last();
-        return false;
-    }
-    // Start from the code point before offset, so that a boundary at offset
-    // is the following one (an offset inside a code point never is).
-    positionTo(offset);
-    UTEXT_PREVIOUS32(&fText);
-    return following(current()) == offset;
-}
 
 // ---- The state machines --------------------------------------------------------
 
@@ -745,6 +510,251 @@ int32_t RuleBasedBreakIterator::handlePrevious(const RBBIStateTable *statetable)
     }
     UTextCursor cursor{&fText};
     return runStateTable<false>(statetable, &fData->fTrie, cursor, unusedTag, fDictionaryCharCount);
+}
+
+// ---- Navigation -------------------------------------------------------------
+
+int32_t RuleBasedBreakIterator::current() const { return (int32_t)UTEXT_GETNATIVEINDEX(&fText); }
+
+int32_t RuleBasedBreakIterator::first() {
+    reset();
+    fLastRuleStatusIndex = 0;
+    fLastStatusIndexValid = true;
+    positionTo(0);
+    return 0;
+}
+
+int32_t RuleBasedBreakIterator::last() {
+    reset();
+    int32_t pos = textLength();
+    // The status of the end boundary is computed when asked for.
+    fLastStatusIndexValid = false;
+    positionTo(pos);
+    return pos;
+}
+
+int32_t RuleBasedBreakIterator::next(int32_t n) {
+    int32_t result = current();
+    for (; n > 0 && result != DONE; --n) result = next();
+    for (; n < 0 && result != DONE; ++n) result = previous();
+    return result;
+}
+
+int32_t RuleBasedBreakIterator::nextFromCache() {
+    if (fPositionInCache < fNumCachedBreakPositions - 1) {
+        int32_t pos = fCachedBreakPositions[++fPositionInCache];
+        positionTo(pos);
+        return pos;
+    }
+    reset();
+    return DONE;
+}
+
+int32_t RuleBasedBreakIterator::previousFromCache() {
+    if (fPositionInCache > 0) {
+        int32_t pos = fCachedBreakPositions[--fPositionInCache];
+        if (fPositionInCache == 0) fLastStatusIndexValid = false;
+        positionTo(pos);
+        return pos;
+    }
+    reset();
+    return DONE;
+}
+
+int32_t RuleBasedBreakIterator::next() {
+    if (fCachedBreakPositions != nullptr) {
+        int32_t pos = nextFromCache();
+        if (pos != DONE) return pos;
+    }
+    if (fData == nullptr) return DONE;
+    int32_t startPos = current();
+    fDictionaryCharCount = 0;
+    int32_t result = handleNext(fData->fForwardTable);
+    if (fDictionaryCharCount > 0) result = checkDictionary(startPos, result, false);
+    return result;
+}
+
+int32_t RuleBasedBreakIterator::previous() {
+    if (fCachedBreakPositions != nullptr) {
+        int32_t pos = previousFromCache();
+        if (pos != DONE) return pos;
+    }
+    int32_t startPos = current();
+    if (fData == nullptr || startPos == 0) {
+        fLastRuleStatusIndex = 0;
+        fLastStatusIndexValid = true;
+        return DONE;
+    }
+    if (fData->fSafeFwdTable != nullptr || fData->fSafeRevTable != nullptr) {
+        fDictionaryCharCount = 0;
+        int32_t result = handlePrevious(fData->fReverseTable);
+        if (fDictionaryCharCount > 0) result = checkDictionary(result, startPos, true);
+        return result;
+    }
+
+    // Without safe tables the reverse rules only find a point to start from:
+    // the boundaries are then found going forward.
+    UTEXT_PREVIOUS32(&fText);
+    int32_t lastResult = handlePrevious(fData->fReverseTable);
+    if (lastResult == DONE) {
+        lastResult = 0;
+        positionTo(0);
+    }
+    int32_t lastTag = 0;
+    UBool tagValid = false;
+    for (;;) {
+        int32_t result = next();
+        if (result == DONE || result >= startPos) break;
+        lastResult = result;
+        lastTag = fLastRuleStatusIndex;
+        tagValid = true;
+    }
+    fLastRuleStatusIndex = lastTag;
+    fLastStatusIndexValid = tagValid;
+    positionTo(lastResult);
+    // The steps forward may have built a dictionary cache: its position must
+    // be the boundary returned, not the one the last step went on to.
+    if (fCachedBreakPositions != nullptr) {
+        int32_t i = fNumCachedBreakPositions - 1;
+        while (i > 0 && fCachedBreakPositions[i] > lastResult) --i;
+        if (fCachedBreakPositions[i] == lastResult) {
+            fPositionInCache = i;
+        } else {
+            reset();
+        }
+    }
+    return lastResult;
+}
+
+int32_t RuleBasedBreakIterator::following(int32_t offset) {
+    if (fCachedBreakPositions != nullptr) {
+        if (offset >= fCachedBreakPositions[0] &&
+            offset < fCachedBreakPositions[fNumCachedBreakPositions - 1]) {
+            int32_t i = 0;
+            while (fCachedBreakPositions[i] <= offset) ++i;
+            fPositionInCache = i;
+            fLastRuleStatusIndex = 0;
+            fLastStatusIndexValid = true;
+            positionTo(fCachedBreakPositions[i]);
+            return fCachedBreakPositions[i];
+        }
+        reset();
+    }
+    fLastRuleStatusIndex = 0;
+    fLastStatusIndexValid = true;
+    if (offset >= textLength()) {
+        last();
+        return next();
+    }
+    if (offset < 0) return first();
+    if (fData == nullptr) return DONE;
+
+    if (fData->fSafeRevTable != nullptr) {
+        // Back to a safe point at or before offset, then forward over real boundaries.
+        positionTo(offset);
+        UTEXT_NEXT32(&fText);
+        handlePrevious(fData->fSafeRevTable);
+        int32_t result = next();
+        while (result != DONE && result <= offset) result = next();
+        return result;
+    }
+    if (fData->fSafeFwdTable != nullptr) {
+        // Forward to a safe point after offset, then back over real boundaries.
+        positionTo(offset);
+        UTEXT_PREVIOUS32(&fText);
+        handleNext(fData->fSafeFwdTable);
+        int32_t oldResult = previous();
+        if (oldResult > offset) {
+            for (;;) {
+                int32_t result = previous();
+                if (result <= offset) {
+                    // The answer is the boundary before this one.
+                    positionTo(oldResult);
+                    fLastStatusIndexValid = false;
+                    return oldResult;
+                }
+                oldResult = result;
+            }
+        }
+        int32_t result = next();
+        return result <= offset ? next() : result;
+    }
+
+    positionTo(offset);
+    if (offset == 0 || (offset == 1 && current() == 0)) return next();
+    int32_t result = previous();
+    while (result != DONE && result <= offset) result = next();
+    return result;
+}
+
+int32_t RuleBasedBreakIterator::preceding(int32_t offset) {
+    if (fCachedBreakPositions != nullptr) {
+        if (offset > fCachedBreakPositions[0] &&
+            offset <= fCachedBreakPositions[fNumCachedBreakPositions - 1]) {
+            int32_t i = 0;
+            while (i < fNumCachedBreakPositions - 1 && fCachedBreakPositions[i + 1] < offset) ++i;
+            fPositionInCache = i;
+            if (i == 0) fLastStatusIndexValid = false;
+            positionTo(fCachedBreakPositions[i]);
+            return fCachedBreakPositions[i];
+        }
+        reset();
+    }
+    if (offset > textLength()) return last();
+    if (offset < 0) return first();
+    // A position inside a code point counts as the position after it, so that
+    // a boundary before the code point is the one before offset.
+    positionTo(offset);
+    if (current() != offset) {
+        UTEXT_NEXT32(&fText);
+        offset = current();
+    }
+    if (fData == nullptr) return previous();
+
+    if (fData->fSafeFwdTable != nullptr) {
+        // Forward to a safe point at or after offset, then back over real boundaries.
+        UTEXT_PREVIOUS32(&fText);
+        handleNext(fData->fSafeFwdTable);
+        int32_t result = current();
+        while (result >= offset) result = previous();
+        return result;
+    }
+    if (fData->fSafeRevTable != nullptr) {
+        // Back to a safe point, forward over real boundaries to offset, then back below it.
+        UTEXT_NEXT32(&fText);
+        handlePrevious(fData->fSafeRevTable);
+        int32_t result = next();
+        while (result != DONE && result < offset) result = next();
+        if (result == DONE) result = last();
+        while (result >= offset) result = previous();
+        return result;
+    }
+    return previous();
+}
+
+UBool RuleBasedBreakIterator::isBoundary(int32_t offset) {
+    if (offset == 0) {
+        first();
+        return true;
+    }
+    int32_t length = textLength();
+    if (offset == length) {
+        last();
+        return true;
+    }
+    if (offset < 0) {
+        first();
+        return false;
+    }
+    if (offset > length) {
+        last();
+        return false;
+    }
+    // Start from the code point before offset, so that a boundary at offset
+    // is the following one (an offset inside a code point never is).
+    positionTo(offset);
+    UTEXT_PREVIOUS32(&fText);
+    return following(current()) == offset;
 }
 
 // ---- Rule status ---------------------------------------------------------------
