@@ -43,21 +43,24 @@ const UChar *skipRangesSse2(const UChar *src, const UChar *limit, const Norm2Uni
 #endif
 
 #if VOK_NORM2_RUNS_AVX2
+// Whether the 64 units at p all lie in range 0 (last: its last unit), as in
+// norm2_isLowBlock.
+__attribute__((target("avx2"))) inline bool isLowBlockAvx2(const UChar *p, __m256i last) {
+    const __m256i a = _mm256_loadu_si256((const __m256i *)p);
+    const __m256i b = _mm256_loadu_si256((const __m256i *)(p + 16));
+    const __m256i c = _mm256_loadu_si256((const __m256i *)(p + 32));
+    const __m256i d = _mm256_loadu_si256((const __m256i *)(p + 48));
+    const __m256i over =
+        _mm256_or_si256(_mm256_or_si256(_mm256_subs_epu16(a, last), _mm256_subs_epu16(b, last)),
+                        _mm256_or_si256(_mm256_subs_epu16(c, last), _mm256_subs_epu16(d, last)));
+    return _mm256_testz_si256(over, over) != 0;
+}
+
 __attribute__((target("avx2"))) const UChar *skipLowAvx2(const UChar *src, const UChar *limit,
                                                           const Norm2UnitRanges &r) {
     if (r.length[0] == 0) return src;
     const __m256i last = _mm256_set1_epi16((short)(r.length[0] - 1));
-    while (limit - src >= 64) {
-        const __m256i a = _mm256_loadu_si256((const __m256i *)src);
-        const __m256i b = _mm256_loadu_si256((const __m256i *)(src + 16));
-        const __m256i c = _mm256_loadu_si256((const __m256i *)(src + 32));
-        const __m256i d = _mm256_loadu_si256((const __m256i *)(src + 48));
-        const __m256i over = _mm256_or_si256(
-            _mm256_or_si256(_mm256_subs_epu16(a, last), _mm256_subs_epu16(b, last)),
-            _mm256_or_si256(_mm256_subs_epu16(c, last), _mm256_subs_epu16(d, last)));
-        if (!_mm256_testz_si256(over, over)) break;
-        src += 64;
-    }
+    while (limit - src >= 64 && isLowBlockAvx2(src, last)) src += 64;
     // The rest, and the block of 64 that stopped, 16 units at a time.
     return skipLowSse2(src, limit, r);
 }
@@ -84,14 +87,7 @@ __attribute__((target("avx2"))) const UChar *skipRangesAvx2(const UChar *src, co
     while (limit - src >= 64) {
         // Mostly text of range 0 with a few units of the others (such as
         // punctuation in English) is passed at the cost of range 0 alone.
-        const __m256i a = _mm256_loadu_si256((const __m256i *)src);
-        const __m256i b = _mm256_loadu_si256((const __m256i *)(src + 16));
-        const __m256i c = _mm256_loadu_si256((const __m256i *)(src + 32));
-        const __m256i d = _mm256_loadu_si256((const __m256i *)(src + 48));
-        const __m256i over = _mm256_or_si256(
-            _mm256_or_si256(_mm256_subs_epu16(a, last), _mm256_subs_epu16(b, last)),
-            _mm256_or_si256(_mm256_subs_epu16(c, last), _mm256_subs_epu16(d, last)));
-        if (r.length[0] == 0 || !_mm256_testz_si256(over, over)) {
+        if (r.length[0] == 0 || !isLowBlockAvx2(src, last)) {
             const __m256i outside = _mm256_or_si256(
                 _mm256_or_si256(outsideRangesAvx2(src, length0, lo1, length1, lo2, length2),
                                 outsideRangesAvx2(src + 16, length0, lo1, length1, lo2, length2)),

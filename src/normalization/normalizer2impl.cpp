@@ -29,7 +29,7 @@ UBool U_CALLCONV enumRangeStart(const void *context, UChar32 start, UChar32, uin
 }  // namespace
 
 Normalizer2Impl::~Normalizer2Impl() {
-    for (TriStateSingleton &table : skipTableSingletons) uprv_free(table.fInstance);
+    for (SimpleSingleton &table : skipTableSingletons) uprv_free(table.fInstance);
     deleteCanonIterData(canonIterSingleton);
     utrie2_close(static_cast<UTrie2 *>(fcdTrieSingleton.fInstance));
     utrie2_close(normTrie);

@@ -130,7 +130,8 @@ public:
     static int32_t combine(const uint16_t *list, UChar32 trail);
 
     // The passes with skip loops, and the table of the BMP code points that
-    // need no work in each, built on first use (null without memory).
+    // need no work in each, built on first use (null without memory, and
+    // tried again on the next use).
     enum SkipPass { SKIP_DECOMPOSE, SKIP_COMPOSE, SKIP_FCD, SKIP_PASS_COUNT };
     const Norm2SkipTable *getSkipTable(int pass) const;
 
@@ -173,8 +174,7 @@ private:
     const uint16_t *extraLimit = nullptr;
     mutable SimpleSingleton canonIterSingleton = {nullptr};
     mutable SimpleSingleton fcdTrieSingleton = {nullptr};
-    mutable TriStateSingleton skipTableSingletons[SKIP_PASS_COUNT] = {
-        {nullptr, U_ZERO_ERROR}, {nullptr, U_ZERO_ERROR}, {nullptr, U_ZERO_ERROR}};
+    mutable SimpleSingleton skipTableSingletons[SKIP_PASS_COUNT] = {{nullptr}, {nullptr}, {nullptr}};
 };
 
 /*

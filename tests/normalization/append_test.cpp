@@ -11,6 +11,7 @@
 
 #include "containers/alloc_hooks.h"
 #include "foundation/instruction_count.h"
+#include "normalized.h"
 #include "vok/normalizer2.h"
 #include "vok/unorm2.h"
 #include "vok/utf16.h"
@@ -36,14 +37,6 @@ const Normalizer2 *instance(const Mode &m) {
     const Normalizer2 *n2 = Normalizer2::getInstance(nullptr, m.item, m.mode, status);
     EXPECT_TRUE(U_SUCCESS(status)) << m.name;
     return n2;
-}
-
-UnicodeString normalized(const Normalizer2 *n2, const UnicodeString &s) {
-    UErrorCode status = U_ZERO_ERROR;
-    UnicodeString result;
-    n2->normalize(s, result, status);
-    EXPECT_TRUE(U_SUCCESS(status));
-    return result;
 }
 
 std::u16string str(const UnicodeString &s) { return std::u16string(s.getBuffer(), s.length()); }

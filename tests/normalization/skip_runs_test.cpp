@@ -11,6 +11,7 @@
 #include "normalization/norm2_runs.h"
 #include "normalization/norm2allmodes.h"
 #include "normalization/normprops.h"
+#include "normalized.h"
 #include "vok/normalizer2.h"
 #include "vok/uchar.h"
 #include "vok/unorm.h"
@@ -92,14 +93,6 @@ UNormalizationCheckResult referenceQuickCheck(const Mode &m, const std::u16strin
         if (qc == UNORM_MAYBE) result = UNORM_MAYBE;
         prevCC = cc;
     }
-    return result;
-}
-
-UnicodeString normalized(const Normalizer2 *n2, const UnicodeString &s) {
-    UErrorCode status = U_ZERO_ERROR;
-    UnicodeString result;
-    n2->normalize(s, result, status);
-    EXPECT_TRUE(U_SUCCESS(status));
     return result;
 }
 
