@@ -171,23 +171,106 @@ U_CAPI UBool U_EXPORT2 ucnv_outputOverflowFromUnicode(UConverter *cnv, char **ta
     return FALSE;
 }
 
-U_CAPI void U_EXPORT2 ucnv_toUnicodeWithCallback(UConverterToUArgs *pArgs, UErrorCode *err) {
+namespace {
+
+// What the callback loop needs to know of each direction.
+struct ToUDirection {
+    using Args = UConverterToUArgs;
+    using Unit = char;  // of the input
+    using Convert = UConverterToUnicode;
+    static constexpr int32_t kReplayCapacity = UCNV_EXT_MAX_BYTES;
+    static constexpr UConverterResetChoice kReset = UCNV_RESET_TO_UNICODE;
+
+    static Convert convert(const UConverterOps *impl) { return impl->toUnicode; }
+    static Convert convertWithOffsets(const UConverterOps *impl) {
+        return impl->toUnicodeWithOffsets;
+    }
+    static int8_t &replayLength(UConverter *cnv) { return cnv->toUMatchLength; }
+    static Unit *replayUnits(UConverter *cnv) { return (Unit *)cnv->toUMatchBytes; }
+    // A character begun but not finished.
+    static bool pending(const UConverter *cnv) { return cnv->toULength > 0; }
+    static bool isCallbackError(UErrorCode e) { return isToUCallbackError(e); }
+
+    // Moves the offending bytes to invalidChars and calls the callback;
+    // returns their count.
+    static int32_t callback(UConverter *cnv, Args *pArgs, UErrorCode e, UErrorCode *err) {
+        int32_t length = cnv->toULength > 0 ? cnv->toULength : 0;
+        memcpy(cnv->invalidChars, cnv->toUBytes, (size_t)length);
+        cnv->invalidCharsLength = (int8_t)length;
+        cnv->toULength = 0;
+        UConverterReason reason = cnv->toUReason;
+        if (reason == UCNV_REASON_ILLEGAL && e == U_INVALID_CHAR_FOUND) {
+            reason = UCNV_REASON_UNASSIGNED;
+        }
+        cnv->toUCallback(cnv->toUContext, pArgs, cnv->invalidChars, length, reason, err);
+        cnv->toUReason = UCNV_REASON_ILLEGAL;
+        return length;
+    }
+};
+
+struct FromUDirection {
+    using Args = UConverterFromUArgs;
+    using Unit = UChar;
+    using Convert = UConverterFromUnicode;
+    static constexpr int32_t kReplayCapacity = UCNV_EXT_MAX_UCHARS;
+    static constexpr UConverterResetChoice kReset = UCNV_RESET_FROM_UNICODE;
+
+    static Convert convert(const UConverterOps *impl) { return impl->fromUnicode; }
+    static Convert convertWithOffsets(const UConverterOps *impl) {
+        return impl->fromUnicodeWithOffsets;
+    }
+    static int8_t &replayLength(UConverter *cnv) { return cnv->fromUMatchLength; }
+    static Unit *replayUnits(UConverter *cnv) { return cnv->fromUMatchUChars; }
+    // A lead surrogate waiting for its trail.
+    static bool pending(const UConverter *cnv) { return cnv->fromUChar32 != 0; }
+    static bool isCallbackError(UErrorCode e) { return isFromUCallbackError(e); }
+
+    // Moves the offending code point to invalidUChars and calls the
+    // callback; returns its count of units.
+    static int32_t callback(UConverter *cnv, Args *pArgs, UErrorCode e, UErrorCode *err) {
+        UChar32 c = cnv->fromUChar32;
+        int32_t length = 0;
+        if (c > 0xffff) {
+            cnv->invalidUChars[0] = U16_LEAD(c);
+            cnv->invalidUChars[1] = U16_TRAIL(c);
+            length = 2;
+        } else {
+            cnv->invalidUChars[0] = (UChar)c;
+            length = 1;
+        }
+        cnv->invalidUCharsLength = (int8_t)length;
+        cnv->fromUChar32 = 0;
+        UConverterReason reason =
+            e == U_INVALID_CHAR_FOUND ? UCNV_REASON_UNASSIGNED : UCNV_REASON_ILLEGAL;
+        cnv->fromUCallback(cnv->fromUContext, pArgs, cnv->invalidUChars, length, c, reason, err);
+        return length;
+    }
+};
+
+// The driver loop around a charset's conversion in either direction: it
+// converts, moves offsets to the caller's input, replays input that an
+// extension-table partial match gave back, reports a character cut off at
+// flushed end, and calls the callback for conversion errors, until the
+// input is consumed or an error stays.
+template <typename D>
+void convertWithCallback(typename D::Args *pArgs, UErrorCode *err) {
+    using Unit = typename D::Unit;
     UConverter *cnv = pArgs->converter;
     const UConverterOps *impl = cnv->sharedData->impl;
     int32_t *offsets = pArgs->offsets;
     int32_t sourceIndex = 0;
-    UConverterToUnicode convert = impl->toUnicode;
+    typename D::Convert convert = D::convert(impl);
     if (offsets != nullptr) {
-        if (impl->toUnicodeWithOffsets != nullptr) {
-            convert = impl->toUnicodeWithOffsets;
+        if (D::convertWithOffsets(impl) != nullptr) {
+            convert = D::convertWithOffsets(impl);
         } else {
             sourceIndex = -1;
         }
     }
 
     // Input replayed after an extension-table partial match that did not complete.
-    char replay[UCNV_EXT_MAX_BYTES];
-    const char *realSource = nullptr, *realSourceLimit = nullptr;
+    Unit replay[D::kReplayCapacity];
+    const Unit *realSource = nullptr, *realSourceLimit = nullptr;
     int32_t realSourceIndex = 0;
     UBool realFlush = FALSE;
     auto startReplay = [&](int32_t newSourceIndex) {
@@ -195,13 +278,13 @@ U_CAPI void U_EXPORT2 ucnv_toUnicodeWithCallback(UConverterToUArgs *pArgs, UErro
         realSourceLimit = pArgs->sourceLimit;
         realFlush = pArgs->flush;
         realSourceIndex = sourceIndex;
-        int32_t length = -cnv->toUMatchLength;
-        memcpy(replay, cnv->toUMatchBytes, (size_t)length);
+        int32_t length = -D::replayLength(cnv);
+        memcpy(replay, D::replayUnits(cnv), (size_t)length * sizeof(Unit));
         pArgs->source = replay;
         pArgs->sourceLimit = replay + length;
         pArgs->flush = FALSE;
         sourceIndex = newSourceIndex;
-        cnv->toUMatchLength = 0;
+        D::replayLength(cnv) = 0;
     };
     auto endReplay = [&]() {
         pArgs->source = realSource;
@@ -210,18 +293,18 @@ U_CAPI void U_EXPORT2 ucnv_toUnicodeWithCallback(UConverterToUArgs *pArgs, UErro
         sourceIndex = realSourceIndex;
         realSource = nullptr;
     };
-    if (cnv->toUMatchLength < 0) {
+    if (D::replayLength(cnv) < 0) {
         startReplay(-1);
     }
 
     for (;;) {
-        const char *s = pArgs->source;
-        UChar *t = pArgs->target;
+        const Unit *s = pArgs->source;
+        auto t = pArgs->target;
         UBool sawEndOfInput = FALSE;
         if (U_SUCCESS(*err)) {
             convert(pArgs, err);
             sawEndOfInput = U_SUCCESS(*err) && pArgs->flush &&
-                            pArgs->source == pArgs->sourceLimit && cnv->toULength == 0;
+                            pArgs->source == pArgs->sourceLimit && !D::pending(cnv);
         }
         bool calledCallback = false;
         int32_t errorInputLength = 0;
@@ -242,9 +325,9 @@ U_CAPI void U_EXPORT2 ucnv_toUnicodeWithCallback(UConverterToUArgs *pArgs, UErro
             t = pArgs->target;
 
             // b: the charset asks for input to be replayed.
-            if (cnv->toUMatchLength < 0) {
+            if (D::replayLength(cnv) < 0) {
                 if (realSource == nullptr) {
-                    int32_t index = sourceIndex + cnv->toUMatchLength;
+                    int32_t index = sourceIndex + D::replayLength(cnv);
                     startReplay(index < 0 ? -1 : index);
                     s = pArgs->source;
                 } else if (U_SUCCESS(*err)) {
@@ -261,7 +344,7 @@ U_CAPI void U_EXPORT2 ucnv_toUnicodeWithCallback(UConverterToUArgs *pArgs, UErro
                     endReplay();
                     break;
                 }
-                if (pArgs->flush && cnv->toULength > 0) {
+                if (pArgs->flush && D::pending(cnv)) {
                     *err = U_TRUNCATED_CHAR_FOUND;
                     calledCallback = false;
                 } else {
@@ -269,7 +352,7 @@ U_CAPI void U_EXPORT2 ucnv_toUnicodeWithCallback(UConverterToUArgs *pArgs, UErro
                         if (!sawEndOfInput) {
                             break;
                         }
-                        ucnv_resetInternal(cnv, UCNV_RESET_TO_UNICODE, FALSE);
+                        ucnv_resetInternal(cnv, D::kReset, FALSE);
                     }
                     return;
                 }
@@ -277,12 +360,12 @@ U_CAPI void U_EXPORT2 ucnv_toUnicodeWithCallback(UConverterToUArgs *pArgs, UErro
 
             // d: errors that stay.
             UErrorCode e = *err;
-            if (calledCallback || e == U_BUFFER_OVERFLOW_ERROR || !isToUCallbackError(e)) {
+            if (calledCallback || e == U_BUFFER_OVERFLOW_ERROR || !D::isCallbackError(e)) {
                 if (realSource != nullptr) {
                     int32_t length = (int32_t)(pArgs->sourceLimit - pArgs->source);
                     if (length > 0) {
-                        memcpy(cnv->toUMatchBytes, pArgs->source, (size_t)length);
-                        cnv->toUMatchLength = (int8_t)-length;
+                        memcpy(D::replayUnits(cnv), pArgs->source, (size_t)length * sizeof(Unit));
+                        D::replayLength(cnv) = (int8_t)-length;
                     }
                     endReplay();
                 }
@@ -290,159 +373,20 @@ U_CAPI void U_EXPORT2 ucnv_toUnicodeWithCallback(UConverterToUArgs *pArgs, UErro
             }
 
             // e: the callback.
-            int32_t length = cnv->toULength;
-            if (length > 0) {
-                memcpy(cnv->invalidChars, cnv->toUBytes, (size_t)length);
-            } else {
-                length = 0;
-            }
-            cnv->invalidCharsLength = (int8_t)length;
-            errorInputLength = length;
-            cnv->toULength = 0;
-            UConverterReason reason = cnv->toUReason;
-            if (reason == UCNV_REASON_ILLEGAL && e == U_INVALID_CHAR_FOUND) {
-                reason = UCNV_REASON_UNASSIGNED;
-            }
-            cnv->toUCallback(cnv->toUContext, pArgs, cnv->invalidChars, length, reason, err);
-            cnv->toUReason = UCNV_REASON_ILLEGAL;
+            errorInputLength = D::callback(cnv, pArgs, e, err);
             calledCallback = true;
         }
     }
 }
 
+}  // namespace
+
+U_CAPI void U_EXPORT2 ucnv_toUnicodeWithCallback(UConverterToUArgs *pArgs, UErrorCode *err) {
+    convertWithCallback<ToUDirection>(pArgs, err);
+}
+
 U_CAPI void U_EXPORT2 ucnv_fromUnicodeWithCallback(UConverterFromUArgs *pArgs, UErrorCode *err) {
-    UConverter *cnv = pArgs->converter;
-    const UConverterOps *impl = cnv->sharedData->impl;
-    int32_t *offsets = pArgs->offsets;
-    int32_t sourceIndex = 0;
-    UConverterFromUnicode convert = impl->fromUnicode;
-    if (offsets != nullptr) {
-        if (impl->fromUnicodeWithOffsets != nullptr) {
-            convert = impl->fromUnicodeWithOffsets;
-        } else {
-            sourceIndex = -1;
-        }
-    }
-
-    UChar replay[UCNV_EXT_MAX_UCHARS];
-    const UChar *realSource = nullptr, *realSourceLimit = nullptr;
-    int32_t realSourceIndex = 0;
-    UBool realFlush = FALSE;
-    auto startReplay = [&](int32_t newSourceIndex) {
-        realSource = pArgs->source;
-        realSourceLimit = pArgs->sourceLimit;
-        realFlush = pArgs->flush;
-        realSourceIndex = sourceIndex;
-        int32_t length = -cnv->fromUMatchLength;
-        memcpy(replay, cnv->fromUMatchUChars, (size_t)length * sizeof(UChar));
-        pArgs->source = replay;
-        pArgs->sourceLimit = replay + length;
-        pArgs->flush = FALSE;
-        sourceIndex = newSourceIndex;
-        cnv->fromUMatchLength = 0;
-    };
-    auto endReplay = [&]() {
-        pArgs->source = realSource;
-        pArgs->sourceLimit = realSourceLimit;
-        pArgs->flush = realFlush;
-        sourceIndex = realSourceIndex;
-        realSource = nullptr;
-    };
-    if (cnv->fromUMatchLength < 0) {
-        startReplay(-1);
-    }
-
-    for (;;) {
-        const UChar *s = pArgs->source;
-        char *t = pArgs->target;
-        UBool sawEndOfInput = FALSE;
-        if (U_SUCCESS(*err)) {
-            convert(pArgs, err);
-            sawEndOfInput = U_SUCCESS(*err) && pArgs->flush &&
-                            pArgs->source == pArgs->sourceLimit && cnv->fromUChar32 == 0;
-        }
-        bool calledCallback = false;
-        int32_t errorInputLength = 0;
-
-        for (;;) {
-            if (offsets != nullptr) {
-                int32_t n = (int32_t)(pArgs->target - t);
-                if (n > 0) {
-                    updateOffsets(offsets, n, sourceIndex, errorInputLength);
-                    pArgs->offsets = offsets += n;
-                }
-            }
-            if (sourceIndex >= 0) {
-                sourceIndex += (int32_t)(pArgs->source - s);
-            }
-            s = pArgs->source;
-            t = pArgs->target;
-
-            if (cnv->fromUMatchLength < 0) {
-                if (realSource == nullptr) {
-                    int32_t index = sourceIndex + cnv->fromUMatchLength;
-                    startReplay(index < 0 ? -1 : index);
-                    s = pArgs->source;
-                } else if (U_SUCCESS(*err)) {
-                    *err = U_INTERNAL_PROGRAM_ERROR;
-                }
-            }
-
-            if (U_SUCCESS(*err)) {
-                if (pArgs->source < pArgs->sourceLimit) {
-                    break;
-                }
-                if (realSource != nullptr) {
-                    endReplay();
-                    break;
-                }
-                if (pArgs->flush && cnv->fromUChar32 != 0) {
-                    *err = U_TRUNCATED_CHAR_FOUND;
-                    calledCallback = false;
-                } else {
-                    if (pArgs->flush) {
-                        if (!sawEndOfInput) {
-                            break;
-                        }
-                        ucnv_resetInternal(cnv, UCNV_RESET_FROM_UNICODE, FALSE);
-                    }
-                    return;
-                }
-            }
-
-            UErrorCode e = *err;
-            if (calledCallback || e == U_BUFFER_OVERFLOW_ERROR || !isFromUCallbackError(e)) {
-                if (realSource != nullptr) {
-                    int32_t length = (int32_t)(pArgs->sourceLimit - pArgs->source);
-                    if (length > 0) {
-                        memcpy(cnv->fromUMatchUChars, pArgs->source, (size_t)length * sizeof(UChar));
-                        cnv->fromUMatchLength = (int8_t)-length;
-                    }
-                    endReplay();
-                }
-                return;
-            }
-
-            UChar32 c = cnv->fromUChar32;
-            int32_t length = 0;
-            if (c > 0xffff) {
-                cnv->invalidUChars[0] = U16_LEAD(c);
-                cnv->invalidUChars[1] = U16_TRAIL(c);
-                length = 2;
-            } else {
-                cnv->invalidUChars[0] = (UChar)c;
-                length = 1;
-            }
-            cnv->invalidUCharsLength = (int8_t)length;
-            errorInputLength = length;
-            cnv->fromUChar32 = 0;
-            UConverterReason reason =
-                e == U_INVALID_CHAR_FOUND ? UCNV_REASON_UNASSIGNED : UCNV_REASON_ILLEGAL;
-            cnv->fromUCallback(cnv->fromUContext, pArgs, cnv->invalidUChars, length, c, reason,
-                               err);
-            calledCallback = true;
-        }
-    }
+    convertWithCallback<FromUDirection>(pArgs, err);
 }
 
 U_CAPI void U_EXPORT2 ucnv_toUnicode(UConverter *cnv, UChar **target, const UChar *targetLimit,
