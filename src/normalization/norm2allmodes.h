@@ -9,9 +9,12 @@
 
 U_NAMESPACE_BEGIN
 
+// The normalizer of one mode over a Normalizer2Impl. Each operation says
+// what it does in each mode.
 class U_COMMON_API Normalizer2WithImpl : public Normalizer2 {
 public:
-    explicit Normalizer2WithImpl(const Normalizer2Impl &ni) : impl(ni) {}
+    enum Mode { DECOMPOSE, COMPOSE, COMPOSE_CONTIGUOUS, FCD };
+    Normalizer2WithImpl(const Normalizer2Impl &ni, Mode m) : impl(ni), mode(m) {}
     ~Normalizer2WithImpl() override;
 
     UnicodeString &normalize(const UnicodeString &src, UnicodeString &dest,
@@ -25,90 +28,29 @@ public:
     UNormalizationCheckResult quickCheck(const UnicodeString &s,
                                          UErrorCode &errorCode) const override;
     int32_t spanQuickCheckYes(const UnicodeString &s, UErrorCode &errorCode) const override;
+    UBool hasBoundaryBefore(UChar32 c) const override;
+    UBool hasBoundaryAfter(UChar32 c) const override;
+    UBool isInert(UChar32 c) const override;
 
-    // The buffer-level operations of each mode.
-    virtual void normalize(const UChar *src, const UChar *limit, ReorderingBuffer &buffer,
-                           UErrorCode &errorCode) const = 0;
-    virtual void normalizeAndAppend(const UChar *src, const UChar *limit, UBool doNormalize,
-                                    ReorderingBuffer &buffer,
-                                    UErrorCode &errorCode) const = 0;
-    virtual const UChar *spanQuickCheckYes(const UChar *src, const UChar *limit,
-                                           UErrorCode &errorCode) const = 0;
-    virtual UNormalizationCheckResult getQuickCheck(UChar32) const { return UNORM_YES; }
+    // The buffer-level operations.
+    void normalize(const UChar *src, const UChar *limit, ReorderingBuffer &buffer,
+                   UErrorCode &errorCode) const;
+    void normalizeAndAppend(const UChar *src, const UChar *limit, UBool doNormalize,
+                            ReorderingBuffer &buffer, UErrorCode &errorCode) const;
+    const UChar *spanQuickCheckYes(const UChar *src, const UChar *limit,
+                                   UErrorCode &errorCode) const;
+    UNormalizationCheckResult getQuickCheck(UChar32 c) const;
     // Exact is-normalized test over [src, limit).
-    virtual UBool isNormalized(const UChar *src, const UChar *limit, UErrorCode &errorCode) const {
-        return spanQuickCheckYes(src, limit, errorCode) == limit;
-    }
+    UBool isNormalized(const UChar *src, const UChar *limit, UErrorCode &errorCode) const;
 
     const Normalizer2Impl &impl;
+    const Mode mode;
 
 private:
+    UBool composes() const { return mode == COMPOSE || mode == COMPOSE_CONTIGUOUS; }
+    UBool onlyContiguous() const { return mode == COMPOSE_CONTIGUOUS; }
     UnicodeString &normalizeSecondAndAppend(UnicodeString &first, const UnicodeString &second,
                                             UBool doNormalize, UErrorCode &errorCode) const;
-};
-
-class U_COMMON_API DecomposeNormalizer2 : public Normalizer2WithImpl {
-public:
-    explicit DecomposeNormalizer2(const Normalizer2Impl &ni) : Normalizer2WithImpl(ni) {}
-    ~DecomposeNormalizer2() override;
-    using Normalizer2WithImpl::normalize;
-    using Normalizer2WithImpl::spanQuickCheckYes;
-    void normalize(const UChar *src, const UChar *limit, ReorderingBuffer &buffer,
-                   UErrorCode &errorCode) const override;
-    void normalizeAndAppend(const UChar *src, const UChar *limit, UBool doNormalize,
-                                    ReorderingBuffer &buffer,
-                            UErrorCode &errorCode) const override;
-    const UChar *spanQuickCheckYes(const UChar *src, const UChar *limit,
-                                   UErrorCode &errorCode) const override;
-    UNormalizationCheckResult getQuickCheck(UChar32 c) const override;
-    UBool hasBoundaryBefore(UChar32 c) const override;
-    UBool hasBoundaryAfter(UChar32 c) const override;
-    UBool isInert(UChar32 c) const override;
-};
-
-class U_COMMON_API ComposeNormalizer2 : public Normalizer2WithImpl {
-public:
-    ComposeNormalizer2(const Normalizer2Impl &ni, UBool fcc)
-        : Normalizer2WithImpl(ni), onlyContiguous(fcc) {}
-    ~ComposeNormalizer2() override;
-    using Normalizer2WithImpl::isNormalized;
-    using Normalizer2WithImpl::normalize;
-    using Normalizer2WithImpl::spanQuickCheckYes;
-    void normalize(const UChar *src, const UChar *limit, ReorderingBuffer &buffer,
-                   UErrorCode &errorCode) const override;
-    void normalizeAndAppend(const UChar *src, const UChar *limit, UBool doNormalize,
-                                    ReorderingBuffer &buffer,
-                            UErrorCode &errorCode) const override;
-    UBool isNormalized(const UChar *src, const UChar *limit, UErrorCode &errorCode) const override;
-    UNormalizationCheckResult quickCheck(const UnicodeString &s,
-                                         UErrorCode &errorCode) const override;
-    const UChar *spanQuickCheckYes(const UChar *src, const UChar *limit,
-                                   UErrorCode &errorCode) const override;
-    UNormalizationCheckResult getQuickCheck(UChar32 c) const override;
-    UBool hasBoundaryBefore(UChar32 c) const override;
-    UBool hasBoundaryAfter(UChar32 c) const override;
-    UBool isInert(UChar32 c) const override;
-
-private:
-    const UBool onlyContiguous;
-};
-
-class U_COMMON_API FCDNormalizer2 : public Normalizer2WithImpl {
-public:
-    explicit FCDNormalizer2(const Normalizer2Impl &ni) : Normalizer2WithImpl(ni) {}
-    ~FCDNormalizer2() override;
-    using Normalizer2WithImpl::normalize;
-    using Normalizer2WithImpl::spanQuickCheckYes;
-    void normalize(const UChar *src, const UChar *limit, ReorderingBuffer &buffer,
-                   UErrorCode &errorCode) const override;
-    void normalizeAndAppend(const UChar *src, const UChar *limit, UBool doNormalize,
-                                    ReorderingBuffer &buffer,
-                            UErrorCode &errorCode) const override;
-    const UChar *spanQuickCheckYes(const UChar *src, const UChar *limit,
-                                   UErrorCode &errorCode) const override;
-    UBool hasBoundaryBefore(UChar32 c) const override;
-    UBool hasBoundaryAfter(UChar32 c) const override;
-    UBool isInert(UChar32 c) const override;
 };
 
 class U_COMMON_API NoopNormalizer2 : public Normalizer2 {
@@ -137,7 +79,10 @@ public:
 class U_COMMON_API Norm2AllModes : public UMemory {
 public:
     Norm2AllModes()
-        : comp(impl, false), decomp(impl), fcd(impl), fcc(impl, true) {}
+        : comp(impl, Normalizer2WithImpl::COMPOSE),
+          decomp(impl, Normalizer2WithImpl::DECOMPOSE),
+          fcd(impl, Normalizer2WithImpl::FCD),
+          fcc(impl, Normalizer2WithImpl::COMPOSE_CONTIGUOUS) {}
     ~Norm2AllModes();
     // Loads (package, name) of type "nrm"; null with the status set on failure.
     static Norm2AllModes *createInstance(const char *packageName, const char *name,
@@ -147,10 +92,7 @@ public:
     const Normalizer2 *getMode(int32_t mode) const;
 
     Normalizer2Impl impl;
-    ComposeNormalizer2 comp;
-    DecomposeNormalizer2 decomp;
-    FCDNormalizer2 fcd;
-    ComposeNormalizer2 fcc;
+    Normalizer2WithImpl comp, decomp, fcd, fcc;
 
 private:
     UDataMemory *memory = nullptr;

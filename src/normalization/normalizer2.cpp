@@ -113,7 +113,14 @@ UBool Normalizer2WithImpl::isNormalized(const UnicodeString &s, UErrorCode &erro
 
 UNormalizationCheckResult Normalizer2WithImpl::quickCheck(const UnicodeString &s,
                                                           UErrorCode &errorCode) const {
-    return isNormalized(s, errorCode) ? UNORM_YES : UNORM_NO;
+    if (!composes()) return isNormalized(s, errorCode) ? UNORM_YES : UNORM_NO;
+    // Composition has maybes: characters that may combine with one before them.
+    if (U_FAILURE(errorCode)) return UNORM_MAYBE;
+    const UChar *sArray = readableBuffer(s, errorCode);
+    if (sArray == nullptr) return UNORM_MAYBE;
+    int qcResult = UNORM_YES;
+    impl.composeQuickCheck(sArray, sArray + s.length(), onlyContiguous(), &qcResult);
+    return (UNormalizationCheckResult)qcResult;
 }
 
 int32_t Normalizer2WithImpl::spanQuickCheckYes(const UnicodeString &s, UErrorCode &errorCode) const {
@@ -123,101 +130,84 @@ int32_t Normalizer2WithImpl::spanQuickCheckYes(const UnicodeString &s, UErrorCod
     return (int32_t)(spanQuickCheckYes(sArray, sArray + s.length(), errorCode) - sArray);
 }
 
-// ---- modes -----------------------------------------------------------------
+// ---- the operations of each mode ----------------------------------------------
 
-DecomposeNormalizer2::~DecomposeNormalizer2() {}
-
-void DecomposeNormalizer2::normalize(const UChar *src, const UChar *limit, ReorderingBuffer &buffer,
-                                     UErrorCode &errorCode) const {
-    impl.decompose(src, limit, &buffer, errorCode);
-}
-void DecomposeNormalizer2::normalizeAndAppend(const UChar *src, const UChar *limit,
-                                              UBool doNormalize, ReorderingBuffer &buffer, UErrorCode &errorCode) const {
-    impl.decomposeAndAppend(src, limit, doNormalize, buffer, errorCode);
-}
-const UChar *DecomposeNormalizer2::spanQuickCheckYes(const UChar *src, const UChar *limit,
-                                                     UErrorCode &errorCode) const {
-    return impl.decompose(src, limit, nullptr, errorCode);
-}
-UNormalizationCheckResult DecomposeNormalizer2::getQuickCheck(UChar32 c) const {
-    return impl.isDecompYes(impl.getNorm16(c)) ? UNORM_YES : UNORM_NO;
-}
-UBool DecomposeNormalizer2::hasBoundaryBefore(UChar32 c) const { return impl.hasDecompBoundary(c, true); }
-UBool DecomposeNormalizer2::hasBoundaryAfter(UChar32 c) const { return impl.hasDecompBoundary(c, false); }
-UBool DecomposeNormalizer2::isInert(UChar32 c) const {
-    return impl.isDecompYesAndZeroCC(impl.getNorm16(c));
+void Normalizer2WithImpl::normalize(const UChar *src, const UChar *limit, ReorderingBuffer &buffer,
+                                    UErrorCode &errorCode) const {
+    switch (mode) {
+    case DECOMPOSE: impl.decompose(src, limit, &buffer, errorCode); break;
+    case FCD: impl.makeFCD(src, limit, &buffer, errorCode); break;
+    default: impl.compose(src, limit, onlyContiguous(), true, buffer, errorCode); break;
+    }
 }
 
-ComposeNormalizer2::~ComposeNormalizer2() {}
+void Normalizer2WithImpl::normalizeAndAppend(const UChar *src, const UChar *limit, UBool doNormalize,
+                                             ReorderingBuffer &buffer, UErrorCode &errorCode) const {
+    switch (mode) {
+    case DECOMPOSE: impl.decomposeAndAppend(src, limit, doNormalize, buffer, errorCode); break;
+    case FCD: impl.makeFCDAndAppend(src, limit, doNormalize, buffer, errorCode); break;
+    default:
+        impl.composeAndAppend(src, limit, doNormalize, onlyContiguous(), buffer, errorCode);
+        break;
+    }
+}
 
-void ComposeNormalizer2::normalize(const UChar *src, const UChar *limit, ReorderingBuffer &buffer,
-                                   UErrorCode &errorCode) const {
-    impl.compose(src, limit, onlyContiguous, true, buffer, errorCode);
+const UChar *Normalizer2WithImpl::spanQuickCheckYes(const UChar *src, const UChar *limit,
+                                                    UErrorCode &errorCode) const {
+    switch (mode) {
+    case DECOMPOSE: return impl.decompose(src, limit, nullptr, errorCode);
+    case FCD: return impl.makeFCD(src, limit, nullptr, errorCode);
+    default: return impl.composeQuickCheck(src, limit, onlyContiguous(), nullptr);
+    }
 }
-void ComposeNormalizer2::normalizeAndAppend(const UChar *src, const UChar *limit, UBool doNormalize,
-                                    ReorderingBuffer &buffer,
-                                            UErrorCode &errorCode) const {
-    impl.composeAndAppend(src, limit, doNormalize, onlyContiguous, buffer, errorCode);
-}
-UBool ComposeNormalizer2::isNormalized(const UChar *src, const UChar *limit,
-                                       UErrorCode &errorCode) const {
+
+UBool Normalizer2WithImpl::isNormalized(const UChar *src, const UChar *limit,
+                                        UErrorCode &errorCode) const {
+    if (!composes()) return spanQuickCheckYes(src, limit, errorCode) == limit;
+    // A maybe is decided by composing the text around it into a scratch buffer.
     UnicodeString scratch;
     ReorderingBuffer buffer(impl, scratch);
     if (!buffer.init(5, errorCode)) return false;
-    return impl.compose(src, limit, onlyContiguous, false, buffer, errorCode);
+    return impl.compose(src, limit, onlyContiguous(), false, buffer, errorCode);
 }
-UNormalizationCheckResult ComposeNormalizer2::quickCheck(const UnicodeString &s,
-                                                         UErrorCode &errorCode) const {
-    if (U_FAILURE(errorCode)) return UNORM_MAYBE;
-    const UChar *sArray = readableBuffer(s, errorCode);
-    if (sArray == nullptr) return UNORM_MAYBE;
-    int qcResult = UNORM_YES;
-    impl.composeQuickCheck(sArray, sArray + s.length(), onlyContiguous, &qcResult);
-    return (UNormalizationCheckResult)qcResult;
-}
-const UChar *ComposeNormalizer2::spanQuickCheckYes(const UChar *src, const UChar *limit,
-                                                   UErrorCode &) const {
-    return impl.composeQuickCheck(src, limit, onlyContiguous, nullptr);
-}
-UNormalizationCheckResult ComposeNormalizer2::getQuickCheck(UChar32 c) const {
+
+UNormalizationCheckResult Normalizer2WithImpl::getQuickCheck(UChar32 c) const {
     uint16_t norm16 = impl.getNorm16(c);
-    if (impl.isCompYesAndZeroCC(norm16) || norm16 >= NORM2_MIN_YES_YES_WITH_CC) return UNORM_YES;
-    if (impl.isMaybeOrNonZeroCC(norm16)) return UNORM_MAYBE;
-    return UNORM_NO;
-}
-UBool ComposeNormalizer2::hasBoundaryBefore(UChar32 c) const {
-    return c < impl.getMinCompNoMaybeCP() || impl.hasCompBoundaryBefore(c, impl.getNorm16(c));
-}
-UBool ComposeNormalizer2::hasBoundaryAfter(UChar32 c) const {
-    return impl.hasCompBoundaryAfter(c, onlyContiguous, false);
-}
-UBool ComposeNormalizer2::isInert(UChar32 c) const {
-    return impl.hasCompBoundaryAfter(c, onlyContiguous, true);
+    switch (mode) {
+    case DECOMPOSE: return impl.isDecompYes(norm16) ? UNORM_YES : UNORM_NO;
+    case FCD: return UNORM_YES;
+    default:
+        if (impl.isCompYesAndZeroCC(norm16) || norm16 >= NORM2_MIN_YES_YES_WITH_CC) return UNORM_YES;
+        return impl.isMaybeOrNonZeroCC(norm16) ? UNORM_MAYBE : UNORM_NO;
+    }
 }
 
-FCDNormalizer2::~FCDNormalizer2() {}
+UBool Normalizer2WithImpl::hasBoundaryBefore(UChar32 c) const {
+    switch (mode) {
+    case DECOMPOSE: return impl.hasDecompBoundary(c, true);
+    case FCD: return c < 0x300 || impl.getFCD16(c) <= 0xff;
+    default: return c < impl.getMinCompNoMaybeCP() || impl.hasCompBoundaryBefore(c, impl.getNorm16(c));
+    }
+}
 
-void FCDNormalizer2::normalize(const UChar *src, const UChar *limit, ReorderingBuffer &buffer,
-                               UErrorCode &errorCode) const {
-    impl.makeFCD(src, limit, &buffer, errorCode);
+UBool Normalizer2WithImpl::hasBoundaryAfter(UChar32 c) const {
+    switch (mode) {
+    case DECOMPOSE: return impl.hasDecompBoundary(c, false);
+    case FCD: {
+        uint16_t fcd16 = impl.getFCD16(c);
+        return fcd16 <= 1 || (fcd16 & 0xff) == 0;
+    }
+    default: return impl.hasCompBoundaryAfter(c, onlyContiguous(), false);
+    }
 }
-void FCDNormalizer2::normalizeAndAppend(const UChar *src, const UChar *limit, UBool doNormalize,
-                                    ReorderingBuffer &buffer,
-                                        UErrorCode &errorCode) const {
-    impl.makeFCDAndAppend(src, limit, doNormalize, buffer, errorCode);
+
+UBool Normalizer2WithImpl::isInert(UChar32 c) const {
+    switch (mode) {
+    case DECOMPOSE: return impl.isDecompYesAndZeroCC(impl.getNorm16(c));
+    case FCD: return impl.getFCD16(c) <= 1;
+    default: return impl.hasCompBoundaryAfter(c, onlyContiguous(), true);
+    }
 }
-const UChar *FCDNormalizer2::spanQuickCheckYes(const UChar *src, const UChar *limit,
-                                               UErrorCode &errorCode) const {
-    return impl.makeFCD(src, limit, nullptr, errorCode);
-}
-UBool FCDNormalizer2::hasBoundaryBefore(UChar32 c) const {
-    return c < 0x300 || impl.getFCD16(c) <= 0xff;
-}
-UBool FCDNormalizer2::hasBoundaryAfter(UChar32 c) const {
-    uint16_t fcd16 = impl.getFCD16(c);
-    return fcd16 <= 1 || (fcd16 & 0xff) == 0;
-}
-UBool FCDNormalizer2::isInert(UChar32 c) const { return impl.getFCD16(c) <= 1; }
 
 // ---- no-op -------------------------------------------------------------------
 
