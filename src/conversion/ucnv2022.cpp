@@ -1040,7 +1040,7 @@ int32_t cnFromU(const ISO2022Data *data, int8_t kind, UChar32 c, UBool useFallba
     uint32_t v = 0;
     if (kind == CN_CNS_ANY) {
         const UConverterShared *table = data->tables[kCNSSlot];
-        if (table == nullptr || ucnv_MBCSFromUChar32(table, c, &v, useFallback) != 3) {
+        if (table == nullptr || ucnv_MBCSFromUChar32AllTypes(table, c, &v, useFallback) != 3) {
             return 0;
         }
         const uint32_t plane = (v >> 16) - 0x80;

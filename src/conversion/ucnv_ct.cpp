@@ -180,7 +180,7 @@ bool findState(const CompoundTextData *data, UChar32 c, UBool useFallback, int32
         }
         if (c <= range.end) {
             // A fixed state whose table lacks c leaves the choice to the search.
-            *length = ucnv_MBCSFromUChar32(data->tables[range.state], c, value, useFallback);
+            *length = ucnv_MBCSFromUChar32AllTypes(data->tables[range.state], c, value, useFallback);
             if (*length > 0) {
                 *state = range.state;
                 return true;
@@ -189,7 +189,7 @@ bool findState(const CompoundTextData *data, UChar32 c, UBool useFallback, int32
         }
     }
     for (int32_t i = 1; i <= 11; ++i) {
-        *length = ucnv_MBCSFromUChar32(data->tables[i], c, value, useFallback);
+        *length = ucnv_MBCSFromUChar32AllTypes(data->tables[i], c, value, useFallback);
         if (*length > 0) {
             *state = i;
             return true;

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "conversion/ucnvmbcs.h"
 #include "vok/ucnv.h"
 #include "vok/uset.h"
 
@@ -186,16 +185,6 @@ TEST(CompoundText, EachDirectionHasItsStateAndResetClearsBoth) {
 }
 
 TEST(CompoundText, RoundTripsItsSet) {
-    // State 11 is a three-byte table.
-    UErrorCode loadStatus = U_ZERO_ERROR;
-    UConverter *t = ucnv_MBCSOpenItem(nullptr, "vok-internal-compound-t", &loadStatus);
-    uint32_t value = 0;
-    const bool threeByte =
-        U_SUCCESS(loadStatus) && ucnv_MBCSFromUChar32(t->sharedData, 0x4e00, &value, FALSE) == 3;
-    ucnv_close(t);
-    if (!threeByte) {
-        GTEST_SKIP() << "ucnv_MBCSFromUChar32 does not look up three-byte tables yet";
-    }
     UConverter *cnv = open();
     ASSERT_NE(nullptr, cnv);
     Closer closer{cnv};

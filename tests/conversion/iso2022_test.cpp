@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "conversion/ucnvmbcs.h"
 #include "vok/ucnv.h"
 #include "vok/uset.h"
 
@@ -27,8 +26,8 @@ struct Closer {
     ~Closer() { ucnv_close(cnv); }
 };
 
-// Opens name, or explains why the test cannot run (a missing table).
-UConverter *openOrSkip(const char *name, bool stop) {
+// Opens name (null when it does not open).
+UConverter *openConverter(const char *name, bool stop) {
     UErrorCode status = U_ZERO_ERROR;
     UConverter *cnv = ucnv_open(name, &status);
     if (U_FAILURE(status)) {
@@ -41,10 +40,10 @@ UConverter *openOrSkip(const char *name, bool stop) {
     return cnv;
 }
 
-#define OPEN_OR_SKIP(var, name, stop)                                              \
-    UConverter *var = openOrSkip(name, stop);                                     \
+#define OPEN_OR_FAIL(var, name, stop)                                              \
+    UConverter *var = openConverter(name, stop);                                     \
     if (var == nullptr) {                                                         \
-        GTEST_SKIP() << name << " does not open (its tables are not built)";      \
+        FAIL() << name << " does not open";                                       \
     }                                                                             \
     Closer var##Closer{var};
 
@@ -99,23 +98,6 @@ std::string hex(const std::string &s) {
     }
     return out;
 }
-
-// Whether the table charset answers code point lookups in three-byte tables,
-// which the CNS 11643 planes of ISO-2022-CN need.
-bool threeByteLookups() {
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter *cns = ucnv_MBCSOpenItem(nullptr, "CNS-11643-1992", &status);
-    uint32_t value = 0;
-    const bool ok = U_SUCCESS(status) &&
-                    ucnv_MBCSFromUChar32(cns->sharedData, 0x4e00, &value, FALSE) == 3;
-    ucnv_close(cns);
-    return ok;
-}
-
-#define SKIP_WITHOUT_THREE_BYTE_LOOKUPS()                                                   \
-    if (!threeByteLookups()) {                                                             \
-        GTEST_SKIP() << "ucnv_MBCSFromUChar32 does not look up three-byte tables yet";    \
-    }
 
 const char kJP0[] = "ISO_2022,locale=ja,version=0";
 const char kJP1[] = "ISO_2022,locale=ja,version=1";
@@ -186,7 +168,7 @@ TEST(ISO2022, DecodesAndReportsEscapeSequences) {
         {kCN0, "\x1b$)A\n\x0e", u"\n", U_ILLEGAL_CHAR_FOUND, UCNV_REASON_ILLEGAL, "\x0e"},
     };
     for (const DecodeCase &c : cases) {
-        UConverter *cnv = openOrSkip(c.name, false);
+        UConverter *cnv = openConverter(c.name, false);
         if (cnv == nullptr) {
             ADD_FAILURE() << c.name << " does not open";
             continue;
@@ -204,7 +186,7 @@ TEST(ISO2022, DecodesAndReportsEscapeSequences) {
         EXPECT_EQ(c.reason, r.reason);
         EXPECT_EQ(hex(c.invalid), hex(r.invalid));
         // With the stop callback the error comes back.
-        UConverter *stop = openOrSkip(c.name, true);
+        UConverter *stop = openConverter(c.name, true);
         Closer stopCloser{stop};
         std::u16string out(c.in.size() + 8, u'\0');
         UChar *t = (UChar *)&out[0];
@@ -261,7 +243,6 @@ TEST(ISO2022, EncodesWithTheSequencesOfEachForm) {
 }
 
 TEST(ISO2022, EncodesCNSPlanesWithSingleShifts) {
-    SKIP_WITHOUT_THREE_BYTE_LOOKUPS();
     const EncodeCase cases[] = {
         {kCN0, u"\u4E42", "\x1b$*H\x1bN\x21\x21", U_ZERO_ERROR},
         {kCN0, u"\u4E00\u4E42\u554A", "\x1b$)A\x0e\x52\x3b\x1b$*H\x1bN\x21\x21\x30\x21\x0f",
@@ -274,7 +255,7 @@ TEST(ISO2022, EncodesCNSPlanesWithSingleShifts) {
 void expectEncodings(const EncodeCase *cases, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         const EncodeCase &c = cases[i];
-        UConverter *cnv = openOrSkip(c.name, true);
+        UConverter *cnv = openConverter(c.name, true);
         if (cnv == nullptr) {
             ADD_FAILURE() << c.name << " does not open";
             continue;
@@ -287,6 +268,19 @@ void expectEncodings(const EncodeCase *cases, size_t count) {
         EXPECT_EQ(c.status, status) << u_errorName(status);
         EXPECT_EQ(hex(c.bytes), hex(out));
     }
+}
+
+TEST(ISO2022, NextCharacterReadsThroughEscapes) {
+    OPEN_OR_FAIL(cnv, kJP0, true);
+    const std::string in = "\x1b$B0!0\"\x1b(Ba";
+    const char *s = in.data(), *limit = in.data() + in.size();
+    UErrorCode status = U_ZERO_ERROR;
+    for (UChar32 expected : {0x4E9C, 0x5516, 0x61}) {
+        EXPECT_EQ(expected, ucnv_getNextUChar(cnv, &s, limit, &status));
+        EXPECT_EQ(U_ZERO_ERROR, status) << u_errorName(status);
+    }
+    ucnv_getNextUChar(cnv, &s, limit, &status);
+    EXPECT_EQ(U_INDEX_OUTOFBOUNDS_ERROR, status);
 }
 
 TEST(ISO2022, NamesVersionsAndLocales) {
@@ -334,10 +328,13 @@ TEST(ISO2022, SubstitutionLeavesTheShiftedStates) {
         {kJP0, u"\u4E9C\u0E01a", "\x1b$B0!\x1b(B\x1a" "a"},
         {kJP3, u"\uFF71\u0E01", "\x0e\x31\x0f\x1a"},
         {kKR0, u"\uAC00\u0E01", "\x1b$)C\x0e\x30\x21\x0f\x1a"},
+        // Version 1 substitutes with the table's two bytes, in SO state.
+        {kKR1, u"\uAC00\u0E01", "\x1b$)C\x0e\x30\x21\x21\x21\x0f"},
+        {kKR1, u"a\u0E01b", "\x1b$)Ca\x0e\x21\x21\x0f" "b"},
         {kCN0, u"\u554A\u0E01", "\x1b$)A\x0e\x30\x21\x0f\x1a"},
     };
     for (const SubCase &c : cases) {
-        UConverter *cnv = openOrSkip(c.name, false);
+        UConverter *cnv = openConverter(c.name, false);
         if (cnv == nullptr) {
             ADD_FAILURE() << c.name << " does not open";
             continue;
@@ -371,7 +368,7 @@ std::u16string setText(UConverter *cnv) {
 
 // Every code point of a variant's set converts to bytes and back to itself.
 void expectRoundTrips(const char *name) {
-    UConverter *cnv = openOrSkip(name, true);
+    UConverter *cnv = openConverter(name, true);
     if (cnv == nullptr) {
         ADD_FAILURE() << name << " does not open";
         return;
@@ -410,7 +407,6 @@ TEST(ISO2022, EveryVariantRoundTripsItsSet) {
 }
 
 TEST(ISO2022, ChineseVariantsRoundTripTheirSets) {
-    SKIP_WITHOUT_THREE_BYTE_LOOKUPS();
     expectRoundTrips(kCN0);
     expectRoundTrips(kCN1);
 }
@@ -430,7 +426,7 @@ TEST(ISO2022, OutputDoesNotDependOnCuts) {
                "\x1b$)E\x0e\x30\x21\x0f\x0e\x0f\x1b$)G\x0e\x44\x21\x21\x0f"},
     };
     for (const Sample &sample : samples) {
-        UConverter *probe = openOrSkip(sample.name, false);
+        UConverter *probe = openConverter(sample.name, false);
         if (probe == nullptr) {
             ADD_FAILURE() << sample.name << " does not open";
             continue;
@@ -449,7 +445,7 @@ TEST(ISO2022, OutputDoesNotDependOnCuts) {
 // An escape sequence cut between calls is completed by the next call; an
 // invalid one gives back the bytes that came with the earlier call.
 TEST(ISO2022, EscapeSequencesAcrossCalls) {
-    OPEN_OR_SKIP(cnv, kJP0, false);
+    OPEN_OR_FAIL(cnv, kJP0, false);
     const std::string parts[] = {"a\x1b$", "B0!\x1b(B\x1b(", "x"};
     std::u16string out(16, u'\0');
     UChar *t = (UChar *)&out[0];
@@ -466,7 +462,7 @@ TEST(ISO2022, EscapeSequencesAcrossCalls) {
 }
 
 TEST(ISO2022, ClonesCarryStateAndTables) {
-    OPEN_OR_SKIP(cnv, kJP2, true);
+    OPEN_OR_FAIL(cnv, kJP2, true);
     UErrorCode status = U_ZERO_ERROR;
     // Leave the converter inside JIS X 0208 with a held lead byte.
     const std::string head = "\x1b$B0";
@@ -632,7 +628,7 @@ struct Reference {
 // (with the listed differences of the tables), and the reference decodes
 // our encoding of every code point of our set that it has to that text.
 void compareWithReference(const Reference &ref) {
-    UConverter *cnv = openOrSkip(ref.name, true);
+    UConverter *cnv = openConverter(ref.name, true);
     if (cnv == nullptr) {
         ADD_FAILURE() << ref.name << " does not open";
         return;
@@ -710,7 +706,6 @@ TEST(ISO2022, DecodesLikePythonAndIconv) {
 }
 
 TEST(ISO2022, ChineseDecodesLikeIconv) {
-    SKIP_WITHOUT_THREE_BYTE_LOOKUPS();
     compareWithReference({kCN0, "iconv:ISO-2022-CN", {}, {}});
     compareWithReference({kCN1, "iconv:ISO-2022-CN-EXT", {}, {}});
 }
