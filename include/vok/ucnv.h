@@ -123,8 +123,8 @@ U_CAPI int8_t U_EXPORT2 ucnv_getMinCharSize(const UConverter *converter);
 U_CAPI const char *U_EXPORT2 ucnv_getName(const UConverter *converter, UErrorCode *err);
 /**
  * The converter's display name in displayLocale (null: the default locale)
- * from the locale data, or its name when the data has none (with
- * U_USING_DEFAULT_WARNING), under the fill-in convention; returns its length.
+ * from the locale data, or its name when the data has none, under the
+ * fill-in convention; returns its length.
  */
 U_CAPI int32_t U_EXPORT2 ucnv_getDisplayName(const UConverter *converter, const char *displayLocale,
                                              UChar *displayName, int32_t displayNameCapacity,
