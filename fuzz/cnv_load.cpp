@@ -16,7 +16,19 @@ namespace {
 
 void convert(UConverter *cnv, const uint8_t *data, size_t size) {
     UErrorCode status = U_ZERO_ERROR;
+    // Up to 2 KiB of bytes and text at once, through the fast loops.
+    size_t length = size > 2048 ? 2048 : size;
+    std::vector<UChar> all(length + 8);
+    ucnv_toUChars(cnv, all.data(), (int32_t)all.size(), (const char *)data, (int32_t)length,
+                  &status);
+    for (size_t i = 0; i < all.size(); ++i) {
+        all[i] = (UChar)(i < length / 2 ? (data[2 * i] | (data[2 * i + 1] << 8)) : i * 97);
+    }
+    std::vector<char> out(all.size() * 4);
+    status = U_ZERO_ERROR;
+    ucnv_fromUChars(cnv, out.data(), (int32_t)out.size(), all.data(), (int32_t)all.size(), &status);
     // Bytes in pieces of 3, then text in pieces of 5 with fallbacks on.
+    status = U_ZERO_ERROR;
     UChar units[256];
     const char *source = (const char *)data;
     const char *limit = source + (size > 600 ? 600 : size);
