@@ -18,6 +18,33 @@ UnicodeString between(const UnicodeString &s, int32_t start, int32_t limit) {
     return s.tempSubString(start, limit - start);
 }
 
+// A string the checks can read: not bogus.
+UBool isCheckable(const UnicodeString &s, UErrorCode &errorCode) {
+    if (U_FAILURE(errorCode)) return false;
+    if (s.isBogus()) {
+        errorCode = U_ILLEGAL_ARGUMENT_ERROR;
+        return false;
+    }
+    return true;
+}
+
+// Calls check(start, limit) for each span of s in the set, in order, as long
+// as it returns true.
+template <typename Check>
+void forEachSpanInSet(const UnicodeSet &set, const UnicodeString &s, Check check) {
+    USetSpanCondition spanCondition = USET_SPAN_SIMPLE;
+    for (int32_t prevSpanLimit = 0; prevSpanLimit < s.length();) {
+        int32_t spanLimit = spanFrom(set, s, prevSpanLimit, spanCondition);
+        if (spanCondition == USET_SPAN_NOT_CONTAINED) {
+            spanCondition = USET_SPAN_SIMPLE;
+        } else {
+            if (!check(prevSpanLimit, spanLimit)) return;
+            spanCondition = USET_SPAN_NOT_CONTAINED;
+        }
+        prevSpanLimit = spanLimit;
+    }
+}
+
 }  // namespace
 
 FilteredNormalizer2::~FilteredNormalizer2() {}
@@ -122,72 +149,43 @@ UBool FilteredNormalizer2::getDecomposition(UChar32 c, UnicodeString &decomposit
 }
 
 UBool FilteredNormalizer2::isNormalized(const UnicodeString &s, UErrorCode &errorCode) const {
-    if (U_FAILURE(errorCode)) return false;
-    if (s.isBogus()) {
-        errorCode = U_ILLEGAL_ARGUMENT_ERROR;
-        return false;
-    }
-    USetSpanCondition spanCondition = USET_SPAN_SIMPLE;
-    for (int32_t prevSpanLimit = 0; prevSpanLimit < s.length();) {
-        int32_t spanLimit = spanFrom(set, s, prevSpanLimit, spanCondition);
-        if (spanCondition == USET_SPAN_NOT_CONTAINED) {
-            spanCondition = USET_SPAN_SIMPLE;
-        } else {
-            if (!norm2.isNormalized(between(s, prevSpanLimit, spanLimit), errorCode) ||
-                U_FAILURE(errorCode))
-                return false;
-            spanCondition = USET_SPAN_NOT_CONTAINED;
-        }
-        prevSpanLimit = spanLimit;
-    }
-    return true;
+    if (!isCheckable(s, errorCode)) return false;
+    UBool normalized = true;
+    forEachSpanInSet(set, s, [&](int32_t start, int32_t limit) {
+        normalized = norm2.isNormalized(between(s, start, limit), errorCode) && U_SUCCESS(errorCode);
+        return normalized;
+    });
+    return normalized;
 }
 
 UNormalizationCheckResult FilteredNormalizer2::quickCheck(const UnicodeString &s,
                                                           UErrorCode &errorCode) const {
-    if (U_FAILURE(errorCode)) return UNORM_MAYBE;
-    if (s.isBogus()) {
-        errorCode = U_ILLEGAL_ARGUMENT_ERROR;
-        return UNORM_MAYBE;
-    }
+    if (!isCheckable(s, errorCode)) return UNORM_MAYBE;
     UNormalizationCheckResult result = UNORM_YES;
-    USetSpanCondition spanCondition = USET_SPAN_SIMPLE;
-    for (int32_t prevSpanLimit = 0; prevSpanLimit < s.length();) {
-        int32_t spanLimit = spanFrom(set, s, prevSpanLimit, spanCondition);
-        if (spanCondition == USET_SPAN_NOT_CONTAINED) {
-            spanCondition = USET_SPAN_SIMPLE;
-        } else {
-            UNormalizationCheckResult qcResult =
-                norm2.quickCheck(between(s, prevSpanLimit, spanLimit), errorCode);
-            if (U_FAILURE(errorCode) || qcResult == UNORM_NO) return qcResult;
-            if (qcResult == UNORM_MAYBE) result = qcResult;
-            spanCondition = USET_SPAN_NOT_CONTAINED;
+    forEachSpanInSet(set, s, [&](int32_t start, int32_t limit) {
+        UNormalizationCheckResult qcResult = norm2.quickCheck(between(s, start, limit), errorCode);
+        if (U_FAILURE(errorCode) || qcResult == UNORM_NO) {
+            result = qcResult;
+            return false;
         }
-        prevSpanLimit = spanLimit;
-    }
+        if (qcResult == UNORM_MAYBE) result = qcResult;
+        return true;
+    });
     return result;
 }
 
 int32_t FilteredNormalizer2::spanQuickCheckYes(const UnicodeString &s, UErrorCode &errorCode) const {
-    if (U_FAILURE(errorCode)) return 0;
-    if (s.isBogus()) {
-        errorCode = U_ILLEGAL_ARGUMENT_ERROR;
-        return 0;
-    }
-    USetSpanCondition spanCondition = USET_SPAN_SIMPLE;
-    for (int32_t prevSpanLimit = 0; prevSpanLimit < s.length();) {
-        int32_t spanLimit = spanFrom(set, s, prevSpanLimit, spanCondition);
-        if (spanCondition == USET_SPAN_NOT_CONTAINED) {
-            spanCondition = USET_SPAN_SIMPLE;
-        } else {
-            int32_t yesLimit =
-                prevSpanLimit + norm2.spanQuickCheckYes(between(s, prevSpanLimit, spanLimit), errorCode);
-            if (U_FAILURE(errorCode) || yesLimit < spanLimit) return yesLimit;
-            spanCondition = USET_SPAN_NOT_CONTAINED;
+    if (!isCheckable(s, errorCode)) return 0;
+    int32_t yesLimit = s.length();
+    forEachSpanInSet(set, s, [&](int32_t start, int32_t limit) {
+        int32_t spanYesLimit = start + norm2.spanQuickCheckYes(between(s, start, limit), errorCode);
+        if (U_FAILURE(errorCode) || spanYesLimit < limit) {
+            yesLimit = spanYesLimit;
+            return false;
         }
-        prevSpanLimit = spanLimit;
-    }
-    return s.length();
+        return true;
+    });
+    return yesLimit;
 }
 
 UBool FilteredNormalizer2::hasBoundaryBefore(UChar32 c) const {

@@ -8,6 +8,21 @@
 
 U_NAMESPACE_BEGIN
 
+namespace {
+
+// Puts a new text iterator in place of the old one; false without memory for it.
+UBool replaceText(CharacterIterator *&text, CharacterIterator *newText, UErrorCode &status) {
+    if (newText == nullptr) {
+        status = U_MEMORY_ALLOCATION_ERROR;
+        return false;
+    }
+    delete text;
+    text = newText;
+    return true;
+}
+
+}  // namespace
+
 UOBJECT_DEFINE_RTTI_IMPLEMENTATION(Normalizer)
 
 Normalizer::Normalizer(const UnicodeString &str, UNormalizationMode mode)
@@ -195,38 +210,17 @@ void Normalizer::setOption(int32_t option, UBool value) {
 
 void Normalizer::setText(const UnicodeString &newText, UErrorCode &status) {
     if (U_FAILURE(status)) return;
-    CharacterIterator *newIter = new StringCharacterIterator(newText);
-    if (newIter == nullptr) {
-        status = U_MEMORY_ALLOCATION_ERROR;
-        return;
-    }
-    delete text;
-    text = newIter;
-    reset();
+    if (replaceText(text, new StringCharacterIterator(newText), status)) reset();
 }
 
 void Normalizer::setText(const CharacterIterator &newText, UErrorCode &status) {
     if (U_FAILURE(status)) return;
-    CharacterIterator *newIter = newText.clone();
-    if (newIter == nullptr) {
-        status = U_MEMORY_ALLOCATION_ERROR;
-        return;
-    }
-    delete text;
-    text = newIter;
-    reset();
+    if (replaceText(text, newText.clone(), status)) reset();
 }
 
 void Normalizer::setText(const UChar *newText, int32_t length, UErrorCode &status) {
     if (U_FAILURE(status)) return;
-    CharacterIterator *newIter = new UCharCharacterIterator(newText, length);
-    if (newIter == nullptr) {
-        status = U_MEMORY_ALLOCATION_ERROR;
-        return;
-    }
-    delete text;
-    text = newIter;
-    reset();
+    if (replaceText(text, new UCharCharacterIterator(newText, length), status)) reset();
 }
 
 void Normalizer::getText(UnicodeString &result) { text->getText(result); }

@@ -162,6 +162,38 @@ TEST(Normalizer, FilteredByEmptySetChangesNothing) {
     EXPECT_EQ(status, U_ILLEGAL_ARGUMENT_ERROR);
 }
 
+// The checks of a filtered normalizer look at each span of text in the set
+// and pass the rest: here everything but U+0301, which is never composed.
+TEST(Normalizer, FilteredChecksSkipTextOutsideTheSet) {
+    UErrorCode status = U_ZERO_ERROR;
+    UnicodeSet allButAcute(0, 0x10FFFF);
+    allButAcute.remove(0x301);
+    UNormalizer2 *filtered = unorm2_openFiltered(get("nfc", UNORM2_COMPOSE), allButAcute.toUSet(), &status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    struct Case {
+        const char16_t *text;
+        bool isNormalized;
+        UNormalizationCheckResult quickCheck;
+        int32_t span;
+    };
+    const Case kCases[] = {
+        {u"e\u0301", true, UNORM_YES, 2},
+        {u"e\u0300", false, UNORM_MAYBE, 0},
+        {u"\u00C5\u0301e\u0300", false, UNORM_MAYBE, 2},
+        {u"e\u0300\u0301\u0958", false, UNORM_NO, 0},
+        {u"a\u0301\u0958", false, UNORM_NO, 2},
+        {u"a\u0301b\u0301", true, UNORM_YES, 4},
+    };
+    for (const Case &c : kCases) {
+        const UChar *text = (const UChar *)c.text;
+        EXPECT_EQ((bool)unorm2_isNormalized(filtered, text, -1, &status), c.isNormalized);
+        EXPECT_EQ(unorm2_quickCheck(filtered, text, -1, &status), c.quickCheck);
+        EXPECT_EQ(unorm2_spanQuickCheckYes(filtered, text, -1, &status), c.span);
+    }
+    EXPECT_TRUE(U_SUCCESS(status));
+    unorm2_close(filtered);
+}
+
 TEST(Normalizer, Unicode32OptionLeavesNewerCharactersAlone) {
     // U+FA70 (added in 4.1) decomposes to U+4E26; U+00C5 (1.1) decomposes in both.
     UChar dest[16];
