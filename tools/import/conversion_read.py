@@ -217,7 +217,7 @@ def iconv_single(encoding):
     return to_u, from_u
 
 
-def iconv_designated(encoding, designation, rows=range(0x21, 0x7f)):
+def iconv_designated(encoding, designation):
     """The 94x94 set that an ISO 2022 charset of glibc's iconv designates
     with an escape sequence and shifts in with SO: (7-bit bytes, code point)
     pairs; None when iconv does not have the charset."""
@@ -225,7 +225,7 @@ def iconv_designated(encoding, designation, rows=range(0x21, 0x7f)):
     if not iconv.ok:
         return None
     pairs = []
-    for lead in rows:
+    for lead in range(0x21, 0x7f):
         for trail in range(0x21, 0x7f):
             out = iconv.decode(designation + b"\x0e" + bytes([lead, trail]) + b"\x0f\n")
             if out and len(out) == 2 and out[1] == 0x0a:

@@ -7,9 +7,7 @@ lines of a mapping source (see datapkg/sources/conversion/README.md) plus
 "python", "iconv" and "whatwg", the implementations the tests compare the
 table with, and "note", comment lines for the source's header.
 """
-import re
-
-from conversion_read import (bestfit, charmap, first_wins, gb_increment, iconv_designated,
+from conversion_read import (bestfit, charmap, first_wins, iconv_designated,
                              iconv_single, iconv_table, key_of, marks, read_lines, two_columns,
                              two_columns_with_controls, whatwg_index, whatwg_single)
 
@@ -95,31 +93,26 @@ def tables(shared):
             return marks(to_u, from_u), "WindowsBestFit/bestfit%s.txt (with its best-fit mappings)" % codepage
         return make
 
-    def windows_31j():
-        to_u, from_u = bestfit(bestfits / "bestfit932.txt")
-        return marks(to_u, from_u), "WindowsBestFit/bestfit932.txt (with its best-fit mappings)"
-
     def bestfit_1252():
         base = dict((c, b) for b, c, m in first_wins(whatwg_single(shared, "windows-1252")))
         to_u, from_u = bestfit(bestfits / "bestfit1252.txt")
         extra = [(b, c, ">") for c, b in sorted(from_u.items()) if c not in base]
         return extra, "WindowsBestFit/bestfit1252.txt (the best-fit mappings missing from windows-1252)"
 
-    def iconv_siso(name):
+    def enumerated(reader, name):
+        """A table that reader enumerates from glibc's iconv."""
         def make():
-            result = iconv_table(name)
+            result = reader(name)
             if result is None:
                 return None
             return marks(*result), "an enumeration of glibc iconv " + name
         return make
 
+    def iconv_siso(name):
+        return enumerated(iconv_table, name)
+
     def iconv_sbcs(name):
-        def make():
-            result = iconv_single(name)
-            if result is None:
-                return None
-            return marks(*result), "an enumeration of glibc iconv " + name
-        return make
+        return enumerated(iconv_single, name)
 
     def gb18030():
         pairs = [(b, c) for b, c in glibc_pairs("GB18030")
@@ -340,7 +333,7 @@ def tables(shared):
         ({"name": "windows-1252-bestfit", "codepage": 1252, "bytes": (1, 1), "subchar": "1A",
           "output": "extonly", "base": "windows-1252"}, bestfit_1252),
         (dbcs("Windows-31J", 943, "sjis", "FCFC", iconv="WINDOWS-31J", python="cp932",
-              whatwg="Shift_JIS"), windows_31j),
+              whatwg="Shift_JIS"), windows_bestfit(932)),
         (dbcs("EUC-JP", 33722, "eucjp", "F4FE", output="euc3", nbytes=(1, 3), iconv="EUC-JP",
               python="euc_jp"), glibc("EUC-JP")),
         (dbcs("GBK", 936, "dbcs81", "A1A1", iconv="GBK", python="gbk"), glibc("GBK")),
