@@ -192,6 +192,22 @@ inline const UChar *norm2_skipRun(const UChar *src, const UChar *limit, Norm2Ski
     return src;
 }
 
+// One loop's skipping: the pass's test and the ranges the loop has learned.
+template <typename Test>
+class Norm2Skipper {
+public:
+    Norm2Skipper(const Normalizer2Impl &impl, UChar32 minNoCP)
+        : test{impl}, ranges(minNoCP, impl.getSkipTable(Test::pass)) {}
+    // As norm2_skipRun.
+    const UChar *skip(const UChar *src, const UChar *limit, UChar32 &c, uint16_t &value) {
+        return norm2_skipRun(src, limit, ranges, c, value, test);
+    }
+
+private:
+    const Test test;
+    Norm2SkipRanges ranges;
+};
+
 U_NAMESPACE_END
 
 #endif

@@ -304,13 +304,12 @@ const UChar *Normalizer2Impl::decompose(const UChar *src, const UChar *limit,
                                         ReorderingBuffer *buffer, UErrorCode &errorCode) const {
     const UChar *prevBoundary = src;
     uint8_t prevCC = 0;
-    const Norm2DecomposeTest test{*this};
-    Norm2SkipRanges ranges(minDecompNoCP, getSkipTable(test.pass));
+    Norm2Skipper<Norm2DecomposeTest> skipper(*this, minDecompNoCP);
     for (;;) {
         UChar32 c = 0;
         uint16_t norm16 = 0;
         const UChar *prevSrc = src;
-        src = norm2_skipRun(src, limit, ranges, c, norm16, test);
+        src = skipper.skip(src, limit, c, norm16);
         if (src != prevSrc) {
             if (buffer != nullptr) {
                 if (!buffer->appendZeroCC(prevSrc, src, errorCode)) break;
@@ -471,13 +470,12 @@ const UChar *Normalizer2Impl::makeFCD(const UChar *src, const UChar *limit,
     // ordered tccc <= 1.
     const UChar *prevBoundary = src;
     uint16_t prevFCD16 = 0;
-    const Norm2FCDTest test{*this};
-    Norm2SkipRanges ranges(0x300, getSkipTable(test.pass));
+    Norm2Skipper<Norm2FCDTest> skipper(*this, 0x300);
     for (;;) {
         UChar32 c = 0;
         uint16_t fcd16 = 0;
         const UChar *prevSrc = src;
-        src = norm2_skipRun(src, limit, ranges, c, fcd16, test);
+        src = skipper.skip(src, limit, c, fcd16);
         if (src != prevSrc) {
             if (buffer != nullptr && !buffer->appendZeroCC(prevSrc, src, errorCode)) break;
             if (src == limit) break;

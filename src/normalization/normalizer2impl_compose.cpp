@@ -185,13 +185,12 @@ UBool Normalizer2Impl::compose(const UChar *src, const UChar *limit, UBool onlyC
                                UErrorCode &errorCode) const {
     const UChar *prevBoundary = src;
     uint8_t prevCC = 0;
-    const Norm2ComposeTest test{*this};
-    Norm2SkipRanges ranges(minCompNoMaybeCP, getSkipTable(test.pass));
+    Norm2Skipper<Norm2ComposeTest> skipper(*this, minCompNoMaybeCP);
     for (;;) {
         UChar32 c = 0;
         uint16_t norm16 = 0;
         const UChar *prevSrc = src;
-        src = norm2_skipRun(src, limit, ranges, c, norm16, test);
+        src = skipper.skip(src, limit, c, norm16);
         if (src != prevSrc) {
             if (doCompose) {
                 if (!buffer.appendZeroCC(prevSrc, src, errorCode)) break;
@@ -285,13 +284,12 @@ const UChar *Normalizer2Impl::composeQuickCheck(const UChar *src, const UChar *l
                                                 UBool onlyContiguous, int *pQCResult) const {
     const UChar *prevBoundary = src;
     uint8_t prevCC = 0;
-    const Norm2ComposeTest test{*this};
-    Norm2SkipRanges ranges(minCompNoMaybeCP, getSkipTable(test.pass));
+    Norm2Skipper<Norm2ComposeTest> skipper(*this, minCompNoMaybeCP);
     for (;;) {
         UChar32 c = 0;
         uint16_t norm16 = 0;
         const UChar *prevSrc = src;
-        src = norm2_skipRun(src, limit, ranges, c, norm16, test);
+        src = skipper.skip(src, limit, c, norm16);
         if (src == limit) return src;
         if (src != prevSrc) {
             prevBoundary = startOfLastCodePoint(prevSrc, src);
