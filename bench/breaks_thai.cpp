@@ -1,4 +1,5 @@
-// Thai word breaking: the dictionary engine on the Thai phrases of the CLDR
+// Thai word breaking: the word break iterator (rules and the dictionary
+// engine) and the dictionary engine alone on the Thai phrases of the CLDR
 // Thai locale, side by side with libthai's th_brk on the same text.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,8 @@
 
 #include "breaks/dictbe.h"
 #include "breaks/triedict.h"
+#include "vok/brkiter.h"
+#include "vok/locid.h"
 #include "containers/uvector.h"
 #include "vok/udata.h"
 #include "vok/unistr.h"
@@ -95,6 +98,25 @@ void BM_ThaiEngine(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * length);
 }
 BENCHMARK(BM_ThaiEngine)->Unit(benchmark::kMicrosecond);
+
+void BM_WordBreakIterator(benchmark::State &state) {
+    const UnicodeString &text = thaiText();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<BreakIterator> bi(BreakIterator::createWordInstance(Locale("th"), status));
+    if (U_FAILURE(status) || text.isEmpty()) {
+        state.SkipWithError("no word break iterator or no CLDR Thai text");
+        return;
+    }
+    bi->setText(text);
+    int64_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (int32_t p = bi->first(); p != BreakIterator::DONE; p = bi->next()) ++found;
+    }
+    state.counters["breaks"] = (double)found;
+    state.SetItemsProcessed(state.iterations() * text.length());
+}
+BENCHMARK(BM_WordBreakIterator)->Unit(benchmark::kMicrosecond);
 
 #ifdef VOK_BENCH_HAVE_LIBTHAI
 void BM_LibThai_th_brk(benchmark::State &state) {
