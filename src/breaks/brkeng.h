@@ -53,9 +53,9 @@ public:
 };
 
 /*
- * The engine for characters that no dictionary covers: it remembers them
- * (the whole script of each, per break type) and only skips their runs,
- * reporting no breaks. Owned by one iterator.
+ * The engine for characters that no dictionary covers: per break type it
+ * handles the script of the last such character it was given, and only
+ * skips runs of it, reporting no breaks. Owned by one iterator.
  */
 class U_COMMON_API UnhandledEngine : public LanguageBreakEngine {
 public:
