@@ -2190,6 +2190,11 @@ void fromUTF8(UConverterFromUArgs *pFromUArgs, UConverterToUArgs *pToUArgs, UErr
             break;
         }
         s += n;
+        if (targetLimit - target >= length) {
+            valueToBytes(value, length, target);
+            target += length;
+            continue;
+        }
         char out[2];
         valueToBytes(value, length, out);
         ucnv_fromUWriteBytes(cnv, out, length, &target, targetLimit, nullptr, -1, err);
