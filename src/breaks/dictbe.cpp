@@ -30,7 +30,7 @@ UBool DictionaryBreakEngine::handles(UChar32 c, int32_t breakType) const {
 
 void DictionaryBreakEngine::setCharacters(const UnicodeSet &set) {
     fSet = set;
-    fSet.compact();
+    fSet.freeze();
 }
 
 int32_t DictionaryBreakEngine::findBreaks(UText *text, int32_t startPos, int32_t endPos, UBool reverse,
@@ -93,14 +93,14 @@ public:
     // Computes (or reuses, at the same position) the candidates at the
     // current index and leaves the text after the longest.
     int candidates(UText *text, const TrieWordDictionary *dict, int32_t rangeEnd) {
-        int32_t start = (int32_t)utext_getNativeIndex(text);
+        int32_t start = (int32_t)UTEXT_GETNATIVEINDEX(text);
         if (start != fOffset) {
             fOffset = start;
             int32_t chars[kMaxCandidates];
             int found = 0;
             fPrefix = dict->matches(text, rangeEnd - start, chars, found, kMaxCandidates);
             fCount = 0;
-            if ((int32_t)utext_getNativeIndex(text) - start == fPrefix) {
+            if ((int32_t)UTEXT_GETNATIVEINDEX(text) - start == fPrefix) {
                 // One native unit per character (UTF-16 text).
                 for (int k = 0; k < found; ++k) {
                     if (chars[k] > 0) fLengths[fCount++] = chars[k];
@@ -118,14 +118,14 @@ public:
                 }
             }
         }
-        utext_setNativeIndex(text, fCount > 0 ? start + fLengths[fCount - 1] : start);
+        UTEXT_SETNATIVEINDEX(text, fCount > 0 ? start + fLengths[fCount - 1] : start);
         fCurrent = fMark = fCount - 1;
         return fCount;
     }
 
     // Moves the text after the marked candidate; returns its length.
     int32_t acceptMarked(UText *text) {
-        utext_setNativeIndex(text, fOffset + fLengths[fMark]);
+        UTEXT_SETNATIVEINDEX(text, fOffset + fLengths[fMark]);
         return fLengths[fMark];
     }
 
@@ -133,7 +133,7 @@ public:
     UBool backUp(UText *text) {
         if (fCurrent <= 0) return FALSE;
         --fCurrent;
-        utext_setNativeIndex(text, fOffset + fLengths[fCurrent]);
+        UTEXT_SETNATIVEINDEX(text, fOffset + fLengths[fCurrent]);
         return TRUE;
     }
 
