@@ -18,8 +18,6 @@ U_NAMESPACE_BEGIN
 // ---------------------------------------------------------------------------
 // DictionaryBreakEngine
 
-DictionaryBreakEngine::DictionaryBreakEngine() : fTypes(0) {}
-
 DictionaryBreakEngine::DictionaryBreakEngine(uint32_t breakTypes) : fTypes(breakTypes) {}
 
 DictionaryBreakEngine::~DictionaryBreakEngine() {}

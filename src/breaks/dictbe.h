@@ -17,7 +17,6 @@ class TrieWordDictionary;
  */
 class U_COMMON_API DictionaryBreakEngine : public LanguageBreakEngine {
 public:
-    DictionaryBreakEngine();
     explicit DictionaryBreakEngine(uint32_t breakTypes);
     virtual ~DictionaryBreakEngine();
 
