@@ -588,16 +588,14 @@ void toUnicodeJP(UConverterToUArgs *args, UErrorCode *err) {
             break;
         }
         const int8_t cs = s.cs[s.g];
-        if (data->version == 4 && b >= 0xa1 && b <= 0xdf && !isDoubleByteJP(cs)) {
-            u.write(b + 0xfec0, index);
-            continue;
-        }
         if (isDoubleByteJP(cs)) {
             dbcs(b, index);
             continue;
         }
         UChar32 c = 0xffff;
-        if (b < 0x80) {
+        if (data->version == 4 && b >= 0xa1 && b <= 0xdf) {
+            c = b + 0xfec0;  // 8-bit half-width katakana
+        } else if (b < 0x80) {
             switch (cs) {
             case ASCII:
                 c = b;

@@ -145,6 +145,8 @@ TEST(ISO2022, DecodesAndReportsEscapeSequences) {
         {kJP0, "\x0e", u"", U_ILLEGAL_CHAR_FOUND, UCNV_REASON_ILLEGAL, "\x0e"},
         {kJP3, "a\x0e\x31\x0f" "b", u"a\uFF71b", U_ZERO_ERROR, UCNV_REASON_RESET, ""},
         {kJP4, "\xb1\x1b(J\xb1", u"\uFF71\uFF71", U_ZERO_ERROR, UCNV_REASON_RESET, ""},
+        // An 8-bit katakana after a single shift ends the shift too.
+        {kJP4, "\x1b.A\x1bN\xb1i", u"\uFF71i", U_ZERO_ERROR, UCNV_REASON_RESET, ""},
         {kJP0, "\x1b(I\x31\x1b(B", u"\uFF71", U_ZERO_ERROR, UCNV_REASON_RESET, ""},
         // Single shift 2 needs a G2 designation and lasts one character.
         {kJP2, "\x1bNa", u"", U_ILLEGAL_ESCAPE_SEQUENCE, UCNV_REASON_ILLEGAL, "\x1bN"},
@@ -622,6 +624,9 @@ struct Reference {
     const char *reference;     // "python:<codec>" or "iconv:<charset>"
     std::vector<Difference> differences;  // same bytes, other code points
     std::vector<UChar> excluded;          // characters one side's table lacks
+    bool sameBytes = false;               // the encoders choose alike
+    std::string variant = "";             // bytes that start every output
+    std::vector<UChar> otherChoices = {}; // characters they write differently
 };
 
 // We decode the reference's stream of its whole repertoire to its text
@@ -645,6 +650,51 @@ void compareWithReference(const Reference &ref) {
     EXPECT_EQ(U_ZERO_ERROR, r.status) << what << ": " << u_errorName(r.status);
     EXPECT_EQ(UCNV_REASON_RESET, r.reason) << what << ": we report " << hex(r.invalid);
     expectSameText(text, r.text, ref.differences, what + ": our decoding");
+    if (ref.sameBytes) {
+        // Where both choose the same sets, the bytes are the same: our
+        // encoding of the reference's text, line by line.
+        // The designator starts our output; Python writes it before the
+        // first double-byte character.
+        auto dropVariant = [&](std::string &bytes) {
+            size_t at = ref.variant.empty() ? std::string::npos : bytes.find(ref.variant);
+            if (at != std::string::npos) {
+                bytes.erase(at, ref.variant.size());
+            }
+        };
+        USet *ourSet = uset_openEmpty();
+        UErrorCode setStatus = U_ZERO_ERROR;
+        ucnv_getUnicodeSet(cnv, ourSet, UCNV_ROUNDTRIP_SET, &setStatus);
+        std::vector<UChar> other = ref.otherChoices;
+        for (UChar c : vendorRowCharacters(cnv, ourSet)) {
+            other.push_back(c);
+        }
+        uset_close(ourSet);
+        for (const Difference &d : ref.differences) {
+            other.push_back(d.reference);
+        }
+        size_t lineStart = 0, streamPos = 0;
+        int32_t reported = 0;
+        while (lineStart < text.size()) {
+            size_t lineEnd = text.find(u'\n', lineStart) + 1;
+            std::u16string line = text.substr(lineStart, lineEnd - lineStart);
+            lineStart = lineEnd;
+            UErrorCode lineStatus = U_ZERO_ERROR;
+            ucnv_reset(cnv);
+            std::string ours = encode(cnv, line, &lineStatus);
+            size_t theirEnd = stream.find('\n', streamPos) + 1;
+            std::string theirs = stream.substr(streamPos, theirEnd - streamPos);
+            streamPos = theirEnd;
+            dropVariant(ours);
+            dropVariant(theirs);
+            bool listed = false;
+            for (UChar c : other) {
+                listed = listed || line.find(c) != std::u16string::npos;
+            }
+            if (ours != theirs && !listed && reported++ < 5) {
+                ADD_FAILURE() << what << ": we write " << hex(ours) << "for " << hex(theirs);
+            }
+        }
+    }
 
     // Our encoding of what both have.
     USet *theirs = uset_openEmpty();
@@ -692,10 +742,12 @@ TEST(ISO2022, DecodesLikePythonAndIconv) {
     // ISO-8859-7 of 2003 has the euro, drachma and ypogegrammeni signs.
     const std::vector<UChar> greek2003 = {0x20AC, 0x20AF, 0x037A};
     const Reference references[] = {
-        {kJP0, "python:iso2022_jp", windows, {}},
-        {kJP1, "python:iso2022_jp_1", windows, {}},
+        // JIS X 0201 Roman keeps G0 over the line feed here, Python
+        // returns to ASCII first.
+        {kJP0, "python:iso2022_jp", windows, {}, true, "", {0xA5, 0x203E}},
+        {kJP1, "python:iso2022_jp_1", windows, {}, true, "", {0xA5, 0x203E}},
         {kJP2, "python:iso2022_jp_2", windows, greek2003},
-        {kKR0, "python:iso2022_kr", {}, {}},
+        {kKR0, "python:iso2022_kr", {}, {}, true, "\x1b$)C"},
         {kJP2, "iconv:ISO-2022-JP-2", windows, greek2003},
         // KS X 1001:2002 added U+327E.
         {kKR0, "iconv:ISO-2022-KR", {}, {0x327E}},
