@@ -1,6 +1,5 @@
 // Strings of the locale data looked up with fallback, and the text
 // orientation of a locale.
-#include <stdlib.h>
 #include <string.h>
 
 #include "locales/ulocimp.h"
@@ -24,40 +23,12 @@ struct StackBundle {
     StackBundle &operator=(const StackBundle &) = delete;
 };
 
-// Where the item at key (a key that reads as a number) was found in a
-// parent bundle, whether that bundle's table really has the key: the search
-// through the parents also takes such a key as an index when no item has
-// it, which would give "002" the name of whatever region is third there.
-bool foundUnderKey(const char *path, const char *tableKey, const char *subTableKey,
-                   const UResourceBundle *item, const char *key) {
-    UErrorCode status = U_ZERO_ERROR;
-    const char *actual = ures_getLocaleByType(item, ULOC_ACTUAL_LOCALE, &status);
-    UResourceBundle *bundle = ures_openDirect(path, actual, &status);
-    StackBundle table;
-    ures_getByKey(bundle, tableKey, &table.rb, &status);
-    if (subTableKey != nullptr) {
-        ures_getByKey(&table.rb, subTableKey, &table.rb, &status);
-    }
-    int32_t length = 0;
-    ures_getStringByKey(&table.rb, key, &length, &status);
-    ures_close(bundle);
-    return U_SUCCESS(status);
-}
-
 // The string at key in the table or in the same table of a parent bundle.
-const UChar *findString(const char *path, const char *tableKey, const char *subTableKey,
-                        const UResourceBundle *table, const char *key, int32_t *pLength,
+const UChar *findString(const UResourceBundle *table, const char *key, int32_t *pLength,
                         UErrorCode *status) {
     StackBundle item;
     ures_getByKeyWithFallback(table, key, &item.rb, status);
     if (U_FAILURE(*status)) {
-        return nullptr;
-    }
-    char *end = nullptr;
-    strtol(key, &end, 10);
-    if (*status != U_ZERO_ERROR && end != key &&
-        !foundUnderKey(path, tableKey, subTableKey, &item.rb, key)) {
-        *status = U_MISSING_RESOURCE_ERROR;
         return nullptr;
     }
     return ures_getString(&item.rb, pLength, status);
@@ -66,7 +37,7 @@ const UChar *findString(const char *path, const char *tableKey, const char *subT
 // The item of an open bundle, with the current code of a deprecated country
 // or language code as the second try; null with the failure of the lookup.
 // *haveTable tells whether the (sub-)table itself was found.
-const UChar *lookupItem(const char *path, const UResourceBundle *rb, const char *tableKey,
+const UChar *lookupItem(const UResourceBundle *rb, const char *tableKey,
                         const char *subTableKey,
                         const char *itemKey, UResourceBundle *table, bool *haveTable,
                         int32_t *pLength, UErrorCode *status) {
@@ -78,7 +49,7 @@ const UChar *lookupItem(const char *path, const UResourceBundle *rb, const char 
     if (U_FAILURE(*status)) {
         return nullptr;
     }
-    const UChar *item = findString(path, tableKey, subTableKey, table, itemKey, pLength, status);
+    const UChar *item = findString(table, itemKey, pLength, status);
     if (U_SUCCESS(*status)) {
         return item;
     }
@@ -90,7 +61,7 @@ const UChar *lookupItem(const char *path, const UResourceBundle *rb, const char 
     }
     if (replacement != nullptr && strcmp(replacement, itemKey) != 0) {
         UErrorCode retry = U_ZERO_ERROR;
-        item = findString(path, tableKey, subTableKey, table, replacement, pLength, &retry);
+        item = findString(table, replacement, pLength, &retry);
         if (U_SUCCESS(retry)) {
             *status = U_ZERO_ERROR;
             return item;
@@ -166,7 +137,7 @@ U_CAPI const UChar *U_EXPORT2 uloc_getTableStringWithFallback(const char *path, 
         StackBundle table;
         bool haveTable = false;
         UErrorCode lookup = U_ZERO_ERROR;
-        const UChar *item = lookupItem(path, rb, tableKey, subTableKey, itemKey, &table.rb, &haveTable,
+        const UChar *item = lookupItem(rb, tableKey, subTableKey, itemKey, &table.rb, &haveTable,
                                        pLength, &lookup);
         if (item != nullptr) {
             ures_close(rb);

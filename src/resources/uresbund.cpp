@@ -984,54 +984,63 @@ U_CAPI UResourceBundle *U_EXPORT2 ures_getByKeyWithFallback(const UResourceBundl
         return initResbResult(&resB->fResData, res, key, -1, resB->fData, resB, 0, fillIn,
                               status);
     }
-    // The same path (the handle's position, then the key) in each parent.
+    // The handle's position in each parent, then the key in the table found
+    // there (looked up as a key only: a key of digits is not an index).
     UResourceBundle *helper = nullptr;
     UResourceDataEntry *dataEntry = resB->fData;
     const char *resPath = resB->fResPath != nullptr ? resB->fResPath : "";
     int32_t len = resB->fResPathLen;
-    size_t keyLength = strlen(inKey);
     while (res == RES_BOGUS && dataEntry->fParent != nullptr) {
         dataEntry = dataEntry->fParent;
         if (dataEntry->fBogus != U_ZERO_ERROR) {
             continue;
         }
         char path[URES_MAX_FALLBACK_PATH];
-        if ((size_t)len + keyLength >= sizeof(path)) {
+        if ((size_t)len >= sizeof(path)) {
             continue;  // a search path that does not fit names nothing
         }
         memcpy(path, resPath, (size_t)len);
-        memcpy(path + len, inKey, keyLength + 1);
+        path[len] = 0;
         char *myPath = path;
         key = inKey;
-        Resource rootRes = dataEntry->fData.rootRes;
+        Resource container = dataEntry->fData.rootRes;
         const ResourceData *rd = &dataEntry->fData;
-        do {
-            res = res_findResource(rd, rootRes, &myPath, &key);
-            if (res == RES_BOGUS || *myPath == 0) {
+        UResourceDataEntry *entry = dataEntry;
+        for (;;) {
+            container = res_findResource(rd, container, &myPath, &key);
+            if (container == RES_BOGUS || (*myPath == 0 && RES_GET_TYPE(container) != URES_ALIAS)) {
                 break;
             }
-            if (RES_GET_TYPE(res) != URES_ALIAS) {
-                res = RES_BOGUS;  // a plain value with path left over
+            if (RES_GET_TYPE(container) != URES_ALIAS) {
+                container = RES_BOGUS;  // a plain value with path left over
                 break;
             }
-            // An alias with path left: follow it and walk on from its target.
+            // An alias: follow it and walk on from its target.
             UErrorCode helperStatus = U_ZERO_ERROR;
-            helper = initResbResult(rd, res, nullptr, -1, dataEntry, resB, 0, helper,
+            helper = initResbResult(rd, container, nullptr, -1, entry, resB, 0, helper,
                                     &helperStatus);
             if (U_FAILURE(helperStatus) || helper == nullptr) {
-                res = RES_BOGUS;
+                container = RES_BOGUS;
                 break;
             }
-            dataEntry = helper->fData;
+            entry = helper->fData;
             rd = &helper->fResData;
-            rootRes = helper->fRes;
-        } while (*myPath != 0);
+            container = helper->fRes;
+            if (*myPath == 0) {
+                break;
+            }
+        }
+        if (container == RES_BOGUS || !URES_IS_TABLE(RES_GET_TYPE(container))) {
+            continue;
+        }
+        key = inKey;
+        res = res_getTableItemByKey(rd, container, &t, &key);
         if (res != RES_BOGUS) {
-            *status = strcmp(dataEntry->fName, uloc_getDefault()) == 0 ||
-                              strcmp(dataEntry->fName, kRootLocaleName) == 0
+            *status = strcmp(entry->fName, uloc_getDefault()) == 0 ||
+                              strcmp(entry->fName, kRootLocaleName) == 0
                           ? U_USING_DEFAULT_WARNING
                           : U_USING_FALLBACK_WARNING;
-            fillIn = initResbResult(rd, res, inKey, -1, dataEntry, resB, 0, fillIn, status);
+            fillIn = initResbResult(rd, res, inKey, -1, entry, resB, 0, fillIn, status);
         }
     }
     if (res == RES_BOGUS) {

@@ -199,6 +199,8 @@ TEST_P(Bundles, DeepFallback) {
         {"de_AT", "calendar/gregorian", "dayNames", "Sun", U_USING_DEFAULT_WARNING, "root"},
         {"de_AT", "calendar", "buddhist", nullptr, U_USING_FALLBACK_WARNING, "en"},  // an alias in de
         {"de_AT", "calendar/gregorian", "nothing", nullptr, U_MISSING_RESOURCE_ERROR, nullptr},
+        // A key of digits is a key in the parents too, never an item index.
+        {"de_AT", "calendar/gregorian", "0", nullptr, U_MISSING_RESOURCE_ERROR, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.table) + "/" + c.key);
