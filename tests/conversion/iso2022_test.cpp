@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -306,6 +307,28 @@ TEST(ISO2022, NamesVersionsAndLocales) {
         }
         EXPECT_STREQ(c.name, ucnv_getName(cnv, &status)) << c.open;
         ucnv_close(cnv);
+    }
+    // The names users type open the variants, which the available list has.
+    const NameCase aliases[] = {
+        {"ISO-2022-JP", kJP0},     {"csISO2022JP", kJP0},   {"ISO-2022-JP-1", kJP1},
+        {"ISO-2022-JP-2", kJP2},   {"ISO-2022-KR", kKR0},   {"ISO-2022-CN", kCN0},
+        {"ISO-2022-CN-EXT", kCN1},
+    };
+    std::vector<std::string> available;
+    for (int32_t i = 0; i < ucnv_countAvailable(); ++i) {
+        available.push_back(ucnv_getAvailableName(i));
+    }
+    for (const NameCase &c : aliases) {
+        UErrorCode status = U_ZERO_ERROR;
+        UConverter *cnv = ucnv_open(c.open, &status);
+        if (U_FAILURE(status)) {
+            ADD_FAILURE() << c.open << ": " << u_errorName(status);
+            continue;
+        }
+        EXPECT_STREQ(c.name, ucnv_getName(cnv, &status)) << c.open;
+        ucnv_close(cnv);
+        EXPECT_NE(available.end(), std::find(available.begin(), available.end(), c.name))
+            << c.name << " is not in the available list";
     }
     for (const char *bad : {"ISO_2022,locale=de", "ISO_2022,locale=jax", "ISO_2022"}) {
         UErrorCode status = U_ZERO_ERROR;
