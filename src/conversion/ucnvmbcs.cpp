@@ -1,7 +1,9 @@
-// The table-driven charset: loading and checking "cnv" items, the toUnicode
-// state machine, the fromUnicode trie with its output types, fallbacks,
-// SI/SO shifts, the GB 18030 four-byte ranges, the swapped LF/NL variant,
-// substitution, lead bytes and the Unicode sets.
+// The table-driven charset: loading and checking "cnv" items (with their
+// fast index), the toUnicode state machine, the fromUnicode trie with its
+// output types, fallbacks, SI/SO shifts, the GB 18030 four-byte ranges, the
+// swapped LF/NL variant, one character at a time, substitution, lead bytes
+// and the Unicode sets. Tables built at load let the loops without offsets
+// convert one- and two-byte characters with one lookup each.
 #include <string.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
