@@ -447,6 +447,29 @@ TEST(ConversionDataSet, EveryWebLabelOpens) {
     EXPECT_GT(labels, 190);
 }
 
+// The code set names that the C library reports for its locales (and
+// iconv's names) open the converter of that charset.
+TEST(ConversionDataSet, CLibraryCodeSetNames) {
+    const char *const cases[][2] = {
+        {"ANSI_X3.4-1968", "US-ASCII"},  {"ISO-8859-15", "ISO-8859-15"}, {"ISO-8859-7", "ISO-8859-7"},
+        {"ISO-8859-9", "ISO-8859-9"},    {"ISO-8859-13", "ISO-8859-13"}, {"ISO-8859-14", "ISO-8859-14"},
+        {"ISO-8859-16", "ISO-8859-16"},  {"KOI8-U", "KOI8-U"},           {"CP1251", "windows-1251"},
+        {"CP1255", "windows-1255"},      {"TIS-620", "TIS-620"},         {"EUC-TW", "EUC-TW"},
+        {"BIG5-HKSCS", "Big5-HKSCS"},    {"GB18030", "GB18030"},         {"ARMSCII-8", "ARMSCII-8"},
+        {"GEORGIAN-PS", "GEORGIAN-PS"},  {"PT154", "PTCP154"},           {"TCVN5712-1", "TCVN5712-1"},
+        {"EUC-KR", "EUC-KR"},            {"EUC-JP", "EUC-JP"},           {"SHIFT_JIS", "Windows-31J"},
+        {"EUC-CN", "GBK"},               {"BIG5", "Big5"},               {"UHC", "windows-949"},
+        {"IBM-1047", "IBM1047"},         {"ISO_8859-7:2003", "ISO-8859-7"}, {"CP950", "windows-950"},
+        {"SJIS-WIN", "Windows-31J"},     {"CSKOI8R", "KOI8-R"},          {"RK1048", "KZ-1048"},
+    };
+    for (const auto &c : cases) {
+        Cnv cnv(c[0]);
+        ASSERT_TRUE(U_SUCCESS(cnv.status)) << c[0] << ": " << u_errorName(cnv.status);
+        UErrorCode status = U_ZERO_ERROR;
+        EXPECT_STREQ(c[1], ucnv_getName(cnv.cnv, &status)) << c[0];
+    }
+}
+
 // The available list holds each table once; each table answers its code
 // page, and the QTV name of each code page finds a table of that code page.
 TEST(ConversionDataSet, AvailableListAndCodePages) {

@@ -473,6 +473,7 @@ def tables(shared):
         (sbcs("PTCP154", 0, iconv="PT154", python="ptcp154"), glibc("PT154")),
         (sbcs("KZ-1048", 0, iconv="RK1048", python="kz1048"), vendor(misc / "KZ1048.TXT")),
         (sbcs("JIS_X0201", 897, iconv="JIS_X0201"), glibc("JIS_X0201")),
+        (sbcs("TCVN5712-1", 0, iconv="TCVN5712-1"), glibc("TCVN5712-1")),
         (sbcs("hp-roman8", 1051, iconv="HP-ROMAN8", python="hp_roman8"), glibc("HP-ROMAN8")),
 
         # EBCDIC.
