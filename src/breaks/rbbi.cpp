@@ -415,7 +415,7 @@ int32_t runStateTable(const RBBIStateTable *table, const UTrie *trie, Cursor &te
     UChar32 c = kForward ? text.next() : text.previous();
     if (c == U_SENTINEL) return BreakIterator::DONE;
 
-    const char *rows = table->fTableData;
+    const char *rows = (const char *)rbbiRow(table, 0);
     const uint32_t rowLen = table->fRowLen, flags = table->fFlags;
     const RBBIStateTableRow *row = rbbiRow(table, RBBI_START_STATE);
     uint16_t state = RBBI_START_STATE;
@@ -425,7 +425,7 @@ int32_t runStateTable(const RBBIStateTable *table, const UTrie *trie, Cursor &te
     // Moves to the next state for category and applies the new row.
     // Returns false when the completed look-ahead is to be returned at once.
     auto step = [&](uint16_t category, bool takeIndex) __attribute__((always_inline)) {
-        state = ((const uint16_t *)((const char *)row + RBBI_STATE_ROW_FIXED_SIZE))[category];
+        state = rbbiNextStates(row)[category];
         row = (const RBBIStateTableRow *)(rows + (uint32_t)state * rowLen);
         const int16_t accepting = row->fAccepting;
         if (accepting == -1) {

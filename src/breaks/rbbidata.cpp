@@ -68,8 +68,9 @@ bool checkStateTable(const RBBIStateTable *table, uint32_t length, uint32_t catC
         if (row->fTagIdx < 0 || row->fTagIdx >= statusCount || !isGroupStart[row->fTagIdx]) {
             return false;
         }
+        const uint16_t *next = rbbiNextStates(row);
         for (uint32_t c = 0; c < catCount; ++c) {
-            if (row->fNextState[c] >= numStates) return false;
+            if (next[c] >= numStates) return false;
         }
     }
     return true;
@@ -296,6 +297,18 @@ U_CAPI int32_t U_EXPORT2 ubrk_swap(const UDataSwapper *ds, const void *inData, i
             udata_printError(ds, "ubrk_swap(): RBBI Data header is invalid.\n");
             *status = U_UNSUPPORTED_ERROR;
             return 0;
+        }
+    }
+
+    // Sections that overlap would be converted twice.
+    for (int i = 0; i < 7; ++i) {
+        for (int j = i + 1; j < 7; ++j) {
+            if (lengths[i] != 0 && lengths[j] != 0 && offsets[i] < offsets[j] + lengths[j] &&
+                offsets[j] < offsets[i] + lengths[i]) {
+                udata_printError(ds, "ubrk_swap(): RBBI Data header is invalid.\n");
+                *status = U_UNSUPPORTED_ERROR;
+                return 0;
+            }
         }
     }
 

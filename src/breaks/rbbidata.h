@@ -145,7 +145,14 @@ private:
 
 // The row of a state table for a state.
 static inline const RBBIStateTableRow *rbbiRow(const RBBIStateTable *table, uint32_t state) {
-    return reinterpret_cast<const RBBIStateTableRow *>(table->fTableData + state * table->fRowLen);
+    return reinterpret_cast<const RBBIStateTableRow *>(reinterpret_cast<const char *>(table) +
+                                                       RBBI_STATE_TABLE_HEADER_SIZE + state * table->fRowLen);
+}
+
+// The next states of a row, one per category (the row is longer than the
+// declared fNextState array, so the array is reached through its address).
+static inline const uint16_t *rbbiNextStates(const RBBIStateTableRow *row) {
+    return reinterpret_cast<const uint16_t *>(reinterpret_cast<const char *>(row) + RBBI_STATE_ROW_FIXED_SIZE);
 }
 
 U_NAMESPACE_END

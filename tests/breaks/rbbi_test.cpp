@@ -546,11 +546,10 @@ RBBIStateTable *tableAt(std::vector<uint32_t> &b, uint32_t offset) {
     return (RBBIStateTable *)((char *)b.data() + offset);
 }
 RBBIStateTableRow *rowOf(std::vector<uint32_t> &b, uint32_t offset, int row) {
-    RBBIStateTable *t = tableAt(b, offset);
-    return (RBBIStateTableRow *)(t->fTableData + row * t->fRowLen);
+    return const_cast<RBBIStateTableRow *>(rbbiRow(tableAt(b, offset), row));
 }
 uint16_t *nextStates(std::vector<uint32_t> &b, uint32_t offset, int row) {
-    return (uint16_t *)((char *)rowOf(b, offset, row) + RBBI_STATE_ROW_FIXED_SIZE);
+    return const_cast<uint16_t *>(rbbiNextStates(rowOf(b, offset, row)));
 }
 
 TEST(RuleBasedBreakIterator, CorruptDataIsRejected) {
@@ -695,6 +694,7 @@ TEST(UbrkSwap, RoundTripThroughTheOtherByteOrder) {
         {"total length", [](auto &b) { b[10] = 95; }, length, U_UNSUPPORTED_ERROR},
         {"too few bytes", [](auto &) {}, length - 4, U_INDEX_OUTOFBOUNDS_ERROR},
         {"section past the end", [](auto &b) { b[8 + 4] = 0x7ffffff0; }, length, U_UNSUPPORTED_ERROR},
+        {"overlapping sections", [](auto &b) { b[8 + 6] = b[8 + 4]; }, length, U_UNSUPPORTED_ERROR},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
