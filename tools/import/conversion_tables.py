@@ -418,6 +418,12 @@ def tables(shared):
         (sbcs("ISO-8859-15", 923, iconv="ISO-8859-15", python="iso8859_15", whatwg="ISO-8859-15"),
          whatwg_table("iso-8859-15")),
     
+        # The vendors' tables where the web's differ under the same name.
+        (sbcs("windows-1252-strict", 0, iconv="CP1252", python="cp1252",
+              note=["Microsoft's table of code page 1252: the five bytes it leaves undefined",
+                    "(81, 8D, 8F, 90, 9D) stay undefined, where windows-1252 (the web's)",
+                    "maps them to the C1 controls."]),
+         vendor(micsft / "windows" / "cp1252.txt")),
         # The web's multi-byte encodings where they differ from the vendors' tables.
         (dbcs("Big5-WHATWG", 0, "big5", "A1BC", iconv="BIG5-HKSCS", python="big5hkscs", whatwg="Big5",
               note=["The web's Big5: Big5 with the HKSCS characters (decoding only below A1)."]),
