@@ -20,6 +20,7 @@
 
 #include "conversion/ucnv_bld.h"
 #include "vok/ucnv.h"
+#include "vok/uset.h"
 #include "vok/utf16.h"
 
 #include "conversion_test_util.h"
@@ -190,6 +191,18 @@ TEST(ConversionDataSet, EveryTableConvertsAsItsSource) {
         ucnv_setFallback(c.cnv, FALSE);
         // Every other code point is unmappable (GB 18030 maps the rest by arithmetic).
         if (s.name.find("GB18030") != std::string::npos) continue;
+        // The round-trip set holds the round trips, strings included, and nothing else.
+        USet *set = uset_open(1, 0);
+        ucnv_getUnicodeSet(c.cnv, set, UCNV_ROUNDTRIP_SET, &status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        for (const auto &m : s.fromU) {
+            std::u16string str = convtest::fromCodePoints(m.first);
+            EXPECT_TRUE(m.first.size() == 1 ? uset_contains(set, m.first[0])
+                                            : uset_containsString(set, str.data(), (int32_t)str.size()))
+                << "U+" << std::hex << m.first[0];
+        }
+        EXPECT_EQ((int32_t)s.fromU.size(), uset_size(set));
+        uset_close(set);
         std::set<UChar32> mapped, starts;
         bool supplementary = false;
         for (const auto *table : {&s.fromU, &s.fallback}) {
