@@ -39,7 +39,6 @@ enum {
     // Categories the trie never produces.
     RBBI_CATEGORY_EOF = 1,
     RBBI_CATEGORY_BOF = 2,
-    RBBI_CATEGORY_REVERSE_START = 3,  // first category of a plain backward run
     // Bit of a trie value: the character belongs to a run for a dictionary engine.
     RBBI_DICTIONARY_FLAG = 0x4000,
 
