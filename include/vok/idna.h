@@ -1,4 +1,4 @@
-/*
+/**
  * vok: the IDNA class (UTS #46 processing of domain names and labels, in
  * UTF-16 and UTF-8) and IDNAInfo, the record of what one call found.
  */

@@ -1,4 +1,4 @@
-/*
+/**
  * vok: the Locale class, the object form of a locale ID (see uloc.h), and
  * the process-wide default locale.
  */
@@ -15,7 +15,7 @@
 
 U_NAMESPACE_BEGIN
 
-/*
+/**
  * A parsed, normalized locale ID. An ID that cannot be normalized (fields too
  * long, no memory) makes the object bogus: empty name and fields. A bogus
  * object is still valid to copy, assign and destroy.

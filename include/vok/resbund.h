@@ -1,4 +1,4 @@
-/*
+/**
  * vok: ResourceBundle, the object form of a bundle handle (see ures.h).
  * Sub-items come back as new objects; strings alias the read-only data.
  */

@@ -1,4 +1,4 @@
-/*
+/**
  * vok: a registry of services. A service holds an ordered list of factories
  * that an application registers; a lookup turns the requested ID into a key
  * that knows its fallback chain, asks the factories for each step, caches
@@ -24,14 +24,14 @@ U_NAMESPACE_BEGIN
 class UVector;
 class VOKService;
 
-/* Something that wants to hear of changes. */
+/** Something that wants to hear of changes. */
 class U_COMMON_API EventListener : public UObject {
 public:
     virtual ~EventListener();
     UOBJECT_DECLARE_RTTI()
 };
 
-/* Hears of changes to the factories of a service. */
+/** Hears of changes to the factories of a service. */
 class U_COMMON_API ServiceListener : public EventListener {
 public:
     virtual ~ServiceListener();
@@ -40,7 +40,7 @@ public:
     UOBJECT_DECLARE_RTTI()
 };
 
-/* Keeps a list of listeners (not owned) and tells each of a change. */
+/** Keeps a list of listeners (not owned) and tells each of a change. */
 class U_COMMON_API VOKNotifier : public UMemory {
 public:
     virtual ~VOKNotifier();
@@ -57,7 +57,7 @@ private:
     UVector *listeners = nullptr;
 };
 
-/*
+/**
  * What a lookup asks for: an ID and, for keys with fallback, the chain of IDs
  * to try. The descriptor of a step is prefix + '/' + current ID.
  */
@@ -87,7 +87,7 @@ private:
     const UnicodeString id;
 };
 
-/* Makes objects for keys and tells which IDs it makes them for. */
+/** Makes objects for keys and tells which IDs it makes them for. */
 class U_COMMON_API VOKServiceFactory : public UObject {
 public:
     virtual ~VOKServiceFactory();
@@ -101,7 +101,7 @@ public:
                                           UnicodeString &result) const = 0;
 };
 
-/* A factory for one object under one ID. */
+/** A factory for one object under one ID. */
 class U_COMMON_API SimpleFactory : public VOKServiceFactory {
 public:
     /* Takes ownership of instance. */
@@ -121,7 +121,7 @@ protected:
     const UBool visible;
 };
 
-/* A visible ID and its display name, as getDisplayNames lists them. */
+/** A visible ID and its display name, as getDisplayNames lists them. */
 class U_COMMON_API StringPair : public UMemory {
 public:
     const UnicodeString displayName;
@@ -135,10 +135,10 @@ private:
     StringPair(const UnicodeString &displayName, const UnicodeString &id);
 };
 
-/* The deleter of a vector of StringPair objects. */
+/** The deleter of a vector of StringPair objects. */
 U_CAPI void U_EXPORT2 userv_deleteStringPair(void *obj);
 
-/*
+/**
  * The registry. All services share one lock for their factories and caches;
  * a factory's create may call getKey with itself as the starting factory.
  */
@@ -234,7 +234,7 @@ private:
     DisplayNameCache *displayNameCache = nullptr;
 };
 
-/* The visible IDs of a service, out of sync once the service changes. */
+/** The visible IDs of a service, out of sync once the service changes. */
 class U_COMMON_API ServiceEnumeration : public StringEnumeration {
 public:
     /* Null on failure. */

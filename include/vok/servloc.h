@@ -1,4 +1,4 @@
-/*
+/**
  * vok: the locale flavour of the service registry. Locale keys fall back
  * from the requested locale to its parents, then through the default
  * locale's chain, then to root (the empty ID): en_US_POSIX, en_US, en, the
@@ -17,7 +17,7 @@
 
 U_NAMESPACE_BEGIN
 
-/* A key with a locale fallback chain and a kind. */
+/** A key with a locale fallback chain and a kind. */
 class U_COMMON_API LocaleKey : public VOKServiceKey {
 public:
     enum { KIND_ANY = -1 };
@@ -47,7 +47,7 @@ private:
     UnicodeString _currentID;   // bogus when the chain is exhausted
 };
 
-/* A factory for the locales of a list of supported IDs. */
+/** A factory for the locales of a list of supported IDs. */
 class U_COMMON_API LocaleKeyFactory : public VOKServiceFactory {
 public:
     enum { VISIBLE = 0, INVISIBLE = 1 };
@@ -74,7 +74,7 @@ protected:
     const int32_t _coverage;
 };
 
-/* A factory for one object under one locale ID and kind. */
+/** A factory for one object under one locale ID and kind. */
 class U_COMMON_API SimpleLocaleKeyFactory : public LocaleKeyFactory {
 public:
     /* Takes ownership of objToAdopt. */
@@ -92,7 +92,7 @@ private:
     const int32_t _kind;
 };
 
-/* A factory of ResourceBundle objects for the installed locales of a package. */
+/** A factory of ResourceBundle objects for the installed locales of a package. */
 class U_COMMON_API VOKResourceBundleFactory : public LocaleKeyFactory {
 public:
     /* The built-in package. */
@@ -110,7 +110,7 @@ private:
     const UnicodeString _bundleName;
 };
 
-/* A service whose IDs are locales; lookups fall back through the default locale. */
+/** A service whose IDs are locales; lookups fall back through the default locale. */
 class U_COMMON_API VOKLocaleService : public VOKService {
 public:
     VOKLocaleService();
@@ -148,7 +148,7 @@ private:
     UnicodeString fallbackLocaleName;
 };
 
-/* Helpers for locale IDs held as strings. */
+/** Helpers for locale IDs held as strings. */
 class U_COMMON_API LocaleUtility {
 public:
     /*

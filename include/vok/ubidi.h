@@ -14,7 +14,7 @@
 /** An embedding level: 0..UBIDI_MAX_EXPLICIT_LEVEL, optionally with the override bit. */
 typedef uint8_t UBiDiLevel;
 
-/* Paragraph levels that ask for the level to be taken from the text. */
+/** Paragraph levels that ask for the level to be taken from the text. */
 /** Paragraph level: from the first strong character, left to right when there is none. */
 #define UBIDI_DEFAULT_LTR 0xfe
 /** Paragraph level: from the first strong character, right to left when there is none. */
@@ -54,7 +54,7 @@ typedef enum UBiDiReorderingOption {
     UBIDI_OPTION_STREAMING = 4
 } UBiDiReorderingOption;
 
-/* Options of ubidi_writeReordered and ubidi_writeReverse. */
+/** Options of ubidi_writeReordered and ubidi_writeReverse. */
 /** Keeps combining marks after their base characters in right-to-left runs. */
 #define UBIDI_KEEP_BASE_COMBINING 1
 /** Replaces characters of right-to-left runs that have a mirror image (u_charMirror) by it. */

@@ -1,4 +1,4 @@
-/*
+/**
  * vok: message catalogs on top of resource bundles. A catalog is the bundle
  * of a locale; message (set_num, msg_num) is its string under the key
  * "<set_num>%<msg_num>", for example "1%42".
@@ -11,10 +11,11 @@
 
 typedef UResourceBundle *u_nl_catd;
 
-/* The catalog `name` (a package path, as for ures_open) for `locale`. */
+/** The catalog `name` (a package path, as for ures_open) for `locale`. */
 U_CAPI u_nl_catd U_EXPORT2 u_catopen(const char *name, const char *locale, UErrorCode *ec);
+/** Closes a catalog opened by u_catopen. */
 U_CAPI void U_EXPORT2 u_catclose(u_nl_catd catd);
-/*
+/**
  * The message, or s (its length in *len when len is not null; 0 for a null
  * s) when it is missing or ec already holds a failure; the failure stays in ec.
  */

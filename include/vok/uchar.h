@@ -700,7 +700,7 @@ typedef enum UPropertyNameChoice {
 typedef UBool U_CALLCONV UCharEnumTypeRange(const void *context, UChar32 start, UChar32 limit,
                                             UCharCategory type);
 
-/* Generic property access. */
+/** Generic property access. */
 
 /**
  * Whether c has the binary property which.
@@ -726,7 +726,7 @@ U_CAPI int32_t U_EXPORT2 u_getIntPropertyMaxValue(UProperty which);
  */
 U_CAPI double U_EXPORT2 u_getNumericValue(UChar32 c);
 
-/* General category and the classification predicates built on it. */
+/** General category and the classification predicates built on it. */
 
 /** The general category of c, a UCharCategory value (U_UNASSIGNED for unassigned code points). */
 U_CAPI int8_t U_EXPORT2 u_charType(UChar32 c);
@@ -786,7 +786,7 @@ U_CAPI UBool U_EXPORT2 u_isUAlphabetic(UChar32 c);
 /** The binary property White_Space. */
 U_CAPI UBool U_EXPORT2 u_isUWhiteSpace(UChar32 c);
 
-/* Digits. */
+/** Digits. */
 
 /** The decimal digit value 0..9 of c (Numeric_Type Decimal), else -1. */
 U_CAPI int32_t U_EXPORT2 u_charDigitValue(UChar32 c);
@@ -802,7 +802,7 @@ U_CAPI int32_t U_EXPORT2 u_digit(UChar32 c, int8_t radix);
  */
 U_CAPI UChar32 U_EXPORT2 u_forDigit(int32_t digit, int8_t radix);
 
-/* Age, block and version. */
+/** Age, block and version. */
 
 /** The Unicode version in which c was assigned (major.minor); 0.0 when unassigned. */
 U_CAPI void U_EXPORT2 u_charAge(UChar32 c, UVersionInfo versionArray);
@@ -811,7 +811,7 @@ U_CAPI void U_EXPORT2 u_getUnicodeVersion(UVersionInfo versionArray);
 /** The Block of c; UBLOCK_NO_BLOCK outside every block. */
 U_CAPI UBlockCode U_EXPORT2 ublock_getCode(UChar32 c);
 
-/* Case: simple (one-to-one) mappings and the case-type predicates. */
+/** Case: simple (one-to-one) mappings and the case-type predicates. */
 
 /** The simple lowercase mapping of c; c itself when it has none. */
 U_CAPI UChar32 U_EXPORT2 u_tolower(UChar32 c);
@@ -830,7 +830,7 @@ U_CAPI UBool U_EXPORT2 u_isULowercase(UChar32 c);
 /** The binary property Uppercase. */
 U_CAPI UBool U_EXPORT2 u_isUUppercase(UChar32 c);
 
-/* BiDi. */
+/** BiDi. */
 
 /** The Bidi_Class of c. */
 U_CAPI UCharDirection U_EXPORT2 u_charDirection(UChar32 c);
@@ -839,7 +839,7 @@ U_CAPI UBool U_EXPORT2 u_isMirrored(UChar32 c);
 /** The Bidi_Mirroring_Glyph of c; c itself when it has none. */
 U_CAPI UChar32 U_EXPORT2 u_charMirror(UChar32 c);
 
-/* Names of properties and values; lookups by name match loosely (case,
+/** Names of properties and values; lookups by name match loosely (case,
  * hyphens, underscores, spaces and white space ignored). */
 
 /**

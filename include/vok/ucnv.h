@@ -100,24 +100,30 @@ U_CAPI UConverter *U_EXPORT2 ucnv_safeClone(const UConverter *cnv, void *stackBu
    per character) or a UTF-16 string converted once through the charset. */
 U_CAPI void U_EXPORT2 ucnv_getSubstChars(const UConverter *converter, char *subChars, int8_t *len,
                                          UErrorCode *err);
+/** Sets the substitution bytes. */
 U_CAPI void U_EXPORT2 ucnv_setSubstChars(UConverter *converter, const char *subChars, int8_t len,
                                          UErrorCode *err);
+/** Sets the substitution to a UTF-16 string, converted once through the charset. */
 U_CAPI void U_EXPORT2 ucnv_setSubstString(UConverter *cnv, const UChar *s, int32_t length,
                                           UErrorCode *err);
 
 /** The input of the last error; *len holds the capacity on input. */
 U_CAPI void U_EXPORT2 ucnv_getInvalidChars(const UConverter *converter, char *errBytes, int8_t *len,
                                            UErrorCode *err);
+/** The UTF-16 input of the last from-Unicode error; *len holds the capacity on input. */
 U_CAPI void U_EXPORT2 ucnv_getInvalidUChars(const UConverter *converter, UChar *errUChars,
                                             int8_t *len, UErrorCode *err);
 
 /** Forget all state of both or one direction (callbacks are told). */
 U_CAPI void U_EXPORT2 ucnv_reset(UConverter *converter);
+/** Forgets the to-Unicode state. */
 U_CAPI void U_EXPORT2 ucnv_resetToUnicode(UConverter *converter);
+/** Forgets the from-Unicode state. */
 U_CAPI void U_EXPORT2 ucnv_resetFromUnicode(UConverter *converter);
 
 /** Queries. */
 U_CAPI int8_t U_EXPORT2 ucnv_getMaxCharSize(const UConverter *converter);
+/** The fewest bytes a character of the charset takes. */
 U_CAPI int8_t U_EXPORT2 ucnv_getMinCharSize(const UConverter *converter);
 /** The canonical name, with options where the charset has them. */
 U_CAPI const char *U_EXPORT2 ucnv_getName(const UConverter *converter, UErrorCode *err);
@@ -129,10 +135,14 @@ U_CAPI const char *U_EXPORT2 ucnv_getName(const UConverter *converter, UErrorCod
 U_CAPI int32_t U_EXPORT2 ucnv_getDisplayName(const UConverter *converter, const char *displayLocale,
                                              UChar *displayName, int32_t displayNameCapacity,
                                              UErrorCode *err);
+/** The IBM coded character set ID of the charset, or -1 with an error when it has none. */
 U_CAPI int32_t U_EXPORT2 ucnv_getCCSID(const UConverter *converter, UErrorCode *err);
+/** The platform of the charset (UCNV_IBM for every charset here). */
 U_CAPI UConverterPlatform U_EXPORT2 ucnv_getPlatform(const UConverter *converter,
                                                      UErrorCode *err);
+/** The kind of the charset (UCNV_SBCS, UCNV_MBCS, UCNV_UTF8, ...). */
 U_CAPI UConverterKind U_EXPORT2 ucnv_getType(const UConverter *converter);
+/** Whether every character takes the same number of bytes. */
 U_CAPI UBool U_EXPORT2 ucnv_isFixedWidth(UConverter *cnv, UErrorCode *status);
 /** Marks each byte that can begin a multi-byte character. */
 U_CAPI void U_EXPORT2 ucnv_getStarters(const UConverter *converter, UBool starters[256],
@@ -144,13 +154,16 @@ U_CAPI void U_EXPORT2 ucnv_getUnicodeSet(const UConverter *cnv, USet *setFillIn,
 /** Callbacks. Either old pointer may be null. */
 U_CAPI void U_EXPORT2 ucnv_getToUCallBack(const UConverter *converter,
                                           UConverterToUCallback *action, const void **context);
+/** The from-Unicode callback and its context. */
 U_CAPI void U_EXPORT2 ucnv_getFromUCallBack(const UConverter *converter,
                                             UConverterFromUCallback *action,
                                             const void **context);
+/** Sets the to-Unicode callback; the old one is returned when the pointers are not null. */
 U_CAPI void U_EXPORT2 ucnv_setToUCallBack(UConverter *converter, UConverterToUCallback newAction,
                                           const void *newContext,
                                           UConverterToUCallback *oldAction,
                                           const void **oldContext, UErrorCode *err);
+/** Sets the from-Unicode callback; the old one is returned when the pointers are not null. */
 U_CAPI void U_EXPORT2 ucnv_setFromUCallBack(UConverter *converter,
                                             UConverterFromUCallback newAction,
                                             const void *newContext,
@@ -159,10 +172,12 @@ U_CAPI void U_EXPORT2 ucnv_setFromUCallBack(UConverter *converter,
 
 /** Fallback mappings (table charsets). */
 U_CAPI void U_EXPORT2 ucnv_setFallback(UConverter *cnv, UBool usesFallback);
+/** Whether fallback mappings are used. */
 U_CAPI UBool U_EXPORT2 ucnv_usesFallback(const UConverter *cnv);
 
 /** Units held inside the converter that a later call will still convert. */
 U_CAPI int32_t U_EXPORT2 ucnv_toUCountPending(const UConverter *cnv, UErrorCode *status);
+/** UTF-16 units held inside the converter that a later from-Unicode call will still convert. */
 U_CAPI int32_t U_EXPORT2 ucnv_fromUCountPending(const UConverter *cnv, UErrorCode *status);
 
 /**
@@ -176,6 +191,7 @@ U_CAPI void U_EXPORT2 ucnv_fromUnicode(UConverter *converter, char **target,
                                        const char *targetLimit, const UChar **source,
                                        const UChar *sourceLimit, int32_t *offsets, UBool flush,
                                        UErrorCode *err);
+/** Streaming conversion to UTF-16, as ucnv_fromUnicode in the other direction. */
 U_CAPI void U_EXPORT2 ucnv_toUnicode(UConverter *converter, UChar **target,
                                      const UChar *targetLimit, const char **source,
                                      const char *sourceLimit, int32_t *offsets, UBool flush,
@@ -190,6 +206,7 @@ U_CAPI UChar32 U_EXPORT2 ucnv_getNextUChar(UConverter *converter, const char **s
 U_CAPI int32_t U_EXPORT2 ucnv_fromUChars(UConverter *cnv, char *dest, int32_t destCapacity,
                                          const UChar *src, int32_t srcLength,
                                          UErrorCode *pErrorCode);
+/** One-shot conversion of bytes (length -1: NUL-terminated) to UTF-16; returns the full output length. */
 U_CAPI int32_t U_EXPORT2 ucnv_toUChars(UConverter *cnv, UChar *dest, int32_t destCapacity,
                                        const char *src, int32_t srcLength,
                                        UErrorCode *pErrorCode);
@@ -215,6 +232,7 @@ U_CAPI int32_t U_EXPORT2 ucnv_toAlgorithmic(UConverterKind algorithmicType, UCon
                                             char *target, int32_t targetCapacity,
                                             const char *source, int32_t sourceLength,
                                             UErrorCode *pErrorCode);
+/** One shot from a built-in charset given by its kind to cnv's charset. */
 U_CAPI int32_t U_EXPORT2 ucnv_fromAlgorithmic(UConverter *cnv, UConverterKind algorithmicType,
                                               char *target, int32_t targetCapacity,
                                               const char *source, int32_t sourceLength,
@@ -259,12 +277,14 @@ U_CAPI UEnumeration *U_EXPORT2 ucnv_openStandardNames(const char *convName, cons
                                                       UErrorCode *pErrorCode);
 /** All aliases of the converter of alias. */
 U_CAPI uint16_t U_EXPORT2 ucnv_countAliases(const char *alias, UErrorCode *pErrorCode);
+/** The n-th alias of the converter of alias, or null. */
 U_CAPI const char *U_EXPORT2 ucnv_getAlias(const char *alias, uint16_t n, UErrorCode *pErrorCode);
 /** Writes ucnv_countAliases(alias) name pointers to aliases. */
 U_CAPI void U_EXPORT2 ucnv_getAliases(const char *alias, const char **aliases,
                                       UErrorCode *pErrorCode);
 /** The standards (tags) of the alias table, without the hidden all-aliases tag. */
 U_CAPI uint16_t U_EXPORT2 ucnv_countStandards(void);
+/** The name of the n-th standard, or null. */
 U_CAPI const char *U_EXPORT2 ucnv_getStandard(uint16_t n, UErrorCode *pErrorCode);
 /** All canonical converter names. */
 U_CAPI UEnumeration *U_EXPORT2 ucnv_openAllNames(UErrorCode *pErrorCode);

@@ -16,7 +16,7 @@ struct UConverter;
 /** An open converter: one charset, both directions, never shared between threads. */
 typedef struct UConverter UConverter;
 
-/* Context strings of the standard callbacks; only the first character counts. */
+/** Context strings of the standard callbacks; only the first character counts. */
 /** Skip and substitute act only for unassigned input; malformed input stops. */
 #define UCNV_SUB_STOP_ON_ILLEGAL "i"
 #define UCNV_SKIP_STOP_ON_ILLEGAL "i"
@@ -97,6 +97,7 @@ U_CAPI void U_EXPORT2 UCNV_FROM_U_CALLBACK_STOP(const void *context, UConverterF
                                                 const UChar *codeUnits, int32_t length,
                                                 UChar32 codePoint, UConverterReason reason,
                                                 UErrorCode *err);
+/** Stop, for to-Unicode conversion. */
 U_CAPI void U_EXPORT2 UCNV_TO_U_CALLBACK_STOP(const void *context, UConverterToUArgs *toUArgs,
                                               const char *codeUnits, int32_t length,
                                               UConverterReason reason, UErrorCode *err);
@@ -106,6 +107,7 @@ U_CAPI void U_EXPORT2 UCNV_FROM_U_CALLBACK_SKIP(const void *context, UConverterF
                                                 const UChar *codeUnits, int32_t length,
                                                 UChar32 codePoint, UConverterReason reason,
                                                 UErrorCode *err);
+/** Skip, for to-Unicode conversion. */
 U_CAPI void U_EXPORT2 UCNV_TO_U_CALLBACK_SKIP(const void *context, UConverterToUArgs *toUArgs,
                                               const char *codeUnits, int32_t length,
                                               UConverterReason reason, UErrorCode *err);
@@ -117,6 +119,7 @@ U_CAPI void U_EXPORT2 UCNV_FROM_U_CALLBACK_SUBSTITUTE(const void *context,
                                                       const UChar *codeUnits, int32_t length,
                                                       UChar32 codePoint, UConverterReason reason,
                                                       UErrorCode *err);
+/** Substitute, for to-Unicode conversion (U+FFFD or U+001A). */
 U_CAPI void U_EXPORT2 UCNV_TO_U_CALLBACK_SUBSTITUTE(const void *context, UConverterToUArgs *toUArgs,
                                                     const char *codeUnits, int32_t length,
                                                     UConverterReason reason, UErrorCode *err);
@@ -129,6 +132,7 @@ U_CAPI void U_EXPORT2 UCNV_FROM_U_CALLBACK_ESCAPE(const void *context,
                                                   const UChar *codeUnits, int32_t length,
                                                   UChar32 codePoint, UConverterReason reason,
                                                   UErrorCode *err);
+/** Escape, for to-Unicode conversion. */
 U_CAPI void U_EXPORT2 UCNV_TO_U_CALLBACK_ESCAPE(const void *context, UConverterToUArgs *toUArgs,
                                                 const char *codeUnits, int32_t length,
                                                 UConverterReason reason, UErrorCode *err);

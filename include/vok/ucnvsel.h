@@ -59,6 +59,7 @@ U_CAPI UConverterSelector *U_EXPORT2 ucnvsel_openFromSerialized(const void *buff
 U_CAPI UEnumeration *U_EXPORT2 ucnvsel_selectForString(const UConverterSelector *sel,
                                                        const UChar *s, int32_t length,
                                                        UErrorCode *status);
+/** As ucnvsel_selectForString, for UTF-8 text. */
 U_CAPI UEnumeration *U_EXPORT2 ucnvsel_selectForUTF8(const UConverterSelector *sel,
                                                      const char *s, int32_t length,
                                                      UErrorCode *status);

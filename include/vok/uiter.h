@@ -60,7 +60,7 @@ struct UCharIterator {
     UCharIteratorSetState *setState;
 };
 
-/* Code points from the unit operations: pairs are joined, unpaired surrogates stay themselves. */
+/** Code points from the unit operations: pairs are joined, unpaired surrogates stay themselves. */
 
 /** The code point at the current index (or containing it), without moving; U_SENTINEL at the limit. */
 U_CAPI UChar32 U_EXPORT2 uiter_current32(UCharIterator *iter);

@@ -66,18 +66,26 @@ typedef UPlugTokenReturn U_EXPORT2 UPlugEntrypoint(UPlugData *data, UPlugReason 
 
 /** Accessors for plug-ins and their callers. */
 U_CAPI void U_EXPORT2 uplug_setPlugNoUnload(UPlugData *data, UBool dontUnload);
+/** Sets the plug-in's level (called by the plug-in while it is queried). */
 U_CAPI void U_EXPORT2 uplug_setPlugLevel(UPlugData *data, UPlugLevel level);
+/** The plug-in's level. */
 U_CAPI UPlugLevel U_EXPORT2 uplug_getPlugLevel(UPlugData *data);
 /** The display name; a longer name is cut to UPLUG_NAME_MAX - 1 bytes. */
 U_CAPI void U_EXPORT2 uplug_setPlugName(UPlugData *data, const char *name);
+/** The plug-in's name. */
 U_CAPI const char *U_EXPORT2 uplug_getPlugName(UPlugData *data);
+/** The name of the plug-in's entry point in its library. */
 U_CAPI const char *U_EXPORT2 uplug_getSymbolName(UPlugData *data);
 /** The library's name, also for a plug-in registered with a library handle
  * only; U_MISSING_RESOURCE_ERROR and null for an unknown handle. */
 U_CAPI const char *U_EXPORT2 uplug_getLibraryName(UPlugData *data, UErrorCode *status);
+/** The library handle the plug-in came from, or NULL. */
 U_CAPI void *U_EXPORT2 uplug_getLibrary(UPlugData *data);
+/** The plug-in's own context pointer. */
 U_CAPI void *U_EXPORT2 uplug_getContext(UPlugData *data);
+/** Sets the plug-in's own context pointer. */
 U_CAPI void U_EXPORT2 uplug_setContext(UPlugData *data, void *context);
+/** The configuration text given to the plug-in. */
 U_CAPI const char *U_EXPORT2 uplug_getConfiguration(UPlugData *data);
 /** The plug-in's own status: why it did not load, or a warning. */
 U_CAPI UErrorCode U_EXPORT2 uplug_getPlugLoadStatus(UPlugData *data);

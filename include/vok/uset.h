@@ -60,7 +60,7 @@ typedef struct USetAdder {
     void(U_CALLCONV *removeRange)(USet *set, UChar32 start, UChar32 end);
 } USetAdder;
 
-/* Creation and lifetime. Range arguments are pinned to 0..0x10FFFF. */
+/** Creation and lifetime. Range arguments are pinned to 0..0x10FFFF. */
 /** A new empty set; null when out of memory. Close it with uset_close. */
 U_CAPI USet *U_EXPORT2 uset_openEmpty(void);
 /** A new set of the range [start, end], pinned to 0..0x10FFFF (empty when start > end). */
@@ -76,7 +76,7 @@ U_CAPI const USet *U_EXPORT2 uset_freeze(USet *set);
 /** Whether the set is frozen. */
 U_CAPI UBool U_EXPORT2 uset_isFrozen(const USet *set);
 
-/* Sets from patterns (length -1: NUL-terminated); null and an error when the
+/** Sets from patterns (length -1: NUL-terminated); null and an error when the
    pattern is malformed or is not all one set. uset_openPattern ignores
    white space (USET_IGNORE_SPACE). */
 /**
@@ -119,7 +119,7 @@ U_CAPI void U_EXPORT2 uset_applyPropertyAlias(USet *set, const UChar *prop, int3
 /** USET_CASE_INSENSITIVE or USET_ADD_CASE_MAPPINGS. */
 U_CAPI void U_EXPORT2 uset_closeOver(USet *set, int32_t attributes);
 
-/* Modification; every one does nothing on a frozen set. */
+/** Modification; every one does nothing on a frozen set. */
 /** Replaces the contents by the range [start, end]. Like every modification, does nothing on a frozen set. */
 U_CAPI void U_EXPORT2 uset_set(USet *set, UChar32 start, UChar32 end);
 /** Adds c. */
@@ -149,7 +149,7 @@ U_CAPI void U_EXPORT2 uset_complement(USet *set);
 U_CAPI void U_EXPORT2 uset_complementAll(USet *set, const USet *complement);
 /** Removes everything. */
 U_CAPI void U_EXPORT2 uset_clear(USet *set);
-/* Strings: length -1 means NUL-terminated; a one-code-point string is that code point. */
+/** Strings: length -1 means NUL-terminated; a one-code-point string is that code point. */
 /** Adds the string str (length -1: NUL-terminated); a one-code-point string adds that code point. */
 U_CAPI void U_EXPORT2 uset_addString(USet *set, const UChar *str, int32_t strLen);
 /** Removes the string str (or its single code point). */
@@ -159,7 +159,7 @@ U_CAPI void U_EXPORT2 uset_removeAllStrings(USet *set);
 /** Adds each code point of str. */
 U_CAPI void U_EXPORT2 uset_addAllCodePoints(USet *set, const UChar *str, int32_t strLen);
 
-/* Queries. */
+/** Queries. */
 /** Whether the set has no code point and no string. */
 U_CAPI UBool U_EXPORT2 uset_isEmpty(const USet *set);
 /** Whether c is in the set. */
@@ -197,7 +197,7 @@ U_CAPI UBool U_EXPORT2 uset_containsSome(const USet *set1, const USet *set2);
 /** Whether both sets have the same code points and strings. */
 U_CAPI UBool U_EXPORT2 uset_equals(const USet *set1, const USet *set2);
 
-/* Spans: a negative length means NUL-terminated. spanBack returns the start
+/** Spans: a negative length means NUL-terminated. spanBack returns the start
    of the suffix; the UTF-8 forms count bytes. */
 /** The length of the prefix of s (length < 0: NUL-terminated) that meets spanCondition. */
 U_CAPI int32_t U_EXPORT2 uset_span(const USet *set, const UChar *s, int32_t length,

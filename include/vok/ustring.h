@@ -15,13 +15,13 @@ U_CAPI void U_EXPORT2 u_charsToUChars(const char *cs, UChar *us, int32_t length)
 /** Each invariant code unit becomes its byte; every other unit becomes 0. */
 U_CAPI void U_EXPORT2 u_UCharsToChars(const UChar *us, char *cs, int32_t length);
 
-/*
+/**
  * String arguments are NUL-terminated (length -1) or have an explicit length
  * (>= 0; may contain NULs). A lead surrogate followed by a trail surrogate is
  * one code point; any other surrogate counts as one code point by itself.
  */
 
-/* Length, copy and concatenation, unit by unit. */
+/** Length, copy and concatenation, unit by unit. */
 /** The number of units before the terminating NUL. */
 U_CAPI int32_t U_EXPORT2 u_strlen(const UChar *s);
 /** Copies src with its NUL to dst; returns dst. */
@@ -39,14 +39,14 @@ U_CAPI UChar *U_EXPORT2 u_memmove(UChar *dest, const UChar *src, int32_t count);
 /** Fills count units with c. Returns dest. */
 U_CAPI UChar *U_EXPORT2 u_memset(UChar *dest, UChar c, int32_t count);
 
-/* Comparison in code unit order: the difference of the first differing units. */
+/** Comparison in code unit order: the difference of the first differing units. */
 /** Compares two NUL-terminated strings: negative, 0 or positive. */
 U_CAPI int32_t U_EXPORT2 u_strcmp(const UChar *s1, const UChar *s2);
 /** Compares at most n units, stopping at a NUL. */
 U_CAPI int32_t U_EXPORT2 u_strncmp(const UChar *s1, const UChar *s2, int32_t n);
 /** Compares count units, NULs included. */
 U_CAPI int32_t U_EXPORT2 u_memcmp(const UChar *buf1, const UChar *buf2, int32_t count);
-/* The same in code point order (supplementary code points after U+FFFF). */
+/** The same in code point order (supplementary code points after U+FFFF). */
 /** u_strcmp in code point order. */
 U_CAPI int32_t U_EXPORT2 u_strcmpCodePointOrder(const UChar *s1, const UChar *s2);
 /** u_strncmp in code point order. */
@@ -58,7 +58,7 @@ U_CAPI int32_t U_EXPORT2 u_memcmpCodePointOrder(const UChar *s1, const UChar *s2
 U_CAPI int32_t U_EXPORT2 u_strCompare(const UChar *s1, int32_t length1, const UChar *s2,
                                       int32_t length2, UBool codePointOrder);
 
-/* Searches. None returns a match that would split a surrogate pair. */
+/** Searches. None returns a match that would split a surrogate pair. */
 /** The first unit c in a NUL-terminated s (a surrogate c only where it is unpaired); null when there is none. */
 U_CAPI UChar *U_EXPORT2 u_strchr(const UChar *s, UChar c);
 /** The first unit c in s[0..count); null when there is none. */
@@ -89,7 +89,7 @@ U_CAPI UChar *U_EXPORT2 u_strstr(const UChar *s, const UChar *substring);
 /** u_strFindLast of NUL-terminated strings. */
 U_CAPI UChar *U_EXPORT2 u_strrstr(const UChar *s, const UChar *substring);
 
-/* Sets of code points given as NUL-terminated strings. */
+/** Sets of code points given as NUL-terminated strings. */
 /** The first code point of string that is in matchSet; null when there is none. */
 U_CAPI UChar *U_EXPORT2 u_strpbrk(const UChar *string, const UChar *matchSet);
 /** The length of the prefix of string without any code point of matchSet. */
@@ -99,7 +99,7 @@ U_CAPI int32_t U_EXPORT2 u_strspn(const UChar *string, const UChar *matchSet);
 /** Tokenizer with caller-held state; writes a NUL over each delimiter found. */
 U_CAPI UChar *U_EXPORT2 u_strtok_r(UChar *src, const UChar *delim, UChar **saveState);
 
-/* Code point counts. */
+/** Code point counts. */
 /** The number of code points in s (length -1: NUL-terminated); 0 for a null s or a length below -1. */
 U_CAPI int32_t U_EXPORT2 u_countChar32(const UChar *s, int32_t length);
 /** Whether s has more than number code points, reading no further than needed; TRUE for a negative number. */
@@ -117,7 +117,7 @@ U_CAPI UChar32 U_EXPORT2 u_unescapeAt(UNESCAPE_CHAR_AT charAt, int32_t *offset, 
    the full length; a malformed escape gives the empty string and 0. */
 U_CAPI int32_t U_EXPORT2 u_unescape(const char *src, UChar *dest, int32_t destCapacity);
 
-/* Case mapping and caseless comparison with the full (one-to-many,
+/** Case mapping and caseless comparison with the full (one-to-many,
    context- and language-sensitive) mappings of the case properties. */
 #ifndef U_COMPARE_CODE_POINT_ORDER
 /** Comparison option: code point order instead of code unit order. */
@@ -166,7 +166,7 @@ U_CAPI int32_t U_EXPORT2 u_strncasecmp(const UChar *s1, const UChar *s2, int32_t
 /** Caseless comparison of exactly length units of each string, NULs included. */
 U_CAPI int32_t U_EXPORT2 u_memcasecmp(const UChar *s1, const UChar *s2, int32_t length, uint32_t options);
 
-/* Output termination: a NUL when length < capacity (clearing a not-terminated
+/** Output termination: a NUL when length < capacity (clearing a not-terminated
    warning), U_STRING_NOT_TERMINATED_WARNING when length == capacity,
    U_BUFFER_OVERFLOW_ERROR when it is larger. Return length. */
 /** Terminates a UChar result under the fill-in convention (see above). */
@@ -182,7 +182,7 @@ U_CAPI int32_t U_EXPORT2 u_terminateUChar32s(UChar32 *dest, int32_t destCapacity
 U_CAPI int32_t U_EXPORT2 u_terminateWChars(wchar_t *dest, int32_t destCapacity, int32_t length,
                                            UErrorCode *pErrorCode);
 
-/*
+/**
  * Copies between UTF-16 and the default code page (ucnv_getDefaultName),
  * through one converter that these functions share. Each returns dst.
  */

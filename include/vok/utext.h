@@ -97,7 +97,7 @@ enum {
     {UTEXT_MAGIC, 0, 0, sizeof(UText), 0, 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL,  \
      NULL, NULL, NULL, NULL, 0, 0, 0, 0, 0, 0}
 
-/* Lifecycle. A null ut allocates a new UText; an open one is closed first. */
+/** Lifecycle. A null ut allocates a new UText; an open one is closed first. */
 
 /**
  * Read-only text over UTF-8 bytes (length -1: NUL-terminated), which must
@@ -130,7 +130,7 @@ U_CAPI UBool U_EXPORT2 utext_hasMetaData(const UText *ut);
 /** Makes the UText read-only; edits then fail with U_NO_WRITE_PERMISSION. */
 U_CAPI void U_EXPORT2 utext_freeze(UText *ut);
 
-/* Iteration. */
+/** Iteration. */
 
 /** The native index of the current position. */
 U_CAPI int64_t U_EXPORT2 utext_getNativeIndex(const UText *ut);
@@ -181,7 +181,7 @@ U_CAPI int32_t U_EXPORT2 utext_caseCompareNativeLimit(UText *s1, int64_t limit1,
 /** UTF-16 of a native range under the fill-in convention; the position ends after it. */
 U_CAPI int32_t U_EXPORT2 utext_extract(UText *ut, int64_t nativeStart, int64_t nativeLimit,
                                        UChar *dest, int32_t destCapacity, UErrorCode *status);
-/* Editing writable texts; a read-only one fails with U_NO_WRITE_PERMISSION. */
+/** Editing writable texts; a read-only one fails with U_NO_WRITE_PERMISSION. */
 
 /**
  * Replaces the native range [nativeStart, nativeLimit) by replacementText.
