@@ -432,8 +432,8 @@ int32_t runStateTable(const RBBIStateTable *table, const UTrie *trie, Cursor &te
             if (takeIndex) result = text.index();
             tag = row->fTagIdx;
         }
-        if (row->fLookAhead == 0) {
-            if (accepting != 0) lookaheadStatus = 0;
+        if (__builtin_expect(row->fLookAhead == 0, 1)) {
+            lookaheadStatus = accepting != 0 ? 0 : lookaheadStatus;
             return true;
         }
         if (lookaheadStatus != 0 && accepting == lookaheadStatus) {
@@ -450,25 +450,25 @@ int32_t runStateTable(const RBBIStateTable *table, const UTrie *trie, Cursor &te
 
     // The beginning of input, when the rules ask for it, comes before the
     // first character (and is no position of its own going forward).
-    bool goOn = (flags & RBBI_BOF_REQUIRED) == 0 || step(RBBI_CATEGORY_BOF, !kForward);
-    while (goOn && state != RBBI_STOP_STATE) {
-        if (c == U_SENTINEL) {
-            goOn = step(RBBI_CATEGORY_EOF, true);
-            // Off the end with a look-ahead pending: its '/' position is the boundary.
-            if (goOn && state != RBBI_STOP_STATE && lookaheadStatus != 0 &&
-                (kForward ? lookaheadResult > result : lookaheadResult < result)) {
-                result = lookaheadResult;
-                tag = lookaheadTagIdx;
+    if ((flags & RBBI_BOF_REQUIRED) == 0 || (step(RBBI_CATEGORY_BOF, !kForward) && state != RBBI_STOP_STATE)) {
+        for (;;) {
+            if (__builtin_expect(c == U_SENTINEL, 0)) {
+                // Off the end with a look-ahead pending: its '/' position is the boundary.
+                if (step(RBBI_CATEGORY_EOF, true) && state != RBBI_STOP_STATE && lookaheadStatus != 0 &&
+                    (kForward ? lookaheadResult > result : lookaheadResult < result)) {
+                    result = lookaheadResult;
+                    tag = lookaheadTagIdx;
+                }
+                break;
             }
-            break;
+            uint16_t category = categoryOf(trie, c);
+            if (__builtin_expect((category & RBBI_DICTIONARY_FLAG) != 0, 0)) {
+                ++count;
+                category &= ~RBBI_DICTIONARY_FLAG;
+            }
+            if (!step(category, true) || state == RBBI_STOP_STATE) break;
+            c = kForward ? text.next() : text.previous();
         }
-        uint16_t category = categoryOf(trie, c);
-        if ((category & RBBI_DICTIONARY_FLAG) != 0) {
-            ++count;
-            category &= ~RBBI_DICTIONARY_FLAG;
-        }
-        goOn = step(category, true);
-        if (state != RBBI_STOP_STATE) c = kForward ? text.next() : text.previous();
     }
     if (result == initialPosition) {
         text.moveTo(initialPosition);
