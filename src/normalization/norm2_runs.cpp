@@ -1,8 +1,8 @@
 // Skipping blocks of code units that lie in a normalization loop's known
 // ranges: the widest vectors the processor has, chosen once (AVX2, else
-// SSE2; the loop's first blocks are tested inline with SSE2). "none" leaves
-// the units past those to the loop one at a time. VOK_FORCE_NORM_BLOCKS=sse2
-// or none narrows the choice, so that each kind can be tested on any machine.
+// SSE2, else none: the loop goes on one unit at a time).
+// VOK_FORCE_NORM_BLOCKS=sse2 or none narrows the choice, so that each kind
+// can be tested on any machine.
 #include "normalization/norm2_runs.h"
 
 #include <stdlib.h>
@@ -19,6 +19,41 @@ U_NAMESPACE_BEGIN
 
 namespace {
 
+#if VOK_NORM2_RUNS_SSE2
+// Whether the 16 units at p all lie in range 0: a saturating subtraction of
+// its last unit leaves 0 exactly in those.
+inline UBool isLowBlock(const UChar *p, __m128i last) {
+    const __m128i a = _mm_loadu_si128((const __m128i *)p);
+    const __m128i b = _mm_loadu_si128((const __m128i *)(p + 8));
+    const __m128i over = _mm_or_si128(_mm_subs_epu16(a, last), _mm_subs_epu16(b, last));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) == 0xffff;
+}
+
+// The same for the three ranges: a unit u lies in [lo, lo + length) when
+// length - (u - lo) saturates above 0.
+struct RangeVectors {
+    explicit RangeVectors(const Norm2UnitRanges &r)
+        : length0(_mm_set1_epi16((short)r.length[0])),
+          lo1(_mm_set1_epi16((short)r.lo[1])),
+          length1(_mm_set1_epi16((short)r.length[1])),
+          lo2(_mm_set1_epi16((short)r.lo[2])),
+          length2(_mm_set1_epi16((short)r.length[2])) {}
+    __m128i in(__m128i a) const {
+        return _mm_or_si128(_mm_subs_epu16(length0, a),
+                            _mm_or_si128(_mm_subs_epu16(length1, _mm_sub_epi16(a, lo1)),
+                                         _mm_subs_epu16(length2, _mm_sub_epi16(a, lo2))));
+    }
+    UBool isInBlock(const UChar *p) const {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i outside =
+            _mm_or_si128(_mm_cmpeq_epi16(in(_mm_loadu_si128((const __m128i *)p)), zero),
+                         _mm_cmpeq_epi16(in(_mm_loadu_si128((const __m128i *)(p + 8))), zero));
+        return _mm_movemask_epi8(outside) == 0;
+    }
+    __m128i length0, lo1, length1, lo2, length2;
+};
+#endif
+
 typedef const UChar *SkipFn(const UChar *src, const UChar *limit, const Norm2UnitRanges &r);
 
 struct SkipKind {
@@ -31,12 +66,12 @@ const UChar *skipNone(const UChar *src, const UChar *, const Norm2UnitRanges &) 
 const UChar *skipLowSse2(const UChar *src, const UChar *limit, const Norm2UnitRanges &r) {
     if (r.length[0] == 0) return src;
     const __m128i last = _mm_set1_epi16((short)(r.length[0] - 1));
-    while (limit - src >= 16 && norm2_isLowBlock(src, last)) src += 16;
+    while (limit - src >= 16 && isLowBlock(src, last)) src += 16;
     return src;
 }
 
 const UChar *skipRangesSse2(const UChar *src, const UChar *limit, const Norm2UnitRanges &r) {
-    const Norm2RangeVectors vectors(r);
+    const RangeVectors vectors(r);
     while (limit - src >= 16 && vectors.isInBlock(src)) src += 16;
     return src;
 }
@@ -44,7 +79,7 @@ const UChar *skipRangesSse2(const UChar *src, const UChar *limit, const Norm2Uni
 
 #if VOK_NORM2_RUNS_AVX2
 // Whether the 64 units at p all lie in range 0 (last: its last unit), as in
-// norm2_isLowBlock.
+// isLowBlock.
 __attribute__((target("avx2"))) inline bool isLowBlockAvx2(const UChar *p, __m256i last) {
     const __m256i a = _mm256_loadu_si256((const __m256i *)p);
     const __m256i b = _mm256_loadu_si256((const __m256i *)(p + 16));
@@ -66,7 +101,7 @@ __attribute__((target("avx2"))) const UChar *skipLowAvx2(const UChar *src, const
 }
 
 // Whether each of the 16 units at p lies outside all three ranges (all ones)
-// or in one of them (0), as in Norm2RangeVectors.
+// or in one of them (0), as in RangeVectors.
 __attribute__((target("avx2"))) inline __m256i outsideRangesAvx2(const UChar *p, __m256i length0,
                                                                  __m256i lo1, __m256i length1,
                                                                  __m256i lo2, __m256i length2) {

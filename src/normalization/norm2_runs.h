@@ -23,10 +23,16 @@ U_NAMESPACE_BEGIN
 
 // Sorted, disjoint ranges of BMP code points, surrogates excepted, that all
 // pass one pass's test: range i holds starts[i] .. starts[i] + lengths[i] - 1.
+// Only ranges of at least kMinLength code points are listed: shorter ones
+// would be learned and forgotten again all the time (as in decomposed kana,
+// where every other letter decomposes). byBlock[b] is the first range that
+// ends after the start of the block of 256 code points b.
 struct Norm2SkipTable {
+    static constexpr int32_t kMinLength = 16;
     int32_t count;
     const uint16_t *starts;
     const uint16_t *lengths;
+    uint16_t byBlock[256];
 };
 
 // Ranges of code units [lo[i], lo[i] + length[i]); range 0 starts at 0.
@@ -35,45 +41,10 @@ struct Norm2UnitRanges {
 };
 
 // Skip blocks of units that all lie in range 0, or in any of the three
-// ranges: 16 at a time, or 64 and 32 with the AVX2 kind chosen at run time.
-// They return the first unit of the first block that does not.
+// ranges: 16 at a time, or 64 with the AVX2 kind chosen at run time. They
+// return the first unit of the first block that does not.
 const UChar *norm2_skipLowBlocks(const UChar *src, const UChar *limit, const Norm2UnitRanges &r);
 const UChar *norm2_skipRangeBlocks(const UChar *src, const UChar *limit, const Norm2UnitRanges &r);
-
-#if VOK_NORM2_RUNS_SSE2
-// Whether the 16 units at p all lie in range 0: a saturating subtraction of
-// its last unit leaves 0 exactly in those.
-inline UBool norm2_isLowBlock(const UChar *p, __m128i last) {
-    const __m128i a = _mm_loadu_si128((const __m128i *)p);
-    const __m128i b = _mm_loadu_si128((const __m128i *)(p + 8));
-    const __m128i over = _mm_or_si128(_mm_subs_epu16(a, last), _mm_subs_epu16(b, last));
-    return _mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) == 0xffff;
-}
-
-// The same for the three ranges: a unit u lies in [lo, lo + length) when
-// length - (u - lo) saturates above 0.
-struct Norm2RangeVectors {
-    explicit Norm2RangeVectors(const Norm2UnitRanges &r)
-        : length0(_mm_set1_epi16((short)r.length[0])),
-          lo1(_mm_set1_epi16((short)r.lo[1])),
-          length1(_mm_set1_epi16((short)r.length[1])),
-          lo2(_mm_set1_epi16((short)r.lo[2])),
-          length2(_mm_set1_epi16((short)r.length[2])) {}
-    __m128i in(__m128i a) const {
-        return _mm_or_si128(_mm_subs_epu16(length0, a),
-                            _mm_or_si128(_mm_subs_epu16(length1, _mm_sub_epi16(a, lo1)),
-                                         _mm_subs_epu16(length2, _mm_sub_epi16(a, lo2))));
-    }
-    UBool isInBlock(const UChar *p) const {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i outside =
-            _mm_or_si128(_mm_cmpeq_epi16(in(_mm_loadu_si128((const __m128i *)p)), zero),
-                         _mm_cmpeq_epi16(in(_mm_loadu_si128((const __m128i *)(p + 8))), zero));
-        return _mm_movemask_epi8(outside) == 0;
-    }
-    __m128i length0, lo1, length1, lo2, length2;
-};
-#endif
 
 // The ranges one run of the loop passes without lookups: range 0 holds the
 // units below the pass's threshold, ranges 1 and 2 the two ranges of the
@@ -92,53 +63,73 @@ public:
         return unit < minNoCP || (uint16_t)(unit - units.lo[1]) < units.length[1] ||
                (uint16_t)(unit - units.lo[2]) < units.length[2];
     }
-    // c passed the test: remember its range in place of the older one.
-    void learn(UChar32 c) {
-        if (table == nullptr || c > 0xffff || U16_IS_SURROGATE(c)) return;
-        int32_t start = 0, end = table->count;
-        while (start < end) {
-            int32_t middle = (start + end) / 2;
-            if (c < table->starts[middle]) {
-                end = middle;
-            } else {
-                start = middle + 1;
+    // c passed the test outside the ranges: now and then, remember c's range
+    // in place of the older one. Text that changes scripts all the time, or
+    // stays outside the table's ranges, would otherwise pay for looking for
+    // ranges it leaves at once or that are not there: the wait between two
+    // looks doubles, up to 64 code points, while they find nothing.
+    void passedUnknown(UChar32 c) {
+        if (++unknown < wait) return;
+        unknown = 0;
+        if (table == nullptr || c > 0xffff) return;
+        // A block of 256 code points holds at most 16 ranges and one from before.
+        for (int32_t i = table->byBlock[c >> 8]; i < table->count && table->starts[i] <= c; ++i) {
+            if (c - table->starts[i] < table->lengths[i]) {
+                units.lo[older] = table->starts[i];
+                units.length[older] = table->lengths[i];
+                older ^= 3;
+                wait = 4;
+                return;
             }
         }
-        // starts[start - 1] <= c < starts[start]; c is in that range as it passed.
-        if (start == 0) return;
-        units.lo[older] = table->starts[start - 1];
-        units.length[older] = table->lengths[start - 1];
-        older ^= 3;
+        if (wait < 64) wait *= 2;
     }
-    // Skips whole blocks of 16 units that all lie in the ranges. Runs that end
-    // within the first blocks are tested here; longer ones go on out of line
-    // with the widest vectors.
+    // Skips whole blocks of units that all lie in the ranges. The first block
+    // is tested here, as most runs end within it; the rest out of line with
+    // the widest vectors.
     const UChar *skipBlocks(const UChar *src, const UChar *limit) const {
+        // Text that changes scripts within a block is left to the unit loop
+        // at the cost of one unit tested ahead.
+        if (limit - src < 16 || !contains(src[15])) return src;
         const bool lowOnly = units.length[1] == 0 && units.length[2] == 0;
 #if VOK_NORM2_RUNS_SSE2
+        const __m128i a = _mm_loadu_si128((const __m128i *)src);
+        const __m128i b = _mm_loadu_si128((const __m128i *)(src + 8));
+        const __m128i zero = _mm_setzero_si128();
         if (lowOnly) {
-            if (units.length[0] == 0) return src;
-            const __m128i last = _mm_set1_epi16((short)(units.length[0] - 1));
-            for (int block = 0; block < 4; ++block) {
-                if (limit - src < 16 || !norm2_isLowBlock(src, last)) return src;
-                src += 16;
-            }
-        } else {
-            const Norm2RangeVectors vectors(units);
-            for (int block = 0; block < 4; ++block) {
-                if (limit - src < 16 || !vectors.isInBlock(src)) return src;
-                src += 16;
-            }
+            // A unit u is below length[0] when length[0] - u saturates above 0.
+            const __m128i length0 = _mm_set1_epi16((short)units.length[0]);
+            const __m128i outside = _mm_or_si128(_mm_cmpeq_epi16(_mm_subs_epu16(length0, a), zero),
+                                                 _mm_cmpeq_epi16(_mm_subs_epu16(length0, b), zero));
+            if (_mm_movemask_epi8(outside) != 0) return src;
+        } else if (!isInRanges(a) || !isInRanges(b)) {
+            return src;
         }
+        src += 16;
 #endif
         return lowOnly ? norm2_skipLowBlocks(src, limit, units) : norm2_skipRangeBlocks(src, limit, units);
     }
 
 private:
+#if VOK_NORM2_RUNS_SSE2
+    // Whether all 8 units lie in the ranges: u lies in [lo, lo + length)
+    // when length - (u - lo) saturates above 0.
+    UBool isInRanges(__m128i u) const {
+        const __m128i in = _mm_or_si128(
+            _mm_subs_epu16(_mm_set1_epi16((short)units.length[0]), u),
+            _mm_or_si128(_mm_subs_epu16(_mm_set1_epi16((short)units.length[1]),
+                                        _mm_sub_epi16(u, _mm_set1_epi16((short)units.lo[1]))),
+                         _mm_subs_epu16(_mm_set1_epi16((short)units.length[2]),
+                                        _mm_sub_epi16(u, _mm_set1_epi16((short)units.lo[2])))));
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(in, _mm_setzero_si128())) == 0;
+    }
+#endif
+
     const Norm2SkipTable *table;
     const UChar32 minNoCP;
     Norm2UnitRanges units;
     int older = 1;  // 1 or 2
+    int unknown = 0, wait = 4;
 };
 
 // The tests of the passes: the value a pass looks up for a code point and
@@ -184,7 +175,7 @@ inline const UChar *norm2_skipRun(const UChar *src, const UChar *limit, Norm2Ski
         }
         value = test.valueOf(c);
         if (!test.isSkippable(value)) break;
-        ranges.learn(c);
+        ranges.passedUnknown(c);
         src += length;
         // Back to whole blocks where a run of known units begins.
         if (src != limit && ranges.contains(*src)) src = ranges.skipBlocks(src, limit);

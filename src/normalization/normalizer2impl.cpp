@@ -209,15 +209,25 @@ int32_t decomposeHangul(UChar32 c, UChar buffer[3]) {
 
 namespace {
 
-// The ranges of BMP code points, surrogates excepted, that pass the test, in
-// one block of memory with the table.
+// The long ranges of BMP code points, surrogates excepted, that pass the
+// test, in one block of memory with the table.
 template <typename Test>
 void *buildSkipTable(const Test &test, UErrorCode &errorCode) {
     auto passes = [&](UChar32 c) { return !U16_IS_SURROGATE(c) && test.isSkippable(test.valueOf(c)); };
+    // Calls found(start, length) for each range, in order.
+    auto forEachRange = [&](auto found) {
+        for (UChar32 c = 0; c <= 0xffff;) {
+            if (!passes(c)) {
+                ++c;
+                continue;
+            }
+            UChar32 start = c;
+            while (c <= 0xffff && passes(c)) ++c;
+            if (c - start >= Norm2SkipTable::kMinLength) found(start, c - start);
+        }
+    };
     int32_t count = 0;
-    for (UChar32 c = 0; c <= 0xffff; ++c) {
-        if (passes(c) && (c == 0 || !passes(c - 1))) ++count;
-    }
+    forEachRange([&](UChar32, int32_t) { ++count; });
     size_t size = sizeof(Norm2SkipTable) + 2 * (size_t)count * sizeof(uint16_t);
     Norm2SkipTable *table = static_cast<Norm2SkipTable *>(uprv_malloc(size));
     if (table == nullptr) {
@@ -227,17 +237,18 @@ void *buildSkipTable(const Test &test, UErrorCode &errorCode) {
     uint16_t *starts = reinterpret_cast<uint16_t *>(table + 1);
     uint16_t *lengths = starts + count;
     int32_t i = 0;
-    for (UChar32 c = 0; c <= 0xffff; ++c) {
-        if (!passes(c)) continue;
-        if (c == 0 || !passes(c - 1)) {
-            starts[i] = (uint16_t)c;
-            lengths[i++] = 0;
-        }
-        ++lengths[i - 1];
-    }
+    forEachRange([&](UChar32 start, int32_t length) {
+        starts[i] = (uint16_t)start;
+        lengths[i++] = (uint16_t)length;
+    });
     table->count = count;
     table->starts = starts;
     table->lengths = lengths;
+    i = 0;
+    for (int32_t block = 0; block < 256; ++block) {
+        while (i < count && starts[i] + lengths[i] <= block << 8) ++i;
+        table->byBlock[block] = (uint16_t)i;
+    }
     return table;
 }
 
