@@ -8,6 +8,7 @@
 #include "breaks/rbbisetb.h"
 #include "breaks/rbbitblb.h"
 #include "foundation/cmemory.h"
+#include "vok/rbbi.h"
 
 U_NAMESPACE_BEGIN
 
@@ -96,6 +97,27 @@ RBBIDataHeader *RBBIRuleBuilder::compileRules(const UnicodeString &rules, UParse
         return nullptr;
     }
     return data;
+}
+
+RuleBasedBreakIterator *RBBIRuleBuilder::createRuleBasedBreakIterator(const UnicodeString &rules,
+                                                                      UParseError *parseError,
+                                                                      UErrorCode &status) {
+    RBBIDataHeader *data = compileRules(rules, parseError, status);
+    if (data == nullptr) {
+        return nullptr;
+    }
+    // The iterator takes the block over, also when it fails.
+    RuleBasedBreakIterator *bi = new RuleBasedBreakIterator(data, status);
+    if (bi == nullptr) {
+        uprv_free(data);
+        status = U_MEMORY_ALLOCATION_ERROR;
+        return nullptr;
+    }
+    if (U_FAILURE(status)) {
+        delete bi;
+        return nullptr;
+    }
+    return bi;
 }
 
 RBBIDataHeader *RBBIRuleBuilder::flattenData() {

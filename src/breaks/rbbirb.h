@@ -18,6 +18,7 @@ U_NAMESPACE_BEGIN
 
 struct RBBIDataHeader;
 class RBBINode;
+class RuleBasedBreakIterator;
 class RBBIRuleScanner;
 class RBBISetBuilder;
 class RBBITableBuilder;
@@ -30,6 +31,12 @@ public:
        the first syntax error. */
     static RBBIDataHeader *compileRules(const UnicodeString &rules, UParseError *parseError,
                                         UErrorCode &status);
+
+    /* A new iterator over freshly compiled rules (which it adopts), or null
+       with a failure in status; parseError as for compileRules. */
+    static RuleBasedBreakIterator *createRuleBasedBreakIterator(const UnicodeString &rules,
+                                                                UParseError *parseError,
+                                                                UErrorCode &status);
 
     RBBIRuleBuilder(const UnicodeString &rules, UParseError *parseError, UErrorCode &status);
     ~RBBIRuleBuilder();

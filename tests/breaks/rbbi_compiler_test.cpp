@@ -2,12 +2,14 @@
 // layout, look-ahead, tags, categories and repeatable output.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "breaks/rbbidata.h"
 #include "breaks/rbbirb.h"
 #include "foundation/cmemory.h"
+#include "vok/rbbi.h"
 #include "vok/unistr.h"
 
 U_NAMESPACE_USE
@@ -327,6 +329,28 @@ TEST(RBBICompilerTest, OutputIsTheSameFromRunToRun) {
     ASSERT_TRUE(U_SUCCESS(b.status));
     ASSERT_EQ(a.data->fLength, b.data->fLength);
     EXPECT_EQ(memcmp(a.data, b.data, a.data->fLength), 0);
+}
+
+TEST(RBBICompilerTest, CreatesAnIteratorOverTheCompiledRules) {
+    UParseError pe;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<RuleBasedBreakIterator> bi(RBBIRuleBuilder::createRuleBasedBreakIterator(
+        u"$L = [a-z];\n$L+ {200};\n!!reverse;\n$L+;\n", &pe, status));
+    ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+    ASSERT_NE(bi, nullptr);
+    UnicodeString text(u"ab cd");
+    bi->setText(text);
+    EXPECT_EQ(bi->next(), 2);
+    EXPECT_EQ(bi->getRuleStatus(), 200);
+    EXPECT_EQ(bi->next(), 3);
+    EXPECT_EQ(bi->getRuleStatus(), 0);
+    EXPECT_EQ(bi->last(), 5);
+    EXPECT_EQ(bi->previous(), 3);
+    EXPECT_EQ(bi->getRules(), UnicodeString(u"$L = [a-z];$L+ {200};!!reverse;$L+;"));
+
+    status = U_ZERO_ERROR;
+    EXPECT_EQ(RBBIRuleBuilder::createRuleBasedBreakIterator(u"(a;", &pe, status), nullptr);
+    EXPECT_EQ(status, U_BRK_MISMATCHED_PAREN);
 }
 
 }  // namespace
