@@ -25,6 +25,7 @@ LanguageBreakFactory::~LanguageBreakFactory() {}
 namespace {
 
 constexpr int32_t kUnhandledTypes = 4;  // character, word, line, sentence
+constexpr int32_t kBreakTypes = 5;      // and title
 
 }  // namespace
 
@@ -92,6 +93,15 @@ const LanguageBreakEngine *findEngine(const UStack &engines, UChar32 c, int32_t 
     return nullptr;
 }
 
+// Whether an engine on the stack handles c for some break type: the engine
+// of c's script is loaded, so no other is to be loaded for it.
+bool coversCharacter(const UStack &engines, UChar32 c) {
+    for (int32_t type = 0; type < kBreakTypes; ++type) {
+        if (findEngine(engines, c, type) != nullptr) return true;
+    }
+    return false;
+}
+
 constexpr int32_t kMaxDictionaryFileName = 256;
 
 }  // namespace
@@ -121,23 +131,24 @@ const LanguageBreakEngine *VOKLanguageBreakFactory::getEngineFor(UChar32 c, int3
     {
         Mutex lock;
         const LanguageBreakEngine *engine = findEngine(*fEngines, c, breakType);
-        if (engine != nullptr) return engine;
+        if (engine != nullptr || coversCharacter(*fEngines, c)) return engine;
     }
     const LanguageBreakEngine *created = loadEngineFor(c, breakType);
     if (created == nullptr) return nullptr;
     Mutex lock;
-    const LanguageBreakEngine *engine = findEngine(*fEngines, c, breakType);
-    if (engine != nullptr) {
+    if (coversCharacter(*fEngines, c)) {
         delete created;  // another thread loaded one meanwhile
-        return engine;
+        return findEngine(*fEngines, c, breakType);
     }
+    // An engine is kept even when it does not do this break type, so that
+    // the dictionary is loaded once; the answer for this type is then none.
     UErrorCode status = U_ZERO_ERROR;
     fEngines->push(const_cast<LanguageBreakEngine *>(created), status);
     if (U_FAILURE(status)) {
         delete created;
         return nullptr;
     }
-    return created;
+    return created->handles(c, breakType) ? created : nullptr;
 }
 
 const LanguageBreakEngine *VOKLanguageBreakFactory::loadEngineFor(UChar32 c, int32_t breakType) {
@@ -160,9 +171,7 @@ const LanguageBreakEngine *VOKLanguageBreakFactory::loadEngineFor(UChar32 c, int
     }
     if (engine == nullptr) {
         delete dict;  // the engine would have adopted it
-    } else if (U_FAILURE(status) || !engine->handles(c, breakType)) {
-        // An engine for another break type would be loaded again (and kept)
-        // on every request.
+    } else if (U_FAILURE(status)) {
         delete engine;
         engine = nullptr;
     }

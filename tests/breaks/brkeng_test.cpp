@@ -84,6 +84,34 @@ TEST(VOKLanguageBreakFactory, MakesOneEnginePerScriptFromTheBundle) {
     EXPECT_EQ(factory.getEngineFor(0x0e01, 0), nullptr);  // character breaks use no dictionary
 }
 
+// Counts the engines the factory loads.
+class CountingFactory : public VOKLanguageBreakFactory {
+public:
+    explicit CountingFactory(UErrorCode &status) : VOKLanguageBreakFactory(status) {}
+    int loads = 0;
+
+protected:
+    const LanguageBreakEngine *loadEngineFor(UChar32 c, int32_t breakType) override {
+        ++loads;
+        return VOKLanguageBreakFactory::loadEngineFor(c, breakType);
+    }
+};
+
+TEST(VOKLanguageBreakFactory, LoadsEachDictionaryOnce) {
+    if (!haveDictionaryBundle()) GTEST_SKIP() << "the brkitr root bundle has no \"dictionaries\" yet";
+    UErrorCode status = U_ZERO_ERROR;
+    CountingFactory factory(status);
+    // Types without a dictionary engine load the script's engine once.
+    for (int32_t type : {0, 3, 4, 0}) EXPECT_EQ(factory.getEngineFor(0x0e01, type), nullptr) << type;
+    EXPECT_EQ(factory.loads, 1);
+    const LanguageBreakEngine *thai = factory.getEngineFor(0x0e01, kWordType);
+    ASSERT_NE(thai, nullptr);
+    EXPECT_EQ(factory.getEngineFor(0x0e2a, kLineType), thai);
+    EXPECT_EQ(factory.loads, 1);
+    EXPECT_NE(factory.getEngineFor(0x1780, kLineType), nullptr);
+    EXPECT_EQ(factory.loads, 2);
+}
+
 TEST(VOKLanguageBreakFactory, ThreadsShareOneEngine) {
     if (!haveDictionaryBundle()) GTEST_SKIP() << "the brkitr root bundle has no \"dictionaries\" yet";
     UErrorCode status = U_ZERO_ERROR;
