@@ -676,8 +676,10 @@ int32_t RuleBasedBreakIterator::following(int32_t offset) {
                 oldResult = result;
             }
         }
+        // Normally one or two steps; rules whose directions disagree may need more.
         int32_t result = next();
-        return result <= offset ? next() : result;
+        while (result != DONE && result <= offset) result = next();
+        return result;
     }
 
     positionTo(offset);

@@ -344,6 +344,28 @@ TEST(RuleBasedBreakIterator, LookAheadHardBreakReturnsAtTheSlash) {
     }
 }
 
+TEST(RuleBasedBreakIterator, RandomAccessStaysOnTheRightSideWhenTheDirectionsDisagree) {
+    // Forward every character stands alone; backward letters run together.
+    // Rules like that (a mistake, or fuzzed data) must still give following()
+    // a boundary after the offset and preceding() one before it.
+    RuleData d = wordData(true, false);
+    d.forward.rows = {{0, 0, 0, {}}, {0, 0, 0, {0, 0, 0, 2, 2, 2, 2, 2}}, {-1, 0, 0, {}}};
+    d.safeForward = d.forward;
+    UErrorCode status = U_ZERO_ERROR;
+    auto bi = open(build(d), status);
+    ASSERT_EQ(status, U_ZERO_ERROR);
+    const UnicodeString text(u"abcd");
+    bi->setText(text);
+    for (int32_t i = 0; i < 4; ++i) {
+        int32_t f = bi->following(i);
+        EXPECT_GT(f, i);
+        EXPECT_LE(f, 4);
+        int32_t p = bi->preceding(i + 1);
+        EXPECT_LT(p, i + 1);
+        EXPECT_GE(p, 0);
+    }
+}
+
 // ---- Rule status -------------------------------------------------------------------
 
 TEST(RuleBasedBreakIterator, RuleStatusForwardBackwardAndVectors) {
