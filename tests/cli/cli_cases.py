@@ -258,16 +258,19 @@ CASES = [
      "cannot open '/nonexistent/input.txt'", BAD_INPUT),
     (["convert", "--list"], b"", ["UTF-8", "UTF-16LE", "ISO-8859-1", "US-ASCII", "windows-1252"],
      "", OK),
-    # Locales: canonical form, tag, likely subtags.
+    # Locales: canonical form, tag, likely subtags, display names.
     (["locale", "en-US", "zh_Hant_TW", "de-AT-u-co-phonebk"], b"", [
         "en-US", "  canonical:      en_US", "  language tag:   en-US",
         "  likely subtags: en_Latn_US", "  minimized:      en",
+        "  English name:   English (United States)",
         "zh_Hant_TW", "  likely subtags: zh_Hant_TW", "  minimized:      zh_TW",
         "  canonical:      de_AT@collation=phonebook",
         "  language tag:   de-AT-u-co-phonebk",
         "  likely subtags: de_Latn_AT@collation=phonebook",
     ], "", OK),
-    (["locale", "sr"], b"", ["  likely subtags: sr_Cyrl_RS", "  language tag:   sr"], "", OK),
+    (["locale", "sr"], b"", ["  likely subtags: sr_Cyrl_RS", "  language tag:   sr",
+                             "  English name:   Serbian", "  native name:    \u0421\u0440\u043f\u0441\u043a\u0438"],
+     "", OK),
     (["locale", "123456789"], b"", b"", "'123456789': no language tag", BAD_INPUT),
     (["locale", ""], b"", b"", "empty locale ID", BAD_INPUT),
     (["locale"], b"", b"", "no locale ID given", USAGE),

@@ -1,5 +1,5 @@
-// vok locale: the canonical form, language tag and likely subtags of locale
-// IDs and language tags.
+// vok locale: the canonical form, language tag, likely subtags and display
+// names of locale IDs and language tags.
 #include <string>
 #include <vector>
 
@@ -75,6 +75,23 @@ bool describe(const std::string &id, std::string &error) {
     std::printf("  language tag:   %s\n", tag.c_str());
     std::printf("  likely subtags: %s\n", maximized.c_str());
     std::printf("  minimized:      %s\n", minimized.c_str());
+    // The display names in English and in the locale itself; a name the
+    // locale data lacks shows its codes, which is still worth printing.
+    for (const char *in : {"en", canonical.c_str()}) {
+        std::u16string name(64, u'\0');
+        UErrorCode code = U_ZERO_ERROR;
+        int32_t length = uloc_getDisplayName(canonical.c_str(), in, &name[0], (int32_t)name.size(), &code);
+        if (code == U_BUFFER_OVERFLOW_ERROR) {
+            code = U_ZERO_ERROR;
+            name.resize((size_t)length);
+            length = uloc_getDisplayName(canonical.c_str(), in, &name[0], length, &code);
+        }
+        if (U_SUCCESS(code)) {
+            name.resize((size_t)length);
+            std::printf(in == canonical.c_str() ? "  native name:    %s\n" : "  English name:   %s\n",
+                        utf16ToUtf8(name).c_str());
+        }
+    }
     return true;
 }
 
@@ -105,12 +122,13 @@ int runLocale(const std::vector<std::string> &args) {
 }  // namespace
 
 const Command kLocaleCommand = {
-    "locale", "Show the canonical form, tag and likely subtags of locales",
+    "locale", "Show the canonical form, tag, likely subtags and names of locales",
     "Usage: vok locale ID...\n"
     "\n"
     "For each locale ID or BCP 47 language tag (\"de_AT\", \"sr-Cyrl\"), prints\n"
     "its canonical locale ID, its language tag, the ID with its likely script\n"
-    "and region added, and the shortest ID with the same likely subtags.\n",
+    "and region added, the shortest ID with the same likely subtags, and its\n"
+    "display name in English and in the locale itself.\n",
     runLocale};
 
 }  // namespace vokcli
