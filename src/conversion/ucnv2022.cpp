@@ -746,10 +746,6 @@ void toUnicodeKR(UConverterToUArgs *args, UErrorCode *err) {
             ucnv_toUnicodeTableRun(args, data->tables[0], (const char *)runLimit,
                                    args->flush && runLimit == u.limit, (const char *)start, err);
             u.source = (const uint8_t *)args->source;
-            if (U_SUCCESS(*err) && u.source == runLimit && runLimit < u.limit &&
-                cnv->toULength > 0) {
-                *err = U_ILLEGAL_CHAR_FOUND;  // a character cut off by the designator
-            }
         }
         args->source = (const char *)u.source;
         return;
@@ -1496,6 +1492,18 @@ void ucnv_toUnicodeTableRun(UConverterToUArgs *args, const UConverterShared *tab
                 *o += shift;
             }
         }
+    }
+    if (U_SUCCESS(*err) && args->source == runLimit && runLimit < realLimit &&
+        cnv->toULength > 0) {
+        // A character cut off by what ends the run is illegal; the table
+        // starts the next one where this one began (in the double-byte
+        // state of an SI/SO table, where only such characters start).
+        const UConverterMBCSTable *t = table->mbcs;
+        cnv->toUnicodeStatus = 0;
+        cnv->mode = t->outputType == MBCS_OUTPUT_2_SISO
+                        ? (int32_t)MBCS_ENTRY_STATE(t->stateTable[0][SO])
+                        : 0;
+        *err = U_ILLEGAL_CHAR_FOUND;
     }
 }
 

@@ -13,7 +13,9 @@
  * converter acts as a converter of that table for the call). flush tells
  * the table whether the run ends the input. Offsets are written relative to
  * offsetBase (the start of the charset's own call input). The other
- * arguments are restored afterwards.
+ * arguments are restored afterwards. A character that the end of the run
+ * cuts off before the end of the input is U_ILLEGAL_CHAR_FOUND (its bytes
+ * in toUBytes).
  */
 void ucnv_toUnicodeTableRun(UConverterToUArgs *args, const UConverterShared *table,
                             const char *runLimit, UBool flush, const char *offsetBase,

@@ -334,9 +334,6 @@ void toUnicode(UConverterToUArgs *args, UErrorCode *err) {
         ucnv_toUnicodeTableRun(args, data->tables[data->toUState], (const char *)runLimit,
                                args->flush && runLimit == limit, (const char *)start, err);
         source = (const uint8_t *)args->source;
-        if (U_SUCCESS(*err) && source == runLimit && runLimit < limit && cnv->toULength > 0) {
-            *err = U_ILLEGAL_CHAR_FOUND;  // a character cut off by a designation
-        }
     }
     args->source = (const char *)source;
 }

@@ -132,6 +132,19 @@ TEST(CompoundText, UnknownAndCutEscapeSequences) {
     EXPECT_EQ(1u, out.size());
 }
 
+// A character that a designation cuts off is illegal; the table starts
+// the next one afresh.
+TEST(CompoundText, CharacterCutOffByADesignation) {
+    UConverter *cnv = open();
+    ASSERT_NE(nullptr, cnv);
+    Closer closer{cnv};
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setToUCallBack(cnv, UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &status);
+    std::u16string out = decode(cnv, "\x1b\x24\x29\x41\xb0\x1b\x24\x29\x41\xb0\xa1", &status);
+    EXPECT_EQ(U_ZERO_ERROR, status);
+    EXPECT_TRUE(out == u"\uFFFD\u554A") << out.size();
+}
+
 TEST(CompoundText, UnmappedCodePointsReachTheCallback) {
     UConverter *cnv = open();
     ASSERT_NE(nullptr, cnv);

@@ -467,6 +467,27 @@ TEST(ISO2022, OutputDoesNotDependOnCuts) {
     }
 }
 
+// A character that a designator cuts off is illegal, and the table reads
+// the next one from where it began.
+TEST(ISO2022, CharacterCutOffByADesignator) {
+    struct CutCase {
+        const char *name;
+        std::string in;
+        std::u16string text;
+    } cases[] = {
+        {kKR1, "\x1b$)C\x0e\x43\x1b$)C\x30\x21\x0f", u"\uFFFD\uAC00"},
+        // The byte after an invalid ESC is text again: here a lead byte.
+        {kKR1, "\x1b$)C\x0e\x43\x1b\x22\x30\x21\x0f", u"\uFFFD\uFFFD\u02D0\uFFFD"},
+        {kJP0, "\x1b$B\x30\x1b$B\x30\x21", u"\uFFFD\u4E9C"},
+    };
+    for (const CutCase &c : cases) {
+        OPEN_OR_FAIL(cnv, c.name, false);
+        convtest::ToUOutput r = convtest::toUnicode(cnv, c.in, convtest::Split::kWhole);
+        EXPECT_EQ(U_ZERO_ERROR, r.status);
+        EXPECT_TRUE(r.text == c.text) << c.name << ": " << hex(c.in);
+    }
+}
+
 // An escape sequence cut between calls is completed by the next call; an
 // invalid one gives back the bytes that came with the earlier call.
 TEST(ISO2022, EscapeSequencesAcrossCalls) {
