@@ -93,11 +93,19 @@ const LanguageBreakEngine *findEngine(const UStack &engines, UChar32 c, int32_t 
     return nullptr;
 }
 
+bool handlesAnyType(const LanguageBreakEngine &engine, UChar32 c) {
+    for (int32_t type = 0; type < kBreakTypes; ++type) {
+        if (engine.handles(c, type)) return true;
+    }
+    return false;
+}
+
 // Whether an engine on the stack handles c for some break type: the engine
 // of c's script is loaded, so no other is to be loaded for it.
 bool coversCharacter(const UStack &engines, UChar32 c) {
-    for (int32_t type = 0; type < kBreakTypes; ++type) {
-        if (findEngine(engines, c, type) != nullptr) return true;
+    for (int32_t i = engines.size() - 1; i >= 0; --i) {
+        const LanguageBreakEngine *engine = static_cast<const LanguageBreakEngine *>(engines.elementAt(i));
+        if (engine != nullptr && handlesAnyType(*engine, c)) return true;
     }
     return false;
 }
@@ -135,6 +143,10 @@ const LanguageBreakEngine *VOKLanguageBreakFactory::getEngineFor(UChar32 c, int3
     }
     const LanguageBreakEngine *created = loadEngineFor(c, breakType);
     if (created == nullptr) return nullptr;
+    if (!handlesAnyType(*created, c)) {
+        delete created;  // c is of the script but not among its dictionary characters
+        return nullptr;
+    }
     Mutex lock;
     if (coversCharacter(*fEngines, c)) {
         delete created;  // another thread loaded one meanwhile

@@ -110,6 +110,10 @@ TEST(VOKLanguageBreakFactory, LoadsEachDictionaryOnce) {
     EXPECT_EQ(factory.loads, 1);
     EXPECT_NE(factory.getEngineFor(0x1780, kLineType), nullptr);
     EXPECT_EQ(factory.loads, 2);
+    // A Thai digit is of the script but no dictionary character: no engine
+    // is kept for it, and the Thai engine stays the one found.
+    EXPECT_EQ(factory.getEngineFor(0x0e50, kWordType), nullptr);
+    EXPECT_EQ(factory.getEngineFor(0x0e01, kWordType), thai);
 }
 
 TEST(VOKLanguageBreakFactory, ThreadsShareOneEngine) {
