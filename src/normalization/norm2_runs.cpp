@@ -70,9 +70,14 @@ const UChar *skipLowSse2(const UChar *src, const UChar *limit, const Norm2UnitRa
     return src;
 }
 
+// Mostly low text is passed at the cost of range 0 alone.
 const UChar *skipRangesSse2(const UChar *src, const UChar *limit, const Norm2UnitRanges &r) {
     const RangeVectors vectors(r);
-    while (limit - src >= 16 && vectors.isInBlock(src)) src += 16;
+    const __m128i last = _mm_set1_epi16((short)(r.length[0] - 1));
+    while (limit - src >= 16 && r.mayHoldBlock(src) &&
+           ((r.length[0] != 0 && isLowBlock(src, last)) || vectors.isInBlock(src))) {
+        src += 16;
+    }
     return src;
 }
 #endif
@@ -94,6 +99,10 @@ __attribute__((target("avx2"))) inline bool isLowBlockAvx2(const UChar *p, __m25
 __attribute__((target("avx2"))) const UChar *skipLowAvx2(const UChar *src, const UChar *limit,
                                                           const Norm2UnitRanges &r) {
     if (r.length[0] == 0) return src;
+    // Short runs end within the first blocks of 16.
+    const UChar *wide = limit - src > 64 ? src + 64 : limit;
+    src = skipLowSse2(src, wide, r);
+    if (src != wide) return src;
     const __m256i last = _mm256_set1_epi16((short)(r.length[0] - 1));
     while (limit - src >= 64 && isLowBlockAvx2(src, last)) src += 64;
     // The rest, and the block of 64 that stopped, 16 units at a time.
@@ -115,6 +124,10 @@ __attribute__((target("avx2"))) inline __m256i outsideRangesAvx2(const UChar *p,
 
 __attribute__((target("avx2"))) const UChar *skipRangesAvx2(const UChar *src, const UChar *limit,
                                                              const Norm2UnitRanges &r) {
+    // Short runs end within the first blocks of 16.
+    const UChar *wide = limit - src > 64 ? src + 64 : limit;
+    src = skipRangesSse2(src, wide, r);
+    if (src != wide) return src;
     const __m256i length0 = _mm256_set1_epi16((short)r.length[0]);
     const __m256i lo1 = _mm256_set1_epi16((short)r.lo[1]), length1 = _mm256_set1_epi16((short)r.length[1]);
     const __m256i lo2 = _mm256_set1_epi16((short)r.lo[2]), length2 = _mm256_set1_epi16((short)r.length[2]);

@@ -19,6 +19,13 @@
 #define VOK_NORM2_RUNS_SSE2 0
 #endif
 
+// The skip loop is inlined into each pass's loop, which keeps its state in registers.
+#if defined(__GNUC__)
+#define VOK_NORM2_RUNS_INLINE inline __attribute__((always_inline))
+#else
+#define VOK_NORM2_RUNS_INLINE inline
+#endif
+
 U_NAMESPACE_BEGIN
 
 // Sorted, disjoint ranges of BMP code points, surrogates excepted, that all
@@ -38,6 +45,13 @@ struct Norm2SkipTable {
 // Ranges of code units [lo[i], lo[i] + length[i]); range 0 starts at 0.
 struct Norm2UnitRanges {
     uint16_t lo[3], length[3];
+    UBool contains(UChar u) const {
+        return u < length[0] || (uint16_t)(u - lo[1]) < length[1] || (uint16_t)(u - lo[2]) < length[2];
+    }
+    // Whether a block of 16 units at p is worth a vector test: blocks that
+    // change scripts within them are left to the unit loop at the cost of
+    // two units tested.
+    UBool mayHoldBlock(const UChar *p) const { return contains(p[15]) && contains(p[7]); }
 };
 
 // Skip blocks of units that all lie in range 0, or in any of the three
@@ -59,19 +73,26 @@ public:
         units.lo[1] = units.lo[2] = units.length[1] = units.length[2] = 0;
     }
 
-    UBool contains(UChar32 unit) const {
-        return unit < minNoCP || (uint16_t)(unit - units.lo[1]) < units.length[1] ||
-               (uint16_t)(unit - units.lo[2]) < units.length[2];
-    }
+    // The test of a unit against the ranges, as a copy that the unit loop
+    // keeps in registers.
+    struct Known {
+        UChar32 minNoCP;
+        uint16_t lo1, length1, lo2, length2;
+        UBool contains(UChar32 unit) const {
+            return unit < minNoCP || (uint16_t)(unit - lo1) < length1 || (uint16_t)(unit - lo2) < length2;
+        }
+    };
+    Known known() const { return {minNoCP, units.lo[1], units.length[1], units.lo[2], units.length[2]}; }
     // c passed the test outside the ranges: now and then, remember c's range
     // in place of the older one. Text that changes scripts all the time, or
     // stays outside the table's ranges, would otherwise pay for looking for
     // ranges it leaves at once or that are not there: the wait between two
     // looks doubles, up to 64 code points, while they find nothing.
-    void passedUnknown(UChar32 c) {
-        if (++unknown < wait) return;
+    // Returns whether the ranges changed.
+    UBool passedUnknown(UChar32 c) {
+        if (++unknown < wait) return false;
         unknown = 0;
-        if (table == nullptr || c > 0xffff) return;
+        if (table == nullptr || c > 0xffff) return false;
         // A block of 256 code points holds at most 16 ranges and one from before.
         for (int32_t i = table->byBlock[c >> 8]; i < table->count && table->starts[i] <= c; ++i) {
             if (c - table->starts[i] < table->lengths[i]) {
@@ -79,30 +100,28 @@ public:
                 units.length[older] = table->lengths[i];
                 older ^= 3;
                 wait = 4;
-                return;
+                return true;
             }
         }
         if (wait < 64) wait *= 2;
+        return false;
     }
     // Skips whole blocks of units that all lie in the ranges. The first block
     // is tested here, as most runs end within it; the rest out of line with
     // the widest vectors.
-    const UChar *skipBlocks(const UChar *src, const UChar *limit) const {
-        // Text that changes scripts within a block is left to the unit loop
-        // at the cost of one unit tested ahead.
-        if (limit - src < 16 || !contains(src[15])) return src;
+    VOK_NORM2_RUNS_INLINE const UChar *skipBlocks(const UChar *src, const UChar *limit) const {
         const bool lowOnly = units.length[1] == 0 && units.length[2] == 0;
+        if (limit - src < 16 || (!lowOnly && !units.mayHoldBlock(src))) return src;
 #if VOK_NORM2_RUNS_SSE2
         const __m128i a = _mm_loadu_si128((const __m128i *)src);
         const __m128i b = _mm_loadu_si128((const __m128i *)(src + 8));
+        // Mostly low text is passed at the cost of range 0 alone. A unit u
+        // is below length[0] when length[0] - u saturates above 0.
         const __m128i zero = _mm_setzero_si128();
-        if (lowOnly) {
-            // A unit u is below length[0] when length[0] - u saturates above 0.
-            const __m128i length0 = _mm_set1_epi16((short)units.length[0]);
-            const __m128i outside = _mm_or_si128(_mm_cmpeq_epi16(_mm_subs_epu16(length0, a), zero),
-                                                 _mm_cmpeq_epi16(_mm_subs_epu16(length0, b), zero));
-            if (_mm_movemask_epi8(outside) != 0) return src;
-        } else if (!isInRanges(a) || !isInRanges(b)) {
+        const __m128i length0 = _mm_set1_epi16((short)units.length[0]);
+        const __m128i outside = _mm_or_si128(_mm_cmpeq_epi16(_mm_subs_epu16(length0, a), zero),
+                                             _mm_cmpeq_epi16(_mm_subs_epu16(length0, b), zero));
+        if (_mm_movemask_epi8(outside) != 0 && (lowOnly || !isInRanges(a) || !isInRanges(b))) {
             return src;
         }
         src += 16;
@@ -114,7 +133,7 @@ private:
 #if VOK_NORM2_RUNS_SSE2
     // Whether all 8 units lie in the ranges: u lies in [lo, lo + length)
     // when length - (u - lo) saturates above 0.
-    UBool isInRanges(__m128i u) const {
+    VOK_NORM2_RUNS_INLINE UBool isInRanges(__m128i u) const {
         const __m128i in = _mm_or_si128(
             _mm_subs_epu16(_mm_set1_epi16((short)units.length[0]), u),
             _mm_or_si128(_mm_subs_epu16(_mm_set1_epi16((short)units.length[1]),
@@ -160,12 +179,12 @@ struct Norm2FCDTest {
  * unpaired surrogate is looked up as itself.
  */
 template <typename Test>
-inline const UChar *norm2_skipRun(const UChar *src, const UChar *limit, Norm2SkipRanges &ranges,
+VOK_NORM2_RUNS_INLINE const UChar *norm2_skipRun(const UChar *src, const UChar *limit, Norm2SkipRanges &ranges,
                                   UChar32 &c, uint16_t &value, const Test &test) {
     src = ranges.skipBlocks(src, limit);
+    Norm2SkipRanges::Known known = ranges.known();
     for (;;) {
-        // c is written only for a unit looked up, so that the ranges stay in registers.
-        while (src != limit && ranges.contains(*src)) ++src;
+        while (src != limit && known.contains(*src)) ++src;
         if (src == limit) break;
         c = *src;
         int32_t length = 1;
@@ -175,10 +194,10 @@ inline const UChar *norm2_skipRun(const UChar *src, const UChar *limit, Norm2Ski
         }
         value = test.valueOf(c);
         if (!test.isSkippable(value)) break;
-        ranges.passedUnknown(c);
+        if (ranges.passedUnknown(c)) known = ranges.known();
         src += length;
         // Back to whole blocks where a run of known units begins.
-        if (src != limit && ranges.contains(*src)) src = ranges.skipBlocks(src, limit);
+        if (src != limit && known.contains(*src)) src = ranges.skipBlocks(src, limit);
     }
     return src;
 }
@@ -190,7 +209,8 @@ public:
     Norm2Skipper(const Normalizer2Impl &impl, UChar32 minNoCP)
         : test{impl}, ranges(minNoCP, impl.getSkipTable(Test::pass)) {}
     // As norm2_skipRun.
-    const UChar *skip(const UChar *src, const UChar *limit, UChar32 &c, uint16_t &value) {
+    VOK_NORM2_RUNS_INLINE const UChar *skip(const UChar *src, const UChar *limit, UChar32 &c,
+                                            uint16_t &value) {
         return norm2_skipRun(src, limit, ranges, c, value, test);
     }
 
