@@ -1,5 +1,6 @@
 // Table charset speed against glibc iconv on the same bytes: decoding
-// (ucnv_toUChars) and encoding (ucnv_fromUChars) of windows-1252,
+// (ucnv_toUChars), encoding (ucnv_fromUChars) and encoding from UTF-8
+// (ucnv_convertEx) of windows-1252,
 // Windows-31J (Shift_JIS), GB18030 and EUC-KR text of at least 1 MiB. The
 // text is a corpus (bench_corpus.h) reduced to the characters the charset
 // converts both ways, repeated to the size.
@@ -33,6 +34,7 @@ const Charset kCharsets[] = {{"windows-1252", "CP1252", "french_german"},
 struct Data {
     std::vector<UChar> text;
     std::string bytes;
+    std::string utf8;  // the text
 };
 
 UConverter *openOrDie(const char *name) {
@@ -88,6 +90,11 @@ const Data &data(const Charset &cs) {
         ucnv_fromUChars(cnv, &d.bytes[0], length, d.text.data(), (int32_t)d.text.size(), &status);
     }
     ucnv_close(cnv);
+    utf8cnv = ucnv_open("UTF-8", &status);
+    d.utf8.assign(d.text.size() * 3, 0);
+    d.utf8.resize((size_t)ucnv_fromUChars(utf8cnv, &d.utf8[0], (int32_t)d.utf8.size(),
+                                          d.text.data(), (int32_t)d.text.size(), &status));
+    ucnv_close(utf8cnv);
     return d;
 }
 
@@ -121,6 +128,28 @@ void encodeOurs(benchmark::State &state, const Charset *cs) {
     finish(state, d.bytes.size());
 }
 
+// UTF-8 into the charset with ucnv_convertEx (the direct path where the
+// charset has one).
+void fromUTF8Ours(benchmark::State &state, const Charset *cs) {
+    const Data &d = data(*cs);
+    UConverter *cnv = openOrDie(cs->name);
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *utf8 = ucnv_open("UTF-8", &status);
+    std::vector<char> out(d.bytes.size() + 16);
+    for (auto _ : state) {
+        status = U_ZERO_ERROR;
+        char *target = out.data();
+        const char *source = d.utf8.data();
+        ucnv_convertEx(cnv, utf8, &target, out.data() + out.size(), &source,
+                       source + d.utf8.size(), nullptr, nullptr, nullptr, nullptr, TRUE, TRUE,
+                       &status);
+        benchmark::DoNotOptimize(out.data());
+    }
+    ucnv_close(utf8);
+    ucnv_close(cnv);
+    finish(state, d.bytes.size());
+}
+
 void iconvRun(benchmark::State &state, const char *to, const char *from, const std::string &in,
               size_t outBytes, size_t counted) {
     iconv_t cd = iconv_open(to, from);
@@ -145,6 +174,11 @@ void iconvRun(benchmark::State &state, const char *to, const char *from, const s
 void decodeIconv(benchmark::State &state, const Charset *cs) {
     const Data &d = data(*cs);
     iconvRun(state, "UTF-16LE", cs->iconv, d.bytes, d.text.size() * 2, d.bytes.size());
+}
+
+void fromUTF8Iconv(benchmark::State &state, const Charset *cs) {
+    const Data &d = data(*cs);
+    iconvRun(state, cs->iconv, "UTF-8", d.utf8, d.bytes.size(), d.bytes.size());
 }
 
 void encodeIconv(benchmark::State &state, const Charset *cs) {
@@ -194,6 +228,8 @@ int main(int argc, char **argv) {
         benchmark::RegisterBenchmark(("decode/" + name + "/iconv").c_str(), decodeIconv, &cs);
         benchmark::RegisterBenchmark(("encode/" + name + "/vok").c_str(), encodeOurs, &cs);
         benchmark::RegisterBenchmark(("encode/" + name + "/iconv").c_str(), encodeIconv, &cs);
+        benchmark::RegisterBenchmark(("fromUTF8/" + name + "/vok").c_str(), fromUTF8Ours, &cs);
+        benchmark::RegisterBenchmark(("fromUTF8/" + name + "/iconv").c_str(), fromUTF8Iconv, &cs);
     }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

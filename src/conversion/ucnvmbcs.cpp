@@ -21,6 +21,7 @@
 #include "data/udatamem.h"
 #include "foundation/cmemory.h"
 #include "foundation/umutex.h"
+#include "strings/utf_blocks.h"
 
 U_NAMESPACE_USE
 
@@ -1558,6 +1559,15 @@ void MBCSToUnicode(UConverterToUArgs *pArgs, UErrorCode *pErrorCode) {
 // ---------------------------------------------------------------------------
 // fromUnicode.
 
+// The number of bytes (1 or 2) that a fromUFast word stores.
+inline int32_t wordLength(uint16_t word) {
+#if U_IS_BIG_ENDIAN
+    return 1 + ((word & 0xff) != 0 ? 1 : 0);
+#else
+    return 1 + (word > 0xff ? 1 : 0);
+#endif
+}
+
 // One- and two-byte round trips from fromUFast, until a code point beyond
 // it or without such a result, or too little room. Each result is stored
 // as a whole 16-bit word (the second byte of a one-byte result is
@@ -1599,11 +1609,7 @@ void fastWordsFromU(const UConverterMBCSTable *t, const UChar *&pSource, const U
                     break;
                 }
                 memcpy(target, &word, 2);
-#if U_IS_BIG_ENDIAN
-                target += 1 + ((word & 0xff) != 0 ? 1 : 0);
-#else
-                target += 1 + (word > 0xff ? 1 : 0);
-#endif
+                target += wordLength(word);
                 ++source;
             } while (source < end);
         }
@@ -2137,6 +2143,44 @@ U_CAPI UConverterKind U_EXPORT2 ucnv_MBCSGetType(const UConverter *converter) {
 
 namespace {
 
+// Well-formed UTF-8 of round trips: whole blocks are converted to UTF-16
+// with the vector block converter, a piece at a time, and the piece to bytes
+// with fastFromU, until anything else or too little input or room. When the table stops inside a piece, the input is
+// advanced by the characters it took. The pointers are copied so that the
+// stores cannot change them.
+void fastWordsFromUTF8(const UConverterMBCSTable *t, const uint8_t *&pSource,
+                       const uint8_t *sourceLimit, char *&pTarget, const char *targetLimit) {
+    const uint8_t *source = pSource;
+    char *target = pTarget;
+    UChar units[256];
+    for (;;) {
+        const uint8_t *pieceStart = source;
+        UChar *unitsLimit = units;
+        utf8BlocksToUtf16(source, sourceLimit, unitsLimit, units + 256);
+        if (unitsLimit == units) {
+            source = pieceStart;
+            break;
+        }
+        const UChar *u = units;
+        fastFromU(t, t->fromUnicodeBytes, t->asciiRoundtrips, &u, unitsLimit, &target,
+                  targetLimit);
+        if (u == unitsLimit) {
+            continue;
+        }
+        // Stopped inside the piece: step over the UTF-8 of the units taken.
+        source = pieceStart;
+        for (int32_t taken = (int32_t)(u - units); taken > 0;) {
+            uint8_t b = *source;
+            int32_t length = b < 0x80 ? 1 : b < 0xe0 ? 2 : b < 0xf0 ? 3 : 4;
+            source += length;
+            taken -= length == 4 ? 2 : 1;
+        }
+        break;
+    }
+    pSource = source;
+    pTarget = target;
+}
+
 // UTF-8 straight into a single-byte or two-byte table for ucnv_convertEx:
 // well-formed sequences whose code points the base table maps. Anything
 // else (an incomplete or malformed sequence, an unmapped code point, a
@@ -2159,7 +2203,14 @@ void fromUTF8(UConverterFromUArgs *pFromUArgs, UConverterToUArgs *pToUArgs, UErr
     }
     const uint8_t *results = fromUBytes(cnv, t);
     const uint32_t ascii = t->asciiRoundtrips;
+    const bool useWords = t->fromUFast != nullptr && results == t->fromUnicodeBytes;
     while (s < limit) {
+        if (useWords) {
+            fastWordsFromUTF8(t, s, limit, target, targetLimit);
+            if (s >= limit) {
+                break;
+            }
+        }
         if (target >= targetLimit) {
             *err = U_BUFFER_OVERFLOW_ERROR;
             break;
