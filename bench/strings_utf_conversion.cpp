@@ -133,6 +133,27 @@ void toUtf8PreflightVok(benchmark::State &state, const Corpus *c) {
     finish(state, c);
 }
 
+// The length pass alone: what preflighting adds to a conversion.
+void fromUtf8LengthVok(benchmark::State &state, const Corpus *c) {
+    for (auto _ : state) {
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t length = 0;
+        u_strFromUTF8(nullptr, 0, &length, c->utf8.data(), (int32_t)c->utf8.size(), &status);
+        benchmark::DoNotOptimize(length);
+    }
+    finish(state, c);
+}
+
+void toUtf8LengthVok(benchmark::State &state, const Corpus *c) {
+    for (auto _ : state) {
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t length = 0;
+        u_strToUTF8(nullptr, 0, &length, c->utf16.data(), (int32_t)c->utf16.size(), &status);
+        benchmark::DoNotOptimize(length);
+    }
+    finish(state, c);
+}
+
 void fromUtf8ChunksVok(benchmark::State &state, const Corpus *c) {
     std::vector<UChar> out(c->utf16.size() + 1);
     for (auto _ : state) {
@@ -324,7 +345,7 @@ public:
         if (!unistring().available()) std::printf("libunistring is not installed: no unistring peer\n");
         if (corpora().empty()) std::printf("no text corpora: nothing was measured\n");
         std::printf("ratios (peer time / vok time; above 1 means vok is faster); preflight: (preflight + "
-                    "conversion) / conversion; chunks: simdutf / vok in calls of 1 KiB\n");
+                    "conversion) / conversion; length: the length pass alone / conversion; chunks: simdutf / vok in calls of 1 KiB\n");
         for (const char *direction : {"FromUTF8", "ToUTF8"}) {
             for (const Corpus &c : corpora()) {
                 const double ours = time(direction, "vok", c.name);
@@ -336,6 +357,8 @@ public:
                 }
                 const double preflight = time(std::string(direction) + "Preflight", "vok", c.name);
                 if (preflight != 0) std::printf("  preflight %.2f", preflight / ours);
+                const double length = time(std::string(direction) + "Length", "vok", c.name);
+                if (length != 0) std::printf("  length %.2f", length / ours);
                 const double chunksOurs = time(std::string(direction) + "Chunks", "vok", c.name);
                 const double chunksTheirs = time(std::string(direction) + "Chunks", "simdutf", c.name);
                 if (chunksOurs != 0 && chunksTheirs != 0) std::printf("  chunks %.2f", chunksTheirs / chunksOurs);
@@ -363,6 +386,8 @@ int main(int argc, char **argv) {
         add("ToUTF8/vok", toUtf8Vok, c);
         add("FromUTF8Preflight/vok", fromUtf8PreflightVok, c);
         add("ToUTF8Preflight/vok", toUtf8PreflightVok, c);
+        add("FromUTF8Length/vok", fromUtf8LengthVok, c);
+        add("ToUTF8Length/vok", toUtf8LengthVok, c);
         add("FromUTF8Chunks/vok", fromUtf8ChunksVok, c);
         add("ToUTF8Chunks/vok", toUtf8ChunksVok, c);
 #ifdef VOK_BENCH_HAVE_SIMDUTF

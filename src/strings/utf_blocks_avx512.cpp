@@ -195,11 +195,29 @@ __attribute__((always_inline)) inline Vec decodeHalf(const Vec (&bytes)[3], int 
     return units;
 }
 
+// The largest bytes of a block that leave no character unfinished.
+struct LastComplete {
+    alignas(64) uint8_t bytes[64];
+    constexpr LastComplete() : bytes() {
+        for (int i = 0; i < 64; ++i) {
+            bytes[i] = i == 61 ? 0xef : i == 62 ? 0xdf : i == 63 ? 0xbf : 0xff;
+        }
+    }
+};
+constexpr LastComplete kLastComplete{};
+
 // The lookup validation of utf8Errors with its third- and fourth-byte part
 // in bit masks: a trail byte must follow a trail byte exactly where the
 // second or third byte before is a lead of three or four bytes.
 class Utf8Validator {
 public:
+    Utf8Validator() = default;
+    // Goes on after the block previous, taken by another validation.
+    explicit Utf8Validator(Vec previous)
+        : fPrevious(previous),
+          fCarried((_mm512_cmpge_epu8_mask(previous, bytes8(0xe0)) >> 62) |
+                   (_mm512_cmpge_epu8_mask(previous, bytes8(0xf0)) >> 61)) {}
+
     // Whether the next block is well formed so far (a character it leaves
     // unfinished is checked with the block after it); from3 and lead4 mark
     // its bytes E0..FF and F0..FF.
@@ -215,6 +233,13 @@ public:
         fPrevious = bytes;
         fCarried = (from3 >> 62) | (lead4 >> 61);
         return (otherErrors | (twoTrails ^ mustTrail)) == 0;
+    }
+
+    // Whether the last block taken leaves a character unfinished (a lead in
+    // its last byte, of three or four bytes in the one before, of four in
+    // the third last).
+    bool leftUnfinished() const {
+        return _mm512_cmpgt_epu8_mask(fPrevious, _mm512_load_si512(kLastComplete.bytes)) != 0;
     }
 
     // An ASCII block after one that left nothing unfinished: always well formed.
@@ -233,13 +258,77 @@ private:
     uint64_t fCarried = 0;  // trail bytes the last block's leads call for at 0..2
 };
 
-// The units of whole well-formed blocks, as utf8BlocksLength.
+// The UTF-16 units of the bytes by their high nibble: one for ASCII and
+// leads, none for trail bytes, two for leads of four bytes.
+constexpr uint8_t kUnitsByHighNibble[16] = {1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 2};
+
+// Sixteen blocks a chunk for the vector count of utf8Length.
+constexpr int32_t kChunkBytes = 16 * kBlockBytes;
+
+// The dwords of the block before (12..15) and of this one (0..11): one
+// permutation for the three shifts of utf8Errors.
+constexpr int32_t kRotateIndex[16] = {28, 29, 30, 31, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+
+// The units of the chunk at s after the block previous, if it is well
+// formed: utf8Errors without a branch, the shifts of the bytes from one
+// rotation, each block counted in byte lanes by kUnitsByHighNibble (at most
+// 32 a lane); blocks of ASCII after a block that leaves nothing unfinished
+// are only stepped over. Sets previous to the chunk's last block.
+__attribute__((always_inline)) inline bool countUtf8Chunk(const uint8_t *s, Vec &previous, Vec &sums,
+                                                          int64_t &length) {
+    const Vec units = table16(kUnitsByHighNibble), low4 = bytes8(0x0f);
+    const Vec previousHigh = table16(kPreviousHigh), previousLow = table16(kPreviousLow),
+              currentHigh = table16(kCurrentHigh);
+    const Vec rotateIndex = _mm512_loadu_si512(kRotateIndex);
+    const Vec lastComplete = _mm512_load_si512(kLastComplete.bytes);
+    Vec counts = zeroVec(), errors = zeroVec();
+    Vec last = previous;
+    int64_t ascii = 0;
+    for (int i = 0; i < 16; ++i) {
+        const Vec bytes = loadVec(s + i * kBlockBytes);
+        if (_mm512_movepi8_mask(bytes) == 0 && _mm512_cmpgt_epu8_mask(last, lastComplete) == 0) {
+            last = bytes;
+            ascii += kBlockBytes;
+            continue;
+        }
+        const Vec rotated = _mm512_permutex2var_epi32(bytes, rotateIndex, last);
+        const Vec prev1 = _mm512_alignr_epi8(bytes, rotated, 15);
+        const Vec prev2 = _mm512_alignr_epi8(bytes, rotated, 14);
+        const Vec prev3 = _mm512_alignr_epi8(bytes, rotated, 13);
+        const Vec high = andVec(shiftRight16<4>(bytes), low4);
+        const Vec special = _mm512_ternarylogic_epi64(lookup16(previousHigh, andVec(shiftRight16<4>(prev1), low4)),
+                                                      lookup16(previousLow, andVec(prev1, low4)),
+                                                      lookup16(currentHigh, high), 0x80);
+        const Vec mustTrail = orVec(saturatingSub8(prev2, bytes8(0xe0 - 0x80)), saturatingSub8(prev3, bytes8(0xf0 - 0x80)));
+        // errors | ((mustTrail & 0x80) ^ special)
+        errors = orVec(errors, xorVec(andVec(mustTrail, bytes8(0x80)), special));
+        counts = _mm512_add_epi8(counts, lookup16(units, high));
+        last = bytes;
+    }
+    if (anyBits(errors)) {
+        return false;
+    }
+    sums = _mm512_add_epi64(sums, _mm512_sad_epu8(counts, zeroVec()));
+    length += ascii;
+    previous = last;
+    return true;
+}
+
+// The units of whole well-formed blocks, as utf8BlocksLength: chunks
+// counted in vectors (countUtf8Chunk), then, and from a chunk with an error,
+// block by block.
 int64_t utf8Length(const uint8_t *&sRef, const uint8_t *limit) {
     const uint8_t *s = sRef;
     int64_t length = 0;
-    Utf8Validator validator;
+    Vec previous = zeroVec();
+    Vec sums = zeroVec();  // of the chunks' counts, in 64-bit lanes
+    while (limit - s >= kChunkBytes && countUtf8Chunk(s, previous, sums, length)) {
+        s += kChunkBytes;
+    }
+    length += _mm512_reduce_add_epi64(sums);
     const Vec c0 = bytes8(0xc0), e0 = bytes8(0xe0), f0 = bytes8(0xf0);
-    bool unfinished = false;
+    Utf8Validator validator(previous);
+    bool unfinished = validator.leftUnfinished();
     while (limit - s >= kBlockBytes) {
         const Vec bytes = loadVec(s);
         if (!unfinished && _mm512_movepi8_mask(bytes) == 0) {
@@ -264,14 +353,13 @@ int64_t utf8Length(const uint8_t *&sRef, const uint8_t *limit) {
     return length;
 }
 
-
 // The bytes of whole blocks whose surrogates are in pairs, as
-// utf16BlocksLength, two blocks a step; four blocks of ASCII at once are
-// tried only after a step of ASCII.
-int64_t utf16Length(const UChar *&sRef, const UChar *limit) {
+// utf16BlocksLength, two blocks a step, from a lead surrogate the text
+// before left unpaired when carriedLead is 1; four blocks of ASCII at once
+// are tried only after a step of ASCII.
+int64_t utf16LengthBySteps(const UChar *&sRef, const UChar *limit, uint64_t carriedLead) {
     const UChar *s = sRef;
     int64_t length = 0;
-    uint64_t carriedLead = 0;
     bool ascii = true;
     while (limit - s >= 2 * kBlockUnits) {
         if (ascii && carriedLead == 0 && limit - s >= 4 * kBlockUnits) {
@@ -305,6 +393,83 @@ int64_t utf16Length(const UChar *&sRef, const UChar *limit) {
         length -= 2;
         --s;
     }
+    sRef = s;
+    return length;
+}
+
+// Sixteen blocks a chunk for the vector count of utf16Length.
+constexpr int32_t kChunkUnits = 16 * kBlockUnits;
+
+// Counts the bytes beyond one that the units of the chunk at s make, into
+// the byte lanes of extra (at most 16 per lane), every surrogate as a
+// three-byte unit: each unit >> 7, saturated to a byte and capped at 16,
+// looks up 0 (ASCII), 1 (up to U+07FF) or 2. Steps of four blocks of ASCII
+// are skipped. Returns whether the chunk has a surrogate.
+__attribute__((always_inline)) inline bool countUtf16Chunk(const UChar *s, Vec &extra, Vec table) {
+    const Vec cap = bytes8(16), toSurrogates = units16(0x2800);
+    Vec low = units16(0xffff);  // the smallest unit + 0x2800: below 0x800 for a surrogate
+    for (int i = 0; i < 16; i += 4) {
+        const UChar *p = s + i * kBlockUnits;
+        const Vec a = loadVec(p), b = loadVec(p + kBlockUnits), c = loadVec(p + 2 * kBlockUnits),
+                  d = loadVec(p + 3 * kBlockUnits);
+        if (_mm512_test_epi16_mask(orVec(_mm512_ternarylogic_epi32(a, b, c, 0xfe), d), units16(0xff80)) == 0) {
+            continue;
+        }
+        const Vec ab = _mm512_min_epu8(_mm512_packus_epi16(shiftRight16<7>(a), shiftRight16<7>(b)), cap);
+        const Vec cd = _mm512_min_epu8(_mm512_packus_epi16(shiftRight16<7>(c), shiftRight16<7>(d)), cap);
+        extra = _mm512_add_epi8(extra, _mm512_add_epi8(_mm512_permutexvar_epi8(ab, table),
+                                                       _mm512_permutexvar_epi8(cd, table)));
+        low = _mm512_min_epu16(low, _mm512_min_epu16(_mm512_min_epu16(add16(a, toSurrogates), add16(b, toSurrogates)),
+                                                      _mm512_min_epu16(add16(c, toSurrogates), add16(d, toSurrogates))));
+    }
+    return _mm512_cmplt_epu16_mask(low, units16(0x800)) != 0;
+}
+
+// Whether the surrogates of the chunk at s are in pairs (after a lead the
+// text before left unpaired when carriedLead is 1); counts them into
+// surrogates and leaves in carriedLead whether the chunk ends with a lead.
+inline bool chunkPairsWell(const UChar *s, uint64_t &carriedLead, int64_t &surrogates) {
+    for (int i = 0; i < 16; ++i) {
+        const Vec units = loadVec(s + i * kBlockUnits);
+        const uint64_t all = surrogates16(units);
+        if ((all | carriedLead) == 0) {
+            continue;
+        }
+        const uint64_t lead = _mm512_cmpeq_epi16_mask(andVec(units, units16(0xfc00)), units16(0xd800));
+        if ((((lead << 1) | carriedLead) & kAllUnits) != (all & ~lead)) {
+            return false;
+        }
+        carriedLead = lead >> (kBlockUnits - 1);
+        surrogates += popcount(all);
+    }
+    return true;
+}
+
+// The bytes of whole blocks whose surrogates are in pairs, as
+// utf16BlocksLength: chunks counted in vectors (countUtf16Chunk), their pairs
+// checked only where they have surrogates; the rest, and a chunk with an
+// unpaired surrogate, two blocks a step.
+int64_t utf16Length(const UChar *&sRef, const UChar *limit) {
+    const UChar *s = sRef;
+    int64_t length = 0;
+    uint64_t carriedLead = 0;
+    alignas(64) static constexpr uint8_t kExtraBytes[64] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2};
+    const Vec table = _mm512_load_si512(kExtraBytes);
+    Vec sums = zeroVec();  // of the extra bytes, in 64-bit lanes
+    while (limit - s >= kChunkUnits) {
+        Vec extra = zeroVec();
+        const bool surrogates = countUtf16Chunk(s, extra, table);
+        int64_t surrogateCount = 0;
+        uint64_t lead = carriedLead;
+        if ((surrogates || carriedLead != 0) && !chunkPairsWell(s, lead, surrogateCount)) {
+            break;
+        }
+        carriedLead = lead;
+        sums = _mm512_add_epi64(sums, _mm512_sad_epu8(extra, zeroVec()));
+        length += kChunkUnits - surrogateCount;
+        s += kChunkUnits;
+    }
+    length += _mm512_reduce_add_epi64(sums) + utf16LengthBySteps(s, limit, carriedLead);
     sRef = s;
     return length;
 }

@@ -310,19 +310,31 @@ TEST(UtfConversion, IllFormedUtf8GivesExactSubstitutions) {
 }
 
 // Long texts go through the block conversion: each ill-formed sequence, put
-// at every offset within a block, must give the same result as on its own.
+// at every offset within a block, must give the same result as on its own;
+// also around the end of the first 1024-byte chunk that the length pass
+// validates whole, in mixed text and between runs of ASCII.
 TEST(UtfConversion, IllFormedSequencesInsideLongText) {
     uint32_t seed = 7;
-    for (const IllFormedCase &c : kIllFormedCases) {
+    std::vector<std::pair<size_t, bool>> placements;  // offset, between ASCII
+    for (bool asciiAround : {false, true}) {
         for (size_t offset = 0; offset < 140; ++offset) {  // over two blocks of the widest kind
-            SCOPED_TRACE(testing::Message() << "case " << (&c - kIllFormedCases) << " at " << offset);
+            placements.emplace_back(offset, asciiAround);
+        }
+        for (size_t offset = 1024 - 70; offset <= 1024 + 6; ++offset) {
+            placements.emplace_back(offset, asciiAround);
+        }
+    }
+    for (const IllFormedCase &c : kIllFormedCases) {
+        for (const auto &[offset, asciiAround] : placements) {
+            SCOPED_TRACE(testing::Message() << "case " << (&c - kIllFormedCases) << " at " << offset
+                                            << (asciiAround ? " between ASCII" : ""));
             // Text up to the offset (padded with ASCII), the sequence, then "z" and more text.
-            std::string prefix = mixedText(seed, 0);
+            std::string prefix = asciiAround ? std::string() : mixedText(seed, 0);
             while (prefix.size() < offset) {
-                const std::string more = mixedText(seed, 1);
+                const std::string more = asciiAround ? std::string(1, 'q') : mixedText(seed, 1);
                 prefix += prefix.size() + more.size() <= offset ? more : std::string(1, 'x');
             }
-            const std::string suffix = "z" + mixedText(seed, 140);
+            const std::string suffix = "z" + (asciiAround ? std::string(1100, 'q') : mixedText(seed, 1100));
             Bytes text(prefix.begin(), prefix.end());
             text.insert(text.end(), c.bytes.begin(), c.bytes.end());
             text.insert(text.end(), suffix.begin(), suffix.end());
@@ -342,15 +354,22 @@ TEST(UtfConversion, IllFormedSequencesInsideLongText) {
 }
 
 // The same for UTF-16: a lone surrogate (or a pair) at every offset of long
-// texts of one-, two- and three-byte units and pairs, converted and preflighted.
+// texts of one-, two- and three-byte units and pairs, converted and
+// preflighted; also around the ends of the 512-unit chunks that the length
+// pass counts whole.
 TEST(UtfConversion, SurrogatesAtEveryOffsetOfLongText) {
-    const Units fills[] = {Units(200, u'a'), Units(200, u'\u00e9'), Units(200, u'\u4e00'),
-                           Units(u"\U0001F600").append(Units(u"\U0001F600")).append(198, u'\u0439')};
+    const Units fills[] = {Units(1100, u'a'), Units(1100, u'\u00e9'), Units(1100, u'\u4e00'),
+                           Units(u"\U0001F600").append(Units(u"\U0001F600")).append(1096, u'\u0439')};
     const Units inserts[] = {u"\xd800", u"\xdbff", u"\xdc00", u"\xdfff", u"\xdc00\xd800",
                              u"\U00010000", u"\U0010FFFF"};
+    std::vector<size_t> offsets;
+    for (size_t offset = 0; offset <= 130; ++offset) offsets.push_back(offset);
+    for (size_t chunkEnd : {512, 1024}) {
+        for (size_t offset = chunkEnd - 34; offset <= chunkEnd + 2; ++offset) offsets.push_back(offset);
+    }
     for (const Units &fill : fills) {
         for (const Units &insert : inserts) {
-            for (size_t offset = 0; offset <= 130; ++offset) {
+            for (size_t offset : offsets) {
                 SCOPED_TRACE(testing::Message() << "fill " << (&fill - fills) << " insert "
                                                 << (&insert - inserts) << " at " << offset);
                 Units text = fill;
