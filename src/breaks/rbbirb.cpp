@@ -24,7 +24,8 @@ RBBIRuleBuilder::RBBIRuleBuilder(const UnicodeString &rules, UParseError *parseE
       fForwardTree(nullptr), fReverseTree(nullptr), fSafeFwdTree(nullptr), fSafeRevTree(nullptr),
       fChainRules(false), fLBCMNoChain(false), fLookAheadHardBreak(false), fScanner(nullptr),
       fSetBuilder(nullptr), fUSetNodes(nullptr), fForwardTables(nullptr), fReverseTables(nullptr),
-      fSafeFwdTables(nullptr), fSafeRevTables(nullptr), fRuleStatusVals(nullptr) {
+      fSafeFwdTables(nullptr), fSafeRevTables(nullptr), fRuleStatusVals(nullptr),
+      fPositionEntries(0) {
     if (parseError != nullptr) {
         uprv_memset(parseError, 0, sizeof(UParseError));
     }

@@ -46,7 +46,10 @@ public:
 
     // The largest number of nodes an expanded rule tree may have; a rule
     // text whose variables multiply beyond it is U_BRK_INTERNAL_ERROR.
-    enum { kMaxTreeNodes = 1000000 };
+    enum { kMaxTreeNodes = 1 << 17 };
+    // The largest number of entries that the position sets of the DFA
+    // construction (nodes and states, all trees together) may hold.
+    enum { kMaxPositionEntries = 1 << 23 };
 
     UnicodeString fRules;
     UErrorCode *fStatus;
@@ -72,6 +75,7 @@ public:
     RBBITableBuilder *fSafeRevTables;
 
     UVector *fRuleStatusVals;  // status groups: a count, then the values
+    int64_t fPositionEntries;  // position set entries so far (kMaxPositionEntries)
 
 private:
     RBBIRuleBuilder(const RBBIRuleBuilder &) = delete;

@@ -239,23 +239,23 @@ void RBBITableBuilder::calcPositions(UVector &postOrder) {
         case RBBINode::opOr:
             n->fNullable = leftNullable || rightNullable;
             if (left != nullptr) {
-                RBBINode::setAdd(n->fFirstPosSet, left->fFirstPosSet, status);
-                RBBINode::setAdd(n->fLastPosSet, left->fLastPosSet, status);
+                addPositions(n->fFirstPosSet, left->fFirstPosSet);
+                addPositions(n->fLastPosSet, left->fLastPosSet);
             }
             if (right != nullptr) {
-                RBBINode::setAdd(n->fFirstPosSet, right->fFirstPosSet, status);
-                RBBINode::setAdd(n->fLastPosSet, right->fLastPosSet, status);
+                addPositions(n->fFirstPosSet, right->fFirstPosSet);
+                addPositions(n->fLastPosSet, right->fLastPosSet);
             }
             break;
         case RBBINode::opCat:
             n->fNullable = leftNullable && rightNullable;
             if (left != nullptr) {
-                RBBINode::setAdd(n->fFirstPosSet, left->fFirstPosSet, status);
-                if (rightNullable) RBBINode::setAdd(n->fLastPosSet, left->fLastPosSet, status);
+                addPositions(n->fFirstPosSet, left->fFirstPosSet);
+                if (rightNullable) addPositions(n->fLastPosSet, left->fLastPosSet);
             }
             if (right != nullptr) {
-                if (leftNullable) RBBINode::setAdd(n->fFirstPosSet, right->fFirstPosSet, status);
-                RBBINode::setAdd(n->fLastPosSet, right->fLastPosSet, status);
+                if (leftNullable) addPositions(n->fFirstPosSet, right->fFirstPosSet);
+                addPositions(n->fLastPosSet, right->fLastPosSet);
             }
             break;
         case RBBINode::opStar:
@@ -263,8 +263,8 @@ void RBBITableBuilder::calcPositions(UVector &postOrder) {
         case RBBINode::opPlus:
             n->fNullable = n->fType != RBBINode::opPlus;
             if (left != nullptr) {
-                RBBINode::setAdd(n->fFirstPosSet, left->fFirstPosSet, status);
-                RBBINode::setAdd(n->fLastPosSet, left->fLastPosSet, status);
+                addPositions(n->fFirstPosSet, left->fFirstPosSet);
+                addPositions(n->fLastPosSet, left->fLastPosSet);
             }
             break;
         default:
@@ -288,8 +288,20 @@ void RBBITableBuilder::calcPositions(UVector &postOrder) {
         }
         for (int32_t j = 0; j < from->size() && U_SUCCESS(status); ++j) {
             RBBINode *p = (RBBINode *)from->elementAt(j);
-            RBBINode::setAdd(p->fFollowPos, to, status);
+            addPositions(p->fFollowPos, to);
         }
+    }
+}
+
+void RBBITableBuilder::addPositions(UVector *dest, const UVector *source) {
+    const int32_t before = dest->size();
+    RBBINode::setAdd(dest, source, *fStatus);
+    // Rules can make the position sets grow with the square of their size
+    // (and the states with their number): the sets of all trees together
+    // are limited.
+    fRB->fPositionEntries += dest->size() - before;
+    if (fRB->fPositionEntries > RBBIRuleBuilder::kMaxPositionEntries && U_SUCCESS(*fStatus)) {
+        *fStatus = U_BRK_INTERNAL_ERROR;
     }
 }
 
@@ -329,7 +341,7 @@ void RBBITableBuilder::calcChainedFollowPos(RBBINode *tree) {
         for (int32_t j = 0; j < matchStartNodes->size() && U_SUCCESS(status); ++j) {
             const RBBINode *startNode = (const RBBINode *)matchStartNodes->elementAt(j);
             if (startNode->fType == RBBINode::leafChar && startNode->fVal == endNode->fVal) {
-                RBBINode::setAdd(endNode->fFollowPos, startNode->fFollowPos, status);
+                addPositions(endNode->fFollowPos, startNode->fFollowPos);
             }
         }
     }
@@ -343,7 +355,7 @@ void RBBITableBuilder::bofFixup() {
     for (int32_t i = 0; i < matchStartNodes->size() && U_SUCCESS(*fStatus); ++i) {
         const RBBINode *startNode = (const RBBINode *)matchStartNodes->elementAt(i);
         if (startNode->fType == RBBINode::leafChar && startNode->fVal == bofNode->fVal) {
-            RBBINode::setAdd(bofNode->fFollowPos, startNode->fFollowPos, *fStatus);
+            addPositions(bofNode->fFollowPos, startNode->fFollowPos);
         }
     }
 }
@@ -370,7 +382,7 @@ void RBBITableBuilder::buildStateTable() {
             return;
         }
         if (i == 1) {
-            RBBINode::setAdd(sd->fPositions, fTree->fFirstPosSet, status);
+            addPositions(sd->fPositions, fTree->fFirstPosSet);
         }
         fDStates->addElement(sd, status);
         if (U_FAILURE(status)) {
@@ -396,26 +408,41 @@ void RBBITableBuilder::buildStateTable() {
 
 void RBBITableBuilder::buildStates(UHashMap *stateByHash, int32_t lastInputSymbol) {
     UErrorCode &status = *fStatus;
+    // The positions reached on each category from the state being marked,
+    // gathered in one pass over its positions.
+    MaybeStackArray<UVector *, 64> next;
+    if (lastInputSymbol + 1 > next.getCapacity() && next.resize(lastInputSymbol + 1) == nullptr) {
+        status = U_MEMORY_ALLOCATION_ERROR;
+        return;
+    }
+    for (int32_t a = 0; a <= lastInputSymbol; ++a) next[a] = nullptr;
+
     for (int32_t tx = 1; tx < fDStates->size() && U_SUCCESS(status); ++tx) {
         // States are marked in order, so the next unmarked one is tx.
         RBBIStateDescriptor *T = (RBBIStateDescriptor *)fDStates->elementAt(tx);
         T->fMarked = true;
-        for (int32_t a = 1; a <= lastInputSymbol && U_SUCCESS(status); ++a) {
-            UVector *U = nullptr;
-            for (int32_t px = 0; px < T->fPositions->size(); ++px) {
-                const RBBINode *p = (const RBBINode *)T->fPositions->elementAt(px);
-                if (p->fType == RBBINode::leafChar && p->fVal == a) {
-                    if (U == nullptr) {
-                        U = new UVector(status);
-                        if (U == nullptr) {
-                            status = U_MEMORY_ALLOCATION_ERROR;
-                            break;
-                        }
-                    }
-                    RBBINode::setAdd(U, p->fFollowPos, status);
+        for (int32_t px = 0; px < T->fPositions->size() && U_SUCCESS(status); ++px) {
+            const RBBINode *p = (const RBBINode *)T->fPositions->elementAt(px);
+            const int32_t a = p->fVal;
+            if (p->fType != RBBINode::leafChar || a < 1 || a > lastInputSymbol) {
+                continue;
+            }
+            if (next[a] == nullptr) {
+                next[a] = new UVector(status);
+                if (next[a] == nullptr) {
+                    status = U_MEMORY_ALLOCATION_ERROR;
+                    break;
                 }
             }
-            if (U == nullptr || U_FAILURE(status)) {
+            addPositions(next[a], p->fFollowPos);
+        }
+        for (int32_t a = 1; a <= lastInputSymbol; ++a) {
+            UVector *U = next[a];
+            next[a] = nullptr;
+            if (U == nullptr) {
+                continue;
+            }
+            if (U_FAILURE(status)) {
                 delete U;
                 continue;
             }
@@ -434,24 +461,23 @@ void RBBITableBuilder::buildStates(UHashMap *stateByHash, int32_t lastInputSymbo
             }
             if (ux >= 0) {
                 delete U;
+            } else if (fDStates->size() >= 0x7fff) {
+                delete U;
+                status = U_BRK_INTERNAL_ERROR;  // more states than a table can number
+                continue;
             } else {
-                if (fDStates->size() >= 0x7fff) {
-                    delete U;
-                    status = U_BRK_INTERNAL_ERROR;  // more states than a table can number
-                    return;
-                }
                 RBBIStateDescriptor *newState = new RBBIStateDescriptor(lastInputSymbol, status);
                 if (newState == nullptr || U_FAILURE(status)) {
                     delete U;
                     delete newState;
                     if (U_SUCCESS(status)) status = U_MEMORY_ALLOCATION_ERROR;
-                    return;
+                    continue;
                 }
                 newState->fPositions = U;
                 fDStates->addElement(newState, status);
                 if (U_FAILURE(status)) {
                     delete newState;
-                    return;
+                    continue;
                 }
                 ux = fDStates->size() - 1;
                 if (uhash_igeti(stateByHash, hash) == 0) {

@@ -44,6 +44,8 @@ public:
     void exportTable(void *where);
 
 private:
+    // Adds source to the position set dest, counting what that adds.
+    void addPositions(UVector *dest, const UVector *source);
     void calcPositions(UVector &postOrder);
     void calcChainedFollowPos(RBBINode *tree);
     void bofFixup();

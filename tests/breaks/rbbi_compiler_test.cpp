@@ -138,6 +138,16 @@ TEST(RBBICompilerTest, VariablesThatMultiplyBeyondTheNodeLimitAreAnError) {
     EXPECT_EQ(c.status, U_BRK_INTERNAL_ERROR);
 }
 
+TEST(RBBICompilerTest, PositionSetsBeyondTheLimitAreAnError) {
+    // Each of many alternatives adds its position to every set above it: the
+    // sets grow with the square of the number of rules.
+    UnicodeString rules;
+    for (int i = 0; i < 6000; ++i) rules.append(u"a;\n");
+    Compiled c(rules);
+    EXPECT_EQ(c.status, U_BRK_INTERNAL_ERROR);
+    EXPECT_EQ(c.data, nullptr);
+}
+
 TEST(RBBICompilerTest, LongRulesAndManyRulesCompileWithoutRecursion) {
     // A concatenation tens of thousands of nodes deep, and many alternatives.
     UnicodeString rules;
