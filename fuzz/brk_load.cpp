@@ -72,9 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         require(ruleLength <= size - headerSize);
         UnicodeString text(kText);
         const int32_t length = text.length();
-        // The kinds the dictionary engines divide runs for (engines for the
-        // others are looked for, and dictionaries loaded, on every request).
-        for (int32_t type : {UBRK_WORD, UBRK_LINE}) {
+        for (int32_t type = UBRK_CHARACTER; type <= UBRK_TITLE; ++type) {
             bi.setBreakType(type);
             bi.setText(text);
             walk(bi, length);
