@@ -215,11 +215,8 @@ UBool BMPSet::containsBlock(UChar32 c) const {
 }
 
 UBool BMPSet::contains(UChar32 c) const {
-    if ((uint32_t)c <= 0x7f) {
-        return asciiBytes[c];
-    }
     if ((uint32_t)c <= 0x7ff) {
-        return (table7FF[c & 0x3f] & ((uint32_t)1 << (c >> 6))) != 0;
+        return containsBelow800(c);
     }
     if ((uint32_t)c < 0xd800 || (c >= 0xe000 && c <= 0xffff)) {
         return containsBlock(c);
@@ -231,17 +228,20 @@ UBool BMPSet::contains(UChar32 c) const {
     return false;
 }
 
-const UChar *BMPSet::span(const UChar *s, const UChar *limit,
-                          USetSpanCondition spanCondition) const {
+int32_t BMPSet::span(const UChar *s, int32_t length, USetSpanCondition spanCondition) const {
     const UBool wanted = spanCondition != USET_SPAN_NOT_CONTAINED;
-    while (s < limit) {
-        const UChar c = *s;
+    const UChar *p = s;
+    const UChar *const limit = s + length;
+    do {
+        const UChar c = *p;
         UBool in;
         int32_t units = 1;
-        if (c <= 0x7ff || !U16_IS_SURROGATE(c)) {
-            in = c <= 0x7ff ? contains(c) : containsBlock(c);
-        } else if (U16_IS_SURROGATE_LEAD(c) && s + 1 < limit && U16_IS_TRAIL(s[1])) {
-            in = containsBits(U16_GET_SUPPLEMENTARY(c, s[1]));
+        if (c <= 0x7ff) {
+            in = containsBelow800(c);
+        } else if (!U16_IS_SURROGATE(c)) {
+            in = containsBlock(c);
+        } else if (U16_IS_SURROGATE_LEAD(c) && p + 1 < limit && U16_IS_TRAIL(p[1])) {
+            in = containsBits(U16_GET_SUPPLEMENTARY(c, p[1]));
             units = 2;
         } else {
             in = containsBits(c);
@@ -249,9 +249,9 @@ const UChar *BMPSet::span(const UChar *s, const UChar *limit,
         if (in != wanted) {
             break;
         }
-        s += units;
-    }
-    return s;
+        p += units;
+    } while (p < limit);
+    return (int32_t)(p - s);
 }
 
 const UChar *BMPSet::spanBack(const UChar *s, const UChar *limit,
@@ -277,9 +277,10 @@ const UChar *BMPSet::spanBack(const UChar *s, const UChar *limit,
     return limit;
 }
 
-const uint8_t *BMPSet::spanUTF8(const uint8_t *s, int32_t length,
-                                USetSpanCondition spanCondition) const {
+int32_t BMPSet::spanUTF8(const uint8_t *const start, int32_t length,
+                         USetSpanCondition spanCondition) const {
     const UBool wanted = spanCondition != USET_SPAN_NOT_CONTAINED;
+    const uint8_t *s = start;
     const uint8_t *const limit = s + length;
     while (s < limit && *s < 0x80 && asciiBytes[*s] == wanted) {
         ++s;
@@ -315,11 +316,11 @@ const uint8_t *BMPSet::spanUTF8(const uint8_t *s, int32_t length,
             in = containsFFFD();
         }
         if (in != wanted) {
-            return s;
+            break;
         }
         s += bytes;
     }
-    return s;
+    return (int32_t)(s - start);
 }
 
 int32_t BMPSet::spanBackUTF8(const uint8_t *s, int32_t length,

@@ -8,7 +8,8 @@
 
 U_NAMESPACE_BEGIN
 
-class BMPSet : public UMemory {
+// Final, so that its own calls of contains() are direct and inline.
+class BMPSet final : public UMemory {
 public:
     /* Reads parentList (of parentListLength entries, sentinel included),
        which must outlive this object. */
@@ -23,15 +24,15 @@ public:
 
     virtual UBool contains(UChar32 c) const;
 
-    /* UTF-16 spans over s..limit (s < limit); span returns the stop pointer,
-       spanBack the start of the spanned suffix. */
-    const UChar *span(const UChar *s, const UChar *limit, USetSpanCondition spanCondition) const;
+    /* The length of the UTF-16 span at the start of s (length > 0), an
+       answer the caller can return as it stands. */
+    int32_t span(const UChar *s, int32_t length, USetSpanCondition spanCondition) const;
+    /* The start of the spanned suffix of s..limit (s < limit). */
     const UChar *spanBack(const UChar *s, const UChar *limit,
                           USetSpanCondition spanCondition) const;
-    /* UTF-8 spans over length > 0 bytes; spanBackUTF8 returns the length of
-       the unspanned prefix. */
-    const uint8_t *spanUTF8(const uint8_t *s, int32_t length,
-                            USetSpanCondition spanCondition) const;
+    /* UTF-8 spans over length > 0 bytes: spanUTF8 returns the length of the
+       span, spanBackUTF8 the length of the unspanned prefix. */
+    int32_t spanUTF8(const uint8_t *s, int32_t length, USetSpanCondition spanCondition) const;
     int32_t spanBackUTF8(const uint8_t *s, int32_t length, USetSpanCondition spanCondition) const;
 
 private:
@@ -45,6 +46,10 @@ private:
     UBool containsBits(UChar32 c) const {
         const uint16_t row = blockIndex[c >> 12];
         return (UBool)((blockWords[blockIndex[row + ((c >> 6) & 0x3f)]] >> (c & 0x3f)) & 1);
+    }
+    /* Membership of U+0000..U+07FF. */
+    UBool containsBelow800(UChar32 c) const {
+        return c <= 0x7f ? asciiBytes[c] : (UBool)((table7FF[c & 0x3f] >> (c >> 6)) & 1);
     }
     /* Membership of U+0800..U+FFFF: the block bits, and the tables for mixed blocks. */
     UBool containsBlock(UChar32 c) const;

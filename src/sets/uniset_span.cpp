@@ -49,13 +49,15 @@ public:
     UnicodeSetStringSpan *span;
 };
 
-int32_t UnicodeSet::span(const UChar *s, int32_t length, USetSpanCondition spanCondition) const {
-    if (s == nullptr) {
-        return 0;  // nothing to span, whatever the length says
-    }
-    if (length > 0 && bmpSet != nullptr) {
-        return (int32_t)(bmpSet->span(s, s + length, spanCondition) - s);
-    }
+namespace {
+
+// The forward spans without the frozen tables, apart from the table path
+// so that the latter is a bare tail call: through the frozen string span,
+// a string span for this call, or code point by code point.
+__attribute__((noinline)) int32_t spanWithoutTables(const UnicodeSet &set, const UVector *strings,
+                                                    const UnicodeSetStringSpan *stringSpan,
+                                                    const UChar *s, int32_t length,
+                                                    USetSpanCondition spanCondition) {
     if (length < 0) {
         length = lengthOfUChars(s);
     }
@@ -65,7 +67,7 @@ int32_t UnicodeSet::span(const UChar *s, int32_t length, USetSpanCondition spanC
     if (stringSpan != nullptr) {
         return stringSpan->span(s, length, spanCondition);
     }
-    TemporaryStringSpan temporary(*this, strings, UnicodeSetStringSpan::FWD,
+    TemporaryStringSpan temporary(set, strings, UnicodeSetStringSpan::FWD,
                                   UnicodeSetStringSpan::UTF16, spanCondition);
     if (temporary.span != nullptr) {
         return temporary.span->span(s, length, spanCondition);
@@ -76,11 +78,55 @@ int32_t UnicodeSet::span(const UChar *s, int32_t length, USetSpanCondition spanC
         const int32_t start = i;
         UChar32 c;
         U16_NEXT(s, i, length, c);
-        if (contains(c) != wanted) {
+        if (set.contains(c) != wanted) {
             return start;
         }
     }
     return length;
+}
+
+__attribute__((noinline)) int32_t spanUTF8WithoutTables(const UnicodeSet &set, const UVector *strings,
+                                                        const UnicodeSetStringSpan *stringSpan,
+                                                        const char *s, int32_t length,
+                                                        USetSpanCondition spanCondition) {
+    const uint8_t *bytes = (const uint8_t *)s;
+    if (length < 0) {
+        length = (int32_t)strlen(s);
+    }
+    if (length == 0) {
+        return 0;
+    }
+    if (stringSpan != nullptr) {
+        return stringSpan->spanUTF8(bytes, length, spanCondition);
+    }
+    TemporaryStringSpan temporary(set, strings, UnicodeSetStringSpan::FWD,
+                                  UnicodeSetStringSpan::UTF8, spanCondition);
+    if (temporary.span != nullptr) {
+        return temporary.span->spanUTF8(bytes, length, spanCondition);
+    }
+    const UBool wanted = spanCondition != USET_SPAN_NOT_CONTAINED;
+    int32_t i = 0;
+    while (i < length) {
+        const int32_t start = i;
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (set.contains(c < 0 ? 0xfffd : c) != wanted) {
+            return start;
+        }
+    }
+    return length;
+}
+
+}  // namespace
+
+int32_t UnicodeSet::span(const UChar *s, int32_t length, USetSpanCondition spanCondition) const {
+    if (s == nullptr) {
+        return 0;  // nothing to span, whatever the length says
+    }
+    if (length > 0 && bmpSet != nullptr) {
+        return bmpSet->span(s, length, spanCondition);
+    }
+    return spanWithoutTables(*this, strings, stringSpan, s, length, spanCondition);
 }
 
 int32_t UnicodeSet::spanBack(const UChar *s, int32_t length,
@@ -123,35 +169,10 @@ int32_t UnicodeSet::spanUTF8(const char *s, int32_t length,
     if (s == nullptr) {
         return 0;  // nothing to span, whatever the length says
     }
-    const uint8_t *bytes = (const uint8_t *)s;
     if (length > 0 && bmpSet != nullptr) {
-        return (int32_t)(bmpSet->spanUTF8(bytes, length, spanCondition) - bytes);
+        return bmpSet->spanUTF8((const uint8_t *)s, length, spanCondition);
     }
-    if (length < 0) {
-        length = (int32_t)strlen(s);
-    }
-    if (length == 0) {
-        return 0;
-    }
-    if (stringSpan != nullptr) {
-        return stringSpan->spanUTF8(bytes, length, spanCondition);
-    }
-    TemporaryStringSpan temporary(*this, strings, UnicodeSetStringSpan::FWD,
-                                  UnicodeSetStringSpan::UTF8, spanCondition);
-    if (temporary.span != nullptr) {
-        return temporary.span->spanUTF8(bytes, length, spanCondition);
-    }
-    const UBool wanted = spanCondition != USET_SPAN_NOT_CONTAINED;
-    int32_t i = 0;
-    while (i < length) {
-        const int32_t start = i;
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        if (contains(c < 0 ? 0xfffd : c) != wanted) {
-            return start;
-        }
-    }
-    return length;
+    return spanUTF8WithoutTables(*this, strings, stringSpan, s, length, spanCondition);
 }
 
 int32_t UnicodeSet::spanBackUTF8(const char *s, int32_t length,
