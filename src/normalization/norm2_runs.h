@@ -181,11 +181,18 @@ struct Norm2FCDTest {
 template <typename Test>
 VOK_NORM2_RUNS_INLINE const UChar *norm2_skipRun(const UChar *src, const UChar *limit, Norm2SkipRanges &ranges,
                                   UChar32 &c, uint16_t &value, const Test &test) {
-    src = ranges.skipBlocks(src, limit);
     Norm2SkipRanges::Known known = ranges.known();
     for (;;) {
-        while (src != limit && known.contains(*src)) ++src;
+        // Back to whole blocks after 16 known units in a row: runs that end
+        // sooner (between lookups in text that changes scripts often) do not
+        // pay for block tests that fail.
+        const UChar *tryAt = limit - src > 16 ? src + 16 : limit;
+        while (src != tryAt && known.contains(*src)) ++src;
         if (src == limit) break;
+        if (src == tryAt) {
+            src = ranges.skipBlocks(src, limit);
+            continue;
+        }
         c = *src;
         int32_t length = 1;
         if (U16_IS_LEAD(c) && src + 1 != limit && U16_IS_TRAIL(src[1])) {
@@ -196,8 +203,6 @@ VOK_NORM2_RUNS_INLINE const UChar *norm2_skipRun(const UChar *src, const UChar *
         if (!test.isSkippable(value)) break;
         if (ranges.passedUnknown(c)) known = ranges.known();
         src += length;
-        // Back to whole blocks where a run of known units begins.
-        if (src != limit && known.contains(*src)) src = ranges.skipBlocks(src, limit);
     }
     return src;
 }
