@@ -180,36 +180,44 @@ bool haveDictionaries() {
 
 TEST(BreakIteratorCreation, ThaiRunInLatinTextThroughTheBreakCache) {
     if (!haveDictionaries()) GTEST_SKIP() << "the brkitr root bundle names no dictionaries";
-    // "abc <Thai: the Thai language is easy> def"
-    UnicodeString text(u"abc \u0e20\u0e32\u0e29\u0e32\u0e44\u0e17\u0e22\u0e07\u0e48\u0e32\u0e22\u0e21\u0e32\u0e01 def");
-    const int32_t thaiStart = 4, thaiEnd = 18;
-    for (UBreakIteratorType kind : {UBRK_WORD, UBRK_LINE}) {
-        SCOPED_TRACE(kind);
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<BreakIterator> bi(BreakIterator::createInstance(Locale("th"), kind, status));
-        ASSERT_TRUE(U_SUCCESS(status));
-        bi->setText(text);
-        std::vector<int32_t> all = forward(*bi);
-        int inside = 0;
-        for (int32_t b : all) inside += b > thaiStart && b < thaiEnd;
-        EXPECT_GE(inside, 2) << "the dictionary divides the run into words";
-        EXPECT_EQ(backward(*bi), all);
-        for (int32_t i = 0; i <= text.length(); ++i) {
-            auto after = std::upper_bound(all.begin(), all.end(), i);
-            auto before = std::lower_bound(all.begin(), all.end(), i);
-            EXPECT_EQ(bi->following(i), after == all.end() ? -1 : *after) << i;
-            EXPECT_EQ(bi->preceding(i), before == all.begin() ? -1 : *(before - 1)) << i;
-            EXPECT_EQ((bool)bi->isBoundary(i), std::binary_search(all.begin(), all.end(), i)) << i;
+    struct Case {
+        const char16_t *text;
+        int32_t thaiStart, thaiEnd;
+    } cases[] = {
+        // "abc <Thai: the Thai language is easy> def"
+        {u"abc \u0e20\u0e32\u0e29\u0e32\u0e44\u0e17\u0e22\u0e07\u0e48\u0e32\u0e22\u0e21\u0e32\u0e01 def", 4, 18},
+        // A run whose last word is one character: going back from the run's
+        // end, the first dictionary boundary is the one just before it.
+        {u"ab \u0e20\u0e32\u0e29\u0e32\u0e44\u0e17\u0e22\u0e13 cd", 3, 11},
+    };
+    for (const Case &c : cases) {
+        for (UBreakIteratorType kind : {UBRK_WORD, UBRK_LINE}) {
+            SCOPED_TRACE(testing::Message() << kind << " " << c.thaiEnd);
+            UnicodeString text(c.text);
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<BreakIterator> bi(BreakIterator::createInstance(Locale("th"), kind, status));
+            ASSERT_TRUE(U_SUCCESS(status));
+            bi->setText(text);
+            std::vector<int32_t> all = forward(*bi);
+            int inside = 0;
+            for (int32_t b : all) inside += b > c.thaiStart && b < c.thaiEnd;
+            EXPECT_GE(inside, 2) << "the dictionary divides the run into words";
+            EXPECT_EQ(backward(*bi), all);
+            for (int32_t i = 0; i <= text.length(); ++i) {
+                auto after = std::upper_bound(all.begin(), all.end(), i);
+                auto before = std::lower_bound(all.begin(), all.end(), i);
+                EXPECT_EQ(bi->following(i), after == all.end() ? -1 : *after) << i;
+                EXPECT_EQ(bi->preceding(i), before == all.begin() ? -1 : *(before - 1)) << i;
+                EXPECT_EQ((bool)bi->isBoundary(i), std::binary_search(all.begin(), all.end(), i)) << i;
+            }
+            // Stepping through the cached positions and back out into the rules.
+            int32_t from = bi->following(c.thaiStart);
+            auto at = std::find(all.begin(), all.end(), from);
+            ASSERT_NE(at, all.end());
+            const int steps = std::min<int>(4, (int)(all.end() - at) - 1);
+            for (int k = 1; k <= steps; ++k) EXPECT_EQ(bi->next(), at[k]);
+            for (int k = steps - 1; k >= 0; --k) EXPECT_EQ(bi->previous(), at[k]);
         }
-        // Stepping through the cached positions and back out into the rules.
-        bi->following(thaiStart);
-        std::vector<int32_t> walked = {bi->current()};
-        for (int k = 0; k < 4; ++k) walked.push_back(bi->next());
-        for (int k = 0; k < 4; ++k) walked.push_back(bi->previous());
-        auto at = std::find(all.begin(), all.end(), walked[0]);
-        ASSERT_NE(at, all.end());
-        for (int k = 0; k <= 4 && at + k < all.end(); ++k) EXPECT_EQ(walked[k], at[k]);
-        EXPECT_EQ(walked.back(), walked[0]);
     }
 }
 
