@@ -160,11 +160,12 @@ TEST(SkipRuns, OneUnitAtEveryPlaceOfARun) {
         const Normalizer2 *n2 = Normalizer2::getInstance(nullptr, m.item, m.mode, status);
         ASSERT_TRUE(U_SUCCESS(status));
         for (UChar32 other : kOthers) {
-            for (int32_t place = 0; place <= 140; ++place) {
+            // Long enough for the widest blocks to start after the first narrow ones.
+            for (int32_t place = 0; place <= 300; ++place) {
                 UnicodeString text;
                 for (int32_t i = 0; i < place; ++i) text.append((UChar)u'a');
                 text.append(other);
-                for (int32_t i = place; i < 140; ++i) text.append((UChar)u'b');
+                for (int32_t i = place; i < 300; ++i) text.append((UChar)u'b');
                 const UnicodeString result = normalized(n2, text);
                 ASSERT_EQ(result, normalizedBySegments(n2, text)) << m.name << " U+" << std::hex << other << " at " << std::dec << place;
                 const std::u16string s(text.getBuffer(), text.length());
