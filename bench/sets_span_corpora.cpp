@@ -2,10 +2,12 @@
 // side by side with a plain bitset of the same code points and with
 // libunistring's property test (loaded at run time when it is installed).
 // Each spans the whole text in alternating contained and not-contained runs;
-// the ratios at the end divide the peer's time by ours.
+// the ratios at the end divide the peer's time by ours (run with
+// --benchmark_repetitions=3 or more on a busy machine: the fastest run counts).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -166,8 +168,12 @@ void spanBenchmark(benchmark::State &state, const Corpus *corpus, bool utf8, std
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
+        // With repetitions the minimum (reported after the single runs) wins:
+        // on a busy machine the others measure the neighbours too.
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration) fTimes[run.run_name.str()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "min") {
+                fTimes[run.run_name.str()] = run.GetAdjustedRealTime();
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -211,7 +217,10 @@ int main(int argc, char **argv) {
                 }
                 const std::string name =
                     "Span/" + peer + "/" + (utf8 ? "UTF8/" : "UTF16/") + corpus.name;
-                benchmark::RegisterBenchmark(name.c_str(), spanBenchmark, &corpus, utf8, peer);
+                benchmark::RegisterBenchmark(name.c_str(), spanBenchmark, &corpus, utf8, peer)
+                    ->ComputeStatistics("min", [](const std::vector<double> &v) {
+                        return *std::min_element(v.begin(), v.end());
+                    });
             }
         }
     }

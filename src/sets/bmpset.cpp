@@ -57,6 +57,7 @@ BMPSet::BMPSet(const int32_t *parentList, int32_t parentListLength)
     buildBlockTables(blockIndex, blockWords, &indexLength);
     initBits();
     overrideIllFormed();
+    initBmpWords();
 }
 
 BMPSet::BMPSet(const BMPSet &other, const int32_t *newParentList, int32_t newParentListLength)
@@ -65,6 +66,7 @@ BMPSet::BMPSet(const BMPSet &other, const int32_t *newParentList, int32_t newPar
     uprv_memcpy(asciiBytes, other.asciiBytes, sizeof(asciiBytes));
     uprv_memcpy(table7FF, other.table7FF, sizeof(table7FF));
     uprv_memcpy(bmpBlockBits, other.bmpBlockBits, sizeof(bmpBlockBits));
+    uprv_memcpy(bmpWords, other.bmpWords, sizeof(bmpWords));
     if (!other.isBogus() && allocateBlockTables(other.blockIndexLength, other.blockWordCount)) {
         uprv_memcpy(blockWords, other.blockWords,
                     (size_t)blockWordCount * sizeof(uint64_t) +
@@ -205,6 +207,14 @@ void BMPSet::overrideIllFormed() {
     }
 }
 
+void BMPSet::initBmpWords() {
+    const uint16_t fffd = containsBits(0xfffd) ? 1 : 0;
+    for (int32_t block = 0; block < 0x400; ++block) {
+        const bool illFormed = block < 0x20 || (block >= 0x360 && block < 0x380);
+        bmpWords[block] = illFormed ? fffd : blockIndex[blockIndex[block >> 6] + (block & 0x3f)];
+    }
+}
+
 UBool BMPSet::containsBlock(UChar32 c) const {
     const int32_t lead = c >> 12;
     const uint32_t twoBits = (bmpBlockBits[(c >> 6) & 0x3f] >> lead) & 0x10001;
@@ -239,7 +249,7 @@ int32_t BMPSet::span(const UChar *s, int32_t length, USetSpanCondition spanCondi
         if (c <= 0x7ff) {
             in = containsBelow800(c);
         } else if (!U16_IS_SURROGATE(c)) {
-            in = containsBlock(c);
+            in = containsBmp(c);
         } else if (U16_IS_SURROGATE_LEAD(c) && p + 1 < limit && U16_IS_TRAIL(p[1])) {
             in = containsBits(U16_GET_SUPPLEMENTARY(c, p[1]));
             units = 2;
@@ -300,9 +310,8 @@ int32_t BMPSet::spanUTF8(const uint8_t *const start, int32_t length,
             bytes = 2;
         } else if (b < 0xf0 && limit - s >= 3 && (t1 = (uint8_t)(s[1] - 0x80)) <= 0x3f &&
                    (t2 = (uint8_t)(s[2] - 0x80)) <= 0x3f) {
-            const int32_t lead = b & 0xf;
-            const uint32_t twoBits = (bmpBlockBits[t1] >> lead) & 0x10001;
-            in = twoBits <= 1 ? (UBool)twoBits : containsBits((lead << 12) | (t1 << 6) | t2);
+            // Over-long forms and encoded surrogates read U+FFFD's word.
+            in = containsBmp(((b & 0xf) << 12) | (t1 << 6) | t2);
             bytes = 3;
         } else if (b < 0xf8 && limit - s >= 4 && (t1 = (uint8_t)(s[1] - 0x80)) <= 0x3f &&
                    (t2 = (uint8_t)(s[2] - 0x80)) <= 0x3f &&

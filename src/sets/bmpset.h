@@ -51,6 +51,12 @@ private:
     UBool containsBelow800(UChar32 c) const {
         return c <= 0x7f ? asciiBytes[c] : (UBool)((table7FF[c & 0x3f] >> (c >> 6)) & 1);
     }
+    /* Membership of U+0800..U+FFFF except the surrogates, in two reads. */
+    UBool containsBmp(UChar32 c) const {
+        return (UBool)((blockWords[bmpWords[c >> 6]] >> (c & 0x3f)) & 1);
+    }
+    /* Fills bmpWords from the block tables. */
+    void initBmpWords();
     /* Membership of U+0800..U+FFFF: the block bits, and the tables for mixed blocks. */
     UBool containsBlock(UChar32 c) const;
     UBool containsFFFD() const { return asciiBytes[0x80] != 0; }
@@ -69,6 +75,11 @@ private:
        blockWords[n] holds one bit per code point of a 64-code-point block
        (words 0 and 1 are all 0s and all 1s). Both live in one allocation. */
     uint64_t *blockWords;
+    /* The word in blockWords of each 64-code-point block of the BMP, for the
+       forward spans; the blocks below U+0800 and those of the surrogates
+       (which only ill-formed UTF-8 reaches: over-long and encoded
+       surrogate forms) take the word of U+FFFD's membership. */
+    uint16_t bmpWords[0x400];
     uint16_t *blockIndex;
     int32_t blockWordCount;
     int32_t blockIndexLength;

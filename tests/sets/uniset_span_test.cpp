@@ -89,8 +89,8 @@ TEST(UnicodeSetSpan, AgreesWithReferenceForEveryConditionDirectionAndEncoding) {
     }
 }
 
-/* Frozen lookups read bit tables built from the list; at every code point
-   they must say what the list says, for sets whose boundaries fall inside
+/* Frozen lookups and spans read bit tables built from the list; at every
+   code point they must say what the list says, for sets whose boundaries fall inside
    64-code-point blocks and 4096-code-point chunks of every plane, and for a
    frozen clone (which copies the tables). */
 TEST(UnicodeSetSpan, FrozenMembershipMatchesTheListAtEveryCodePoint) {
@@ -116,6 +116,20 @@ TEST(UnicodeSetSpan, FrozenMembershipMatchesTheListAtEveryCodePoint) {
             if ((bool)frozen.contains(c) != expected || (bool)clone->contains(c) != expected) {
                 ADD_FAILURE() << "round " << round << " U+" << std::hex << c;
                 ++mismatches;
+            }
+            // The spans read their own tables for the BMP: one character each.
+            if (c <= 0xffff && (c < 0xd800 || c > 0xdfff)) {
+                const UChar unit = (UChar)c;
+                std::string utf8;
+                appendUTF8(utf8, c);
+                const int32_t spanned16 = expected ? 1 : 0, spanned8 = expected ? (int32_t)utf8.size() : 0;
+                if (frozen.span(&unit, 1, USET_SPAN_CONTAINED) != spanned16 ||
+                    clone->span(&unit, 1, USET_SPAN_CONTAINED) != spanned16 ||
+                    frozen.spanUTF8(utf8.data(), (int32_t)utf8.size(), USET_SPAN_CONTAINED) != spanned8 ||
+                    clone->spanUTF8(utf8.data(), (int32_t)utf8.size(), USET_SPAN_CONTAINED) != spanned8) {
+                    ADD_FAILURE() << "span, round " << round << " U+" << std::hex << c;
+                    ++mismatches;
+                }
             }
         }
         delete clone;
