@@ -1578,6 +1578,7 @@ void fastWordsFromU(const UConverterMBCSTable *t, const UChar *&pSource, const U
     const uint16_t *words = t->fromUFast;
     const uint32_t limit = t->fromUFastLength;
     const bool singleBytes = t->outputType == MBCS_OUTPUT_1;
+    const bool asciiItself = t->asciiRoundtrips == 0xffffffff;
     const UChar *source = pSource;
     char *target = pTarget;
     for (;;) {
@@ -1591,15 +1592,32 @@ void fastWordsFromU(const UConverterMBCSTable *t, const UChar *&pSource, const U
         const UChar *end = source + n;
         if (singleBytes) {
             do {
-                uint32_t c = *source;
-                uint16_t word = c < limit ? words[c] : 0;
-                if (word == 0) {
-                    end = nullptr;
-                    break;
+#if defined(__SSE2__)
+                // Eight ASCII units at once when ASCII maps to itself.
+                if (asciiItself && end - source >= 8) {
+                    __m128i x = _mm_loadu_si128((const __m128i *)source);
+                    __m128i high = _mm_and_si128(x, _mm_set1_epi16((short)0xff80));
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xffff) {
+                        _mm_storel_epi64((__m128i *)target, _mm_packus_epi16(x, x));
+                        source += 8;
+                        target += 8;
+                        continue;
+                    }
                 }
-                *target++ = (char)word;  // one byte: the same in either byte order
-                ++source;
-            } while (source < end);
+#endif
+                // Then up to eight characters one at a time.
+                const UChar *stop = end - source > 8 ? source + 8 : end;
+                do {
+                    uint32_t c = *source;
+                    uint16_t word = c < limit ? words[c] : 0;
+                    if (word == 0) {
+                        end = nullptr;
+                        break;
+                    }
+                    *target++ = (char)word;  // one byte: the same in either byte order
+                    ++source;
+                } while (source < stop);
+            } while (end != nullptr && source < end);
         } else {
             do {
                 uint32_t c = *source;

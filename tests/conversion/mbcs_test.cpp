@@ -741,6 +741,11 @@ TEST(TableRules, FastLoopsAgreeWithTheGeneralLoop) {
         std::string bytes;
         std::u16string text;
         for (int i = 0; i < 6000; ++i) {
+            if (i % 50 == 0) {
+                // Runs of ASCII, which some loops take many units at a time.
+                bytes += "Runs of plain ASCII text, 0123456789. ";
+                text += u"Runs of plain ASCII text, 0123456789. ";
+            }
             uint32_t pick = random() % 100;
             bytes += pick < 92 ? sequences[random() % sequences.size()]
                                : std::string(1, (char)(random() % 256));
