@@ -119,12 +119,13 @@ int32_t runsUTF16(const std::u16string &text, Test test) {
 }
 
 int32_t vokRunsUTF8(const std::string &text) {
+    const UnicodeSet &set = alphabetic();  // once, as the peers look up their tables once
     const char *s = text.data();
     const int32_t length = (int32_t)text.size();
     int32_t i = 0, runs = 0;
     USetSpanCondition condition = USET_SPAN_CONTAINED;
     while (i < length) {
-        i += alphabetic().spanUTF8(s + i, length - i, condition);
+        i += set.spanUTF8(s + i, length - i, condition);
         condition = condition == USET_SPAN_CONTAINED ? USET_SPAN_NOT_CONTAINED : USET_SPAN_CONTAINED;
         ++runs;
     }
@@ -132,12 +133,13 @@ int32_t vokRunsUTF8(const std::string &text) {
 }
 
 int32_t vokRunsUTF16(const std::u16string &text) {
+    const UnicodeSet &set = alphabetic();
     const UChar *s = text.data();
     const int32_t length = (int32_t)text.size();
     int32_t i = 0, runs = 0;
     USetSpanCondition condition = USET_SPAN_CONTAINED;
     while (i < length) {
-        i += alphabetic().span(s + i, length - i, condition);
+        i += set.span(s + i, length - i, condition);
         condition = condition == USET_SPAN_CONTAINED ? USET_SPAN_NOT_CONTAINED : USET_SPAN_CONTAINED;
         ++runs;
     }

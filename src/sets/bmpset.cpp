@@ -299,7 +299,7 @@ int32_t BMPSet::spanUTF8(const uint8_t *const start, int32_t length,
     // sequence cut off by the end of the text falls to the ill-formed case:
     // each of its bytes takes the membership of U+FFFD.
     while (s < limit) {
-        const uint8_t b = *s;
+        uint8_t b = *s;
         UBool in;
         int32_t bytes = 1;
         uint8_t t1, t2, t3;
@@ -310,9 +310,19 @@ int32_t BMPSet::spanUTF8(const uint8_t *const start, int32_t length,
             bytes = 2;
         } else if (b < 0xf0 && limit - s >= 3 && (t1 = (uint8_t)(s[1] - 0x80)) <= 0x3f &&
                    (t2 = (uint8_t)(s[2] - 0x80)) <= 0x3f) {
-            // Over-long forms and encoded surrogates read U+FFFD's word.
-            in = containsBmp(((b & 0xf) << 12) | (t1 << 6) | t2);
-            bytes = 3;
+            // Runs of three-byte forms (CJK, Indic scripts, ...) in a loop of
+            // their own; over-long forms and encoded surrogates read U+FFFD's word.
+            for (;;) {
+                if (containsBmp(((b & 0xf) << 12) | (t1 << 6) | t2) != wanted) {
+                    return (int32_t)(s - start);
+                }
+                s += 3;
+                if (limit - s < 3 || (uint8_t)((b = s[0]) - 0xe0) > 0xf ||
+                    (t1 = (uint8_t)(s[1] - 0x80)) > 0x3f || (t2 = (uint8_t)(s[2] - 0x80)) > 0x3f) {
+                    break;
+                }
+            }
+            continue;
         } else if (b < 0xf8 && limit - s >= 4 && (t1 = (uint8_t)(s[1] - 0x80)) <= 0x3f &&
                    (t2 = (uint8_t)(s[2] - 0x80)) <= 0x3f &&
                    (t3 = (uint8_t)(s[3] - 0x80)) <= 0x3f) {
