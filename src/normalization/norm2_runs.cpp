@@ -8,6 +8,13 @@
 #include <stdlib.h>
 #include <string.h>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VOK_NORM2_RUNS_SSE2 1
+#else
+#define VOK_NORM2_RUNS_SSE2 0
+#endif
+
 #if VOK_NORM2_RUNS_SSE2 && defined(__GNUC__)
 #include <immintrin.h>
 #define VOK_NORM2_RUNS_AVX2 1

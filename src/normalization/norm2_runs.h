@@ -12,13 +12,6 @@
 #include "normalization/normalizer2impl.h"
 #include "vok/utf16.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define VOK_NORM2_RUNS_SSE2 1
-#else
-#define VOK_NORM2_RUNS_SSE2 0
-#endif
-
 // The skip loop is inlined into each pass's loop, which keeps its state in registers.
 #if defined(__GNUC__)
 #define VOK_NORM2_RUNS_INLINE inline __attribute__((always_inline))
@@ -106,44 +99,14 @@ public:
         if (wait < 64) wait *= 2;
         return false;
     }
-    // Skips whole blocks of units that all lie in the ranges. The first block
-    // is tested here, as most runs end within it; the rest out of line with
-    // the widest vectors.
-    VOK_NORM2_RUNS_INLINE const UChar *skipBlocks(const UChar *src, const UChar *limit) const {
-        const bool lowOnly = units.length[1] == 0 && units.length[2] == 0;
-        if (limit - src < 16 || (!lowOnly && !units.mayHoldBlock(src))) return src;
-#if VOK_NORM2_RUNS_SSE2
-        const __m128i a = _mm_loadu_si128((const __m128i *)src);
-        const __m128i b = _mm_loadu_si128((const __m128i *)(src + 8));
-        // Mostly low text is passed at the cost of range 0 alone. A unit u
-        // is below length[0] when length[0] - u saturates above 0.
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i length0 = _mm_set1_epi16((short)units.length[0]);
-        const __m128i outside = _mm_or_si128(_mm_cmpeq_epi16(_mm_subs_epu16(length0, a), zero),
-                                             _mm_cmpeq_epi16(_mm_subs_epu16(length0, b), zero));
-        if (_mm_movemask_epi8(outside) != 0 && (lowOnly || !isInRanges(a) || !isInRanges(b))) {
-            return src;
-        }
-        src += 16;
-#endif
-        return lowOnly ? norm2_skipLowBlocks(src, limit, units) : norm2_skipRangeBlocks(src, limit, units);
+    // Skips whole blocks of units that all lie in the ranges: 16 at a time,
+    // or 64 with the AVX2 kind chosen at run time, after the first blocks of 16.
+    const UChar *skipBlocks(const UChar *src, const UChar *limit) const {
+        return units.length[1] == 0 && units.length[2] == 0 ? norm2_skipLowBlocks(src, limit, units)
+                                                            : norm2_skipRangeBlocks(src, limit, units);
     }
 
 private:
-#if VOK_NORM2_RUNS_SSE2
-    // Whether all 8 units lie in the ranges: u lies in [lo, lo + length)
-    // when length - (u - lo) saturates above 0.
-    VOK_NORM2_RUNS_INLINE UBool isInRanges(__m128i u) const {
-        const __m128i in = _mm_or_si128(
-            _mm_subs_epu16(_mm_set1_epi16((short)units.length[0]), u),
-            _mm_or_si128(_mm_subs_epu16(_mm_set1_epi16((short)units.length[1]),
-                                        _mm_sub_epi16(u, _mm_set1_epi16((short)units.lo[1]))),
-                         _mm_subs_epu16(_mm_set1_epi16((short)units.length[2]),
-                                        _mm_sub_epi16(u, _mm_set1_epi16((short)units.lo[2])))));
-        return _mm_movemask_epi8(_mm_cmpeq_epi16(in, _mm_setzero_si128())) == 0;
-    }
-#endif
-
     const Norm2SkipTable *table;
     const UChar32 minNoCP;
     Norm2UnitRanges units;
