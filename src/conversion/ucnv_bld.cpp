@@ -16,6 +16,7 @@
 #include "foundation/putilimp.h"
 #include "foundation/ucln.h"
 #include "foundation/umutex.h"
+#include "strings/ustr_cnv.h"
 
 U_NAMESPACE_USE
 
@@ -393,6 +394,7 @@ U_CAPI void U_EXPORT2 ucnv_unloadSharedDataIfReady(const UConverterShared *share
 }
 
 U_CAPI int32_t U_EXPORT2 ucnv_flushCache() {
+    u_flushDefaultConverter();  // the string functions' idle converter holds a reference
     Mutex lock(&cnvCacheMutex);
     if (SHARED_DATA_HASHTABLE == nullptr) {
         return 0;
@@ -638,8 +640,11 @@ U_CAPI const char *U_EXPORT2 ucnv_getDefaultName() {
 
 U_CAPI void U_EXPORT2 ucnv_setDefaultName(const char *name) {
     if (name == nullptr) {
-        Mutex lock(&cnvCacheMutex);
-        umtx_storeRelease(gDefaultConverterName, (const char *)nullptr);
+        {
+            Mutex lock(&cnvCacheMutex);
+            umtx_storeRelease(gDefaultConverterName, (const char *)nullptr);
+        }
+        u_flushDefaultConverter();
         return;
     }
     UErrorCode status = U_ZERO_ERROR;
@@ -651,6 +656,8 @@ U_CAPI void U_EXPORT2 ucnv_setDefaultName(const char *name) {
         }
     }
     ucnv_close(cnv);
+    // The string functions' idle converter is for the old default.
+    u_flushDefaultConverter();
 }
 
 U_CAPI UConverter *U_EXPORT2 ucnv_openPackage(const char *packageName, const char *converterName,

@@ -152,6 +152,18 @@ TEST(UnicodeStringCodepage, WritesUTF8ToAByteSink) {
     EXPECT_EQ(0, empty.NumberOfBytesWritten());
 }
 
+TEST(DefaultCodepageCopies, FollowAChangeOfTheDefault) {
+    // The idle converter the copies keep is dropped when the default changes.
+    ucnv_setDefaultName("ISO-8859-1");
+    UChar u[4];
+    u_uastrcpy(u, "\xa4");
+    EXPECT_EQ(U16(u"\u00a4"), U16(u));
+    ucnv_setDefaultName("ISO-8859-15");
+    u_uastrcpy(u, "\xa4");
+    EXPECT_EQ(U16(u"\u20ac"), U16(u));
+    EXPECT_EQ(0, ucnv_flushCache() < 0);  // flushing also drops it, so nothing stays in use
+}
+
 TEST(DefaultCodepageCopies, ConvertBothWays) {
     ucnv_setDefaultName("ISO-8859-1");
     UChar u[8];
