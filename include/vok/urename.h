@@ -772,6 +772,7 @@
 #define ures_close                               ures_close_48_48_qmx
 #define ures_copyResb                            ures_copyResb_48_48_qmx
 #define ures_countArrayItems                     ures_countArrayItems_48_48_qmx
+#define ures_countCachedEntries                  ures_countCachedEntries_48_48_qmx
 #define ures_findResource                        ures_findResource_48_48_qmx
 #define ures_findSubResource                     ures_findSubResource_48_48_qmx
 #define ures_getBinary                           ures_getBinary_48_48_qmx

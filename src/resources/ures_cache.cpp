@@ -59,6 +59,13 @@ void freeEntry(UResourceDataEntry *entry) {
     uprv_free(entry);
 }
 
+/*
+ * Entries stay cached after their last handle closes. Beyond this many, a
+ * new entry first frees the unused ones, so that opening ever new names
+ * (say, locales from a request header) does not grow memory without bound.
+ */
+constexpr int32_t kMaxCachedEntries = 8192;
+
 /* One pass over the cache freeing unused entries; returns how many it freed. */
 int32_t removeUnusedEntries() {
     int32_t pos = -1;
@@ -197,6 +204,10 @@ UResourceDataEntry *initEntry(const char *name, const char *path, int32_t depth,
     find.fPath = (char *)path;
     UResourceDataEntry *r = (UResourceDataEntry *)uhash_get(cache, &find);
     if (r == nullptr) {
+        if (uhash_count(cache) >= kMaxCachedEntries) {
+            while (removeUnusedEntries() > 0) {
+            }
+        }
         r = (UResourceDataEntry *)uprv_malloc(sizeof(UResourceDataEntry));
         if (r == nullptr) {
             *status = U_MEMORY_ALLOCATION_ERROR;
@@ -467,6 +478,11 @@ void ures_entryIncrease(UResourceDataEntry *entry) {
     for (UResourceDataEntry *p = entry; p != nullptr; p = p->fParent) {
         ++p->fCountExisting;
     }
+}
+
+U_CAPI int32_t U_EXPORT2 ures_countCachedEntries(void) {
+    Mutex lock(&resbMutex);
+    return cache != nullptr ? uhash_count(cache) : 0;
 }
 
 U_NAMESPACE_END

@@ -24,4 +24,7 @@ void ures_entryIncrease(UResourceDataEntry *entry);
 
 U_NAMESPACE_END
 
+/* How many entries the cache holds, in use or not (for tests). */
+U_CAPI int32_t U_EXPORT2 ures_countCachedEntries(void);
+
 #endif

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bundle_test_util.h"
+#include "resources/ures_cache.h"
 #include "resources/uresimp.h"
 #include "vok/ucat.h"
 #include "vok/uclean.h"
@@ -192,6 +193,26 @@ TEST(BundleData, CleanupEmptiesTheCacheAndLoadsAgain) {
     EXPECT_EQ(0, u_strcmp(u"nur de", ures_getStringByKey(b, "deOnly", &len, &status)));
     ures_close(b);
     u_cleanup();
+}
+
+TEST(BundleCache, NamesThatDoNotExistDoNotGrowItWithoutBound) {
+    // Each missing name makes an entry without data (so that asking again is
+    // cheap); opening ever new names frees the unused ones past a limit,
+    // while bundles still open stay.
+    std::string path = bundletest::fixture("v2");
+    UErrorCode status = U_ZERO_ERROR;
+    UResourceBundle *kept = ures_open(path.c_str(), "de_AT", &status);
+    ASSERT_EQ(U_ZERO_ERROR, status);
+    for (int i = 0; i < 20000; ++i) {
+        const std::string name = "q" + std::to_string(i);
+        status = U_ZERO_ERROR;
+        ures_close(ures_open(path.c_str(), name.c_str(), &status));
+    }
+    EXPECT_LE(ures_countCachedEntries(), 8192 + 8);
+    int32_t len = 0;
+    status = U_ZERO_ERROR;
+    EXPECT_EQ(0, u_strcmp(u"nur de", ures_getStringByKey(kept, "deOnly", &len, &status)));
+    ures_close(kept);
 }
 
 }  // namespace
