@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "bench_corpus.h"
+#include "bench_report.h"
 #include "vok/ubidi.h"
 #include "vok/utf16.h"
 #include "vok/utf8.h"
@@ -130,37 +130,22 @@ void BM_FribidiLevelsAndReorder(benchmark::State &state) {
 BENCHMARK(BM_FribidiLevelsAndReorder)->ComputeStatistics("min", fastest);
 #endif
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "min") {
-                fTimes[run.run_name.str()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
+void printRatios(const vokbench::Times &times) {
+    std::printf("\n%zu paragraphs\n", paragraphs().size());
+    const double ours = vokbench::timeOf(times, "BM_VokLevelsAndReorder");
+    const double theirs = vokbench::timeOf(times, "BM_FribidiLevelsAndReorder");
+    if (theirs == 0) {
+        std::printf("fribidi is not installed: no peer\n");
+    } else if (ours > 0) {
+        std::printf("fribidi time / vok time (levels and visual map): %.2f\n", theirs / ours);
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\n%zu paragraphs\n", paragraphs().size());
-        const auto ours = fTimes.find("BM_VokLevelsAndReorder");
-        const auto theirs = fTimes.find("BM_FribidiLevelsAndReorder");
-        if (theirs == fTimes.end()) {
-            std::printf("fribidi is not installed: no peer\n");
-        } else if (ours != fTimes.end()) {
-            std::printf("fribidi time / vok time (levels and visual map): %.2f\n", theirs->second / ours->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> fTimes;
-};
+}
 
 }  // namespace
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    vokbench::TimesReporter reporter(printRatios, "min");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -9,11 +9,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "bench_corpus.h"
+#include "bench_report.h"
 #include "conversion/ucnvmbcs.h"
 #include "vok/ucnv.h"
 #include "vok/utf16.h"
@@ -189,35 +189,19 @@ void encodeIconv(benchmark::State &state, const Charset *cs) {
 
 // Prints, after the table, how many times faster than iconv each
 // conversion is (the target is at least 3).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-                fTimes[run.run_name.str()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
+void printRatios(const vokbench::Times &times) {
+    std::printf("\nratios (iconv time / vok time)\n");
+    for (const auto &entry : times) {
+        const std::string &name = entry.first;
+        size_t at = name.rfind("/vok");
+        if (at == std::string::npos || at + 4 != name.size()) continue;
+        const double iconv = vokbench::timeOf(times, name.substr(0, at) + "/iconv");
+        if (iconv == 0) continue;
+        double ratio = iconv / entry.second;
+        std::printf("%-24s %6.2f%s\n", name.substr(0, at).c_str(), ratio,
+                    ratio < 3 ? "  (below 3)" : "");
     }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\nratios (iconv time / vok time)\n");
-        for (const auto &entry : fTimes) {
-            const std::string &name = entry.first;
-            size_t at = name.rfind("/vok");
-            if (at == std::string::npos || at + 4 != name.size()) continue;
-            const auto iconv = fTimes.find(name.substr(0, at) + "/iconv");
-            if (iconv == fTimes.end()) continue;
-            double ratio = iconv->second / entry.second;
-            std::printf("%-24s %6.2f%s\n", name.substr(0, at).c_str(), ratio,
-                        ratio < 3 ? "  (below 3)" : "");
-        }
-    }
-
-private:
-    std::map<std::string, double> fTimes;
-};
+}
 
 }  // namespace
 
@@ -232,7 +216,7 @@ int main(int argc, char **argv) {
         benchmark::RegisterBenchmark(("fromUTF8/" + name + "/iconv").c_str(), fromUTF8Iconv, &cs);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    vokbench::TimesReporter reporter(printRatios);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

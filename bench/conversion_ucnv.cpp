@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench_corpus.h"
+#include "bench_report.h"
 #include "vok/ucnv.h"
 #include "vok/ustring.h"
 
@@ -223,48 +224,32 @@ void strToUtf8(benchmark::State &state, const Corpus *c) {
     finish(state, c);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-                fTimes[run.run_name.str()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
+void printRatios(const vokbench::Times &times) {
+    if (corpora().empty()) {
+        std::printf("no text corpora: nothing was measured\n");
+        return;
     }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (corpora().empty()) {
-            std::printf("no text corpora: nothing was measured\n");
-            return;
+    std::printf("\nratios (other time / vok time; above 1 means vok is faster)\n");
+    for (const auto &entry : times) {
+        const std::string &name = entry.first;
+        size_t at = name.find("/vok/");
+        if (at == std::string::npos) {
+            continue;
         }
-        std::printf("\nratios (other time / vok time; above 1 means vok is faster)\n");
-        for (const auto &entry : fTimes) {
-            const std::string &name = entry.first;
-            size_t at = name.find("/vok/");
-            if (at == std::string::npos) {
-                continue;
-            }
-            std::string what = name.substr(0, at), corpus = name.substr(at + 5);
-            const double ours = entry.second;
-            std::printf("%-34s %-14s", what.c_str(), corpus.c_str());
-            const auto iconv = fTimes.find(what + "/iconv/" + corpus);
-            if (iconv != fTimes.end()) {
-                std::printf("  iconv %.2f", iconv->second / ours);
-            }
-            const auto strings = fTimes.find(what + "/ustring/" + corpus);
-            if (strings != fTimes.end()) {
-                std::printf("  u_str %.2f", strings->second / ours);
-            }
-            std::printf("\n");
+        std::string what = name.substr(0, at), corpus = name.substr(at + 5);
+        const double ours = entry.second;
+        std::printf("%-34s %-14s", what.c_str(), corpus.c_str());
+        const double iconv = vokbench::timeOf(times, what + "/iconv/" + corpus);
+        if (iconv > 0) {
+            std::printf("  iconv %.2f", iconv / ours);
         }
+        const double strings = vokbench::timeOf(times, what + "/ustring/" + corpus);
+        if (strings > 0) {
+            std::printf("  u_str %.2f", strings / ours);
+        }
+        std::printf("\n");
     }
-
-private:
-    std::map<std::string, double> fTimes;
-};
+}
 
 template <typename Fn, typename... Args>
 void add(const std::string &name, Fn fn, Args... args) {
@@ -297,7 +282,7 @@ int main(int argc, char **argv) {
         }
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    vokbench::TimesReporter reporter(printRatios);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_report.h"
 #include "vok/uidna.h"
 #include "vok/ustring.h"
 
@@ -122,37 +122,22 @@ void BM_LibidnToASCII(benchmark::State &state) {
 BENCHMARK(BM_LibidnToASCII);
 #endif
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-                fTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\n%zu names\n", names().size());
-        ratio("libidn2 idn2_to_ascii_8z / vok UTS #46 nameToASCII_UTF8", "BM_Libidn2ToASCII", "BM_VokUTS46ToASCII");
-        ratio("libidn idna_to_ascii_8z / vok IDNA2003 uidna_IDNToASCII", "BM_LibidnToASCII", "BM_VokIDNA2003ToASCII");
-    }
-
-private:
-    void ratio(const char *what, const char *theirs, const char *ours) {
-        auto t = fTimes.find(theirs), o = fTimes.find(ours);
-        if (t == fTimes.end() || o == fTimes.end()) std::printf("%s: peer not installed\n", what);
-        else std::printf("%s: %.2f\n", what, t->second / o->second);
-    }
-    std::map<std::string, double> fTimes;
-};
+void printRatios(const vokbench::Times &times) {
+    std::printf("\n%zu names\n", names().size());
+    auto ratio = [&](const char *what, const char *theirs, const char *ours) {
+        const double t = vokbench::timeOf(times, theirs), o = vokbench::timeOf(times, ours);
+        if (t == 0 || o == 0) std::printf("%s: peer not installed\n", what);
+        else std::printf("%s: %.2f\n", what, t / o);
+    };
+    ratio("libidn2 idn2_to_ascii_8z / vok UTS #46 nameToASCII_UTF8", "BM_Libidn2ToASCII", "BM_VokUTS46ToASCII");
+    ratio("libidn idna_to_ascii_8z / vok IDNA2003 uidna_IDNToASCII", "BM_LibidnToASCII", "BM_VokIDNA2003ToASCII");
+}
 
 }  // namespace
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    vokbench::TimesReporter reporter(printRatios);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

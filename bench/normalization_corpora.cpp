@@ -7,11 +7,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "bench_corpus.h"
+#include "bench_report.h"
 #include "vok/unorm2.h"
 #include "vok/ustring.h"
 
@@ -97,32 +97,19 @@ void quickCheck(benchmark::State &state, const Corpus *corpus) {
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)corpus->nfc.size() * 2);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration) fTimes[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\nNFC time / memcpy time, NFC time / isNormalized time, NFC time / quickCheck time:\n");
-        for (const Corpus &corpus : corpora()) {
-            const double normalize = fTimes["NFC/normalize/" + corpus.name];
-            const double copy = fTimes["NFC/memcpy/" + corpus.name];
-            const double is = fTimes["NFC/isNormalized/" + corpus.name];
-            const double quick = fTimes["NFC/quickCheck/" + corpus.name];
-            if (normalize > 0 && copy > 0 && is > 0 && quick > 0) {
-                std::printf("%-14s memcpy %.2f  isNormalized %.2f  quickCheck %.2f\n",
-                            corpus.name.c_str(), normalize / copy, normalize / is, normalize / quick);
-            }
+void printRatios(const vokbench::Times &times) {
+    std::printf("\nNFC time / memcpy time, NFC time / isNormalized time, NFC time / quickCheck time:\n");
+    for (const Corpus &corpus : corpora()) {
+        const double normalize = vokbench::timeOf(times, "NFC/normalize/" + corpus.name);
+        const double copy = vokbench::timeOf(times, "NFC/memcpy/" + corpus.name);
+        const double is = vokbench::timeOf(times, "NFC/isNormalized/" + corpus.name);
+        const double quick = vokbench::timeOf(times, "NFC/quickCheck/" + corpus.name);
+        if (normalize > 0 && copy > 0 && is > 0 && quick > 0) {
+            std::printf("%-14s memcpy %.2f  isNormalized %.2f  quickCheck %.2f\n",
+                        corpus.name.c_str(), normalize / copy, normalize / is, normalize / quick);
         }
     }
-
-private:
-    std::map<std::string, double> fTimes;
-};
+}
 
 }  // namespace
 
@@ -135,7 +122,7 @@ int main(int argc, char **argv) {
         benchmark::RegisterBenchmark(("NFC/quickCheck/" + corpus.name).c_str(), quickCheck, &corpus);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    vokbench::TimesReporter reporter(printRatios);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -10,12 +10,12 @@
 #include <clocale>
 #include <cstdio>
 #include <cwctype>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench_corpus.h"
+#include "bench_report.h"
 #include "vok/uchar.h"
 #include "vok/utf8.h"
 
@@ -143,38 +143,22 @@ const std::vector<Lookup> &lookups() {
     return all;
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-                fTimes[run.run_name.str()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\nratios (peer time / vok time; above 1 means vok is faster):\n");
-        if (!unistring().available()) std::printf("libunistring is not installed: no unistring peer\n");
-        for (const Lookup &lookup : lookups()) {
-            if (std::string(lookup.peer) == "vok") continue;
-            for (const Sequence &sequence : sequences()) {
-                const std::string tail = std::string("/") + sequence.name;
-                const auto ours = fTimes.find(std::string(lookup.function) + "/vok" + tail);
-                const auto theirs = fTimes.find(std::string(lookup.function) + "/" + lookup.peer + tail);
-                if (ours != fTimes.end() && theirs != fTimes.end()) {
-                    std::printf("%-9s %-10s %-9s %.2f\n", lookup.function, sequence.name, lookup.peer,
-                                theirs->second / ours->second);
-                }
+void printRatios(const vokbench::Times &times) {
+    std::printf("\nratios (peer time / vok time; above 1 means vok is faster):\n");
+    if (!unistring().available()) std::printf("libunistring is not installed: no unistring peer\n");
+    for (const Lookup &lookup : lookups()) {
+        if (std::string(lookup.peer) == "vok") continue;
+        for (const Sequence &sequence : sequences()) {
+            const std::string tail = std::string("/") + sequence.name;
+            const double ours = vokbench::timeOf(times, std::string(lookup.function) + "/vok" + tail);
+            const double theirs = vokbench::timeOf(times, std::string(lookup.function) + "/" + lookup.peer + tail);
+            if (ours > 0 && theirs > 0) {
+                std::printf("%-9s %-10s %-9s %.2f\n", lookup.function, sequence.name, lookup.peer,
+                            theirs / ours);
             }
         }
     }
-
-private:
-    std::map<std::string, double> fTimes;
-};
+}
 
 }  // namespace
 
@@ -189,7 +173,7 @@ int main(int argc, char **argv) {
         }
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    vokbench::TimesReporter reporter(printRatios);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -9,11 +9,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "bench_corpus.h"
+#include "bench_report.h"
 #include "vok/uniset.h"
 #include "vok/unistr.h"
 #include "vok/ustring.h"
@@ -167,40 +167,23 @@ void spanBenchmark(benchmark::State &state, const Corpus *corpus, bool utf8, std
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)corpus->utf8.size());
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        // With repetitions the minimum (reported after the single runs) wins:
-        // on a busy machine the others measure the neighbours too.
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "min") {
-                fTimes[run.run_name.str()] = run.GetAdjustedRealTime();
+void printRatios(const vokbench::Times &times) {
+    std::printf("\nratios (peer time / vok time; above 1 means vok is faster):\n");
+    if (unistringIsAlphabetic() == nullptr) std::printf("libunistring is not installed: no unistring peer\n");
+    for (const char *form : {"UTF16", "UTF8"}) {
+        for (const Corpus &corpus : corpora()) {
+            const std::string tail = std::string(form) + "/" + corpus.name;
+            const double ours = vokbench::timeOf(times, "Span/vok/" + tail);
+            if (ours == 0) continue;
+            std::printf("%-5s %-14s", form, corpus.name.c_str());
+            for (const char *peer : {"bitset", "unistring"}) {
+                const double theirs = vokbench::timeOf(times, std::string("Span/") + peer + "/" + tail);
+                if (theirs > 0) std::printf("  %s %.2f", peer, theirs / ours);
             }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\nratios (peer time / vok time; above 1 means vok is faster):\n");
-        if (unistringIsAlphabetic() == nullptr) std::printf("libunistring is not installed: no unistring peer\n");
-        for (const char *form : {"UTF16", "UTF8"}) {
-            for (const Corpus &corpus : corpora()) {
-                const std::string tail = std::string(form) + "/" + corpus.name;
-                const auto ours = fTimes.find("Span/vok/" + tail);
-                if (ours == fTimes.end()) continue;
-                std::printf("%-5s %-14s", form, corpus.name.c_str());
-                for (const char *peer : {"bitset", "unistring"}) {
-                    const auto theirs = fTimes.find(std::string("Span/") + peer + "/" + tail);
-                    if (theirs != fTimes.end()) std::printf("  %s %.2f", peer, theirs->second / ours->second);
-                }
-                std::printf("\n");
-            }
+            std::printf("\n");
         }
     }
-
-private:
-    std::map<std::string, double> fTimes;
-};
+}
 
 }  // namespace
 
@@ -227,7 +210,7 @@ int main(int argc, char **argv) {
         }
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    vokbench::TimesReporter reporter(printRatios, "min");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

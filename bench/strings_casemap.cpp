@@ -6,11 +6,11 @@
 #include <dlfcn.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "bench_corpus.h"
+#include "bench_report.h"
 #include "vok/uchar.h"
 #include "vok/ustring.h"
 
@@ -97,37 +97,23 @@ void runUnistring(benchmark::State &state, int which, const Text *text) {
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)text->utf16.size() * 2);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs) {
-            fTimes[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
+void printRatios(const vokbench::Times &times) {
+    std::printf("\nratios (libunistring time / vok time; above 1 means vok is faster):\n");
+    if (!unistring().available()) {
+        std::printf("libunistring is not installed: no peer\n");
+        return;
     }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\nratios (libunistring time / vok time; above 1 means vok is faster):\n");
-        if (!unistring().available()) {
-            std::printf("libunistring is not installed: no peer\n");
-            return;
-        }
-        for (const char *mapping : kMappings) {
-            for (const Text &text : texts()) {
-                const std::string tail = "/" + text.name;
-                const double ours = fTimes[std::string(mapping) + "/vok" + tail];
-                const double theirs = fTimes[std::string(mapping) + "/unistring" + tail];
-                if (ours > 0 && theirs > 0) {
-                    std::printf("%-6s %-14s %.2f\n", mapping, text.name.c_str(), theirs / ours);
-                }
+    for (const char *mapping : kMappings) {
+        for (const Text &text : texts()) {
+            const std::string tail = "/" + text.name;
+            const double ours = vokbench::timeOf(times, std::string(mapping) + "/vok" + tail);
+            const double theirs = vokbench::timeOf(times, std::string(mapping) + "/unistring" + tail);
+            if (ours > 0 && theirs > 0) {
+                std::printf("%-6s %-14s %.2f\n", mapping, text.name.c_str(), theirs / ours);
             }
         }
     }
-
-private:
-    std::map<std::string, double> fTimes;
-};
+}
 
 }  // namespace
 
@@ -147,7 +133,7 @@ int main(int argc, char **argv) {
         }
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    vokbench::TimesReporter reporter(printRatios);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -14,11 +14,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "bench_corpus.h"
+#include "bench_report.h"
 #include "vok/utf.h"
 #include "vok/ustring.h"
 
@@ -317,59 +317,40 @@ void toUtf8Unistring(benchmark::State &state, const Corpus *c) {
 }
 
 // Collects the times of every run, then prints each peer's time over ours.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        // With repetitions the minimum (reported after the single runs) wins.
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "min") {
-                fTimes[run.run_name.str()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double time(const std::string &direction, const std::string &who, const std::string &corpus) const {
-        const auto found = fTimes.find(direction + "/" + who + "/" + corpus);
-        return found != fTimes.end() ? found->second : 0;
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
+void printRatios(const vokbench::Times &times) {
+    auto time = [&](const std::string &direction, const std::string &who, const std::string &corpus) {
+        return vokbench::timeOf(times, direction + "/" + who + "/" + corpus);
+    };
 #ifdef VOK_BENCH_HAVE_SIMDUTF
-        const std::string kernel(simdutf::get_active_implementation()->name());
-        std::printf("\nsimdutf kernel: %s\n", kernel.c_str());
+    const std::string kernel(simdutf::get_active_implementation()->name());
+    std::printf("\nsimdutf kernel: %s\n", kernel.c_str());
 #else
-        std::printf("\nsimdutf was not built (no bench/simdutf among the published inputs): no simdutf peer\n");
+    std::printf("\nsimdutf was not built (no bench/simdutf among the published inputs): no simdutf peer\n");
 #endif
-        if (!unistring().available()) std::printf("libunistring is not installed: no unistring peer\n");
-        if (corpora().empty()) std::printf("no text corpora: nothing was measured\n");
-        std::printf("ratios (peer time / vok time; above 1 means vok is faster); preflight: (preflight + "
-                    "conversion) / conversion; length: the length pass alone / conversion; chunks: simdutf / vok in calls of 1 KiB\n");
-        for (const char *direction : {"FromUTF8", "ToUTF8"}) {
-            for (const Corpus &c : corpora()) {
-                const double ours = time(direction, "vok", c.name);
-                if (ours == 0) continue;
-                std::printf("%-9s %-14s %6.2f GB/s", direction, c.name.c_str(), c.utf8.size() / ours);
-                for (const char *peer : {"simdutf", "iconv", "unistring", "memcpy"}) {
-                    const double theirs = time(direction, peer, c.name);
-                    if (theirs != 0) std::printf("  %s %.2f", peer, theirs / ours);
-                }
-                const double preflight = time(std::string(direction) + "Preflight", "vok", c.name);
-                if (preflight != 0) std::printf("  preflight %.2f", preflight / ours);
-                const double length = time(std::string(direction) + "Length", "vok", c.name);
-                if (length != 0) std::printf("  length %.2f", length / ours);
-                const double chunksOurs = time(std::string(direction) + "Chunks", "vok", c.name);
-                const double chunksTheirs = time(std::string(direction) + "Chunks", "simdutf", c.name);
-                if (chunksOurs != 0 && chunksTheirs != 0) std::printf("  chunks %.2f", chunksTheirs / chunksOurs);
-                std::printf("\n");
+    if (!unistring().available()) std::printf("libunistring is not installed: no unistring peer\n");
+    if (corpora().empty()) std::printf("no text corpora: nothing was measured\n");
+    std::printf("ratios (peer time / vok time; above 1 means vok is faster); preflight: (preflight + "
+                "conversion) / conversion; length: the length pass alone / conversion; chunks: simdutf / vok in calls of 1 KiB\n");
+    for (const char *direction : {"FromUTF8", "ToUTF8"}) {
+        for (const Corpus &c : corpora()) {
+            const double ours = time(direction, "vok", c.name);
+            if (ours == 0) continue;
+            std::printf("%-9s %-14s %6.2f GB/s", direction, c.name.c_str(), c.utf8.size() / ours);
+            for (const char *peer : {"simdutf", "iconv", "unistring", "memcpy"}) {
+                const double theirs = time(direction, peer, c.name);
+                if (theirs != 0) std::printf("  %s %.2f", peer, theirs / ours);
             }
+            const double preflight = time(std::string(direction) + "Preflight", "vok", c.name);
+            if (preflight != 0) std::printf("  preflight %.2f", preflight / ours);
+            const double length = time(std::string(direction) + "Length", "vok", c.name);
+            if (length != 0) std::printf("  length %.2f", length / ours);
+            const double chunksOurs = time(std::string(direction) + "Chunks", "vok", c.name);
+            const double chunksTheirs = time(std::string(direction) + "Chunks", "simdutf", c.name);
+            if (chunksOurs != 0 && chunksTheirs != 0) std::printf("  chunks %.2f", chunksTheirs / chunksOurs);
+            std::printf("\n");
         }
     }
-
-private:
-    std::map<std::string, double> fTimes;
-};
+}
 
 // With repetitions, the fastest run counts: on a busy machine the others
 // measure the neighbours too.
@@ -406,7 +387,7 @@ int main(int argc, char **argv) {
         add("ToUTF8/memcpy", toUtf8Memcpy, c);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    vokbench::TimesReporter reporter(printRatios, "min");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
