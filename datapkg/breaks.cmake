@@ -8,15 +8,9 @@ set(_brk_sources "${CMAKE_CURRENT_SOURCE_DIR}/sources/brkitr")
 file(GLOB _brk_files CONFIGURE_DEPENDS "${_brk_sources}/*.txt")
 foreach(_src IN LISTS _brk_files)
   get_filename_component(_name "${_src}" NAME_WLE)
-  set(_out "${VOK_BRK_DIR}/${_name}.brk")
-  add_custom_command(OUTPUT "${_out}"
-      COMMAND ${CMAKE_COMMAND} -E make_directory "${VOK_BRK_DIR}"
-      COMMAND genbrk -o "${_out}" "${_src}"
-      DEPENDS genbrk "${_src}"
+  vok_add_built_data_item("brkitr/${_name}.brk" "${VOK_BRK_DIR}/${_name}.brk"
+      TOOL genbrk TARGET vok_brk_${_name} INPUTS "${_src}" FUZZ_SEEDS brk_load
       COMMENT "Compiling break rules ${_name}.brk")
-  add_custom_target(vok_brk_${_name} ALL DEPENDS "${_out}")
-  vok_add_data_item("brkitr/${_name}.brk" "${_out}" DEPENDS vok_brk_${_name})
-  set_property(GLOBAL APPEND PROPERTY VOK_FUZZ_SEEDS_brk_load "${_out}")
   # (The line rules take the smoke run's mutations too long to compile.)
   if(NOT _name STREQUAL "line")
     set_property(GLOBAL APPEND PROPERTY VOK_FUZZ_SEEDS_ubrk_openrules "${_src}")

@@ -14,25 +14,19 @@ endforeach()
 set(VOK_CNV_TABLES ${_cnv_tables} CACHE INTERNAL "Conversion tables in the built-in package")
 
 foreach(table IN LISTS VOK_CNV_TABLES)
-  set(_out "${VOK_CNV_DIR}/${table}.cnv")
   set(_src "${_cnv_sources}/${table}.txt")
-  set(_deps makeconv "${_src}")
+  set(_base_deps "")
   set(_base_args "")
   file(STRINGS "${_src}" _base LIMIT_COUNT 1 REGEX "^base ")
   if(_base)
     string(REGEX REPLACE "^base +" "" _base "${_base}")
-    list(APPEND _deps "${VOK_CNV_DIR}/${_base}.cnv")
+    set(_base_deps "${VOK_CNV_DIR}/${_base}.cnv")
     set(_base_args --base-dir "${VOK_CNV_DIR}/")
   endif()
-  add_custom_command(OUTPUT "${_out}"
-      COMMAND ${CMAKE_COMMAND} -E make_directory "${VOK_CNV_DIR}"
-      COMMAND makeconv -o "${_out}" ${_base_args} "${_src}"
-      DEPENDS ${_deps}
-      COMMENT "Building conversion table ${table}.cnv")
   string(MAKE_C_IDENTIFIER "vok_cnv_${table}" _target)
-  add_custom_target(${_target} ALL DEPENDS "${_out}")
-  vok_add_data_item("${table}.cnv" "${_out}" DEPENDS ${_target})
-  set_property(GLOBAL APPEND PROPERTY VOK_FUZZ_SEEDS_cnv_load "${_out}")
+  vok_add_built_data_item("${table}.cnv" "${VOK_CNV_DIR}/${table}.cnv"
+      TOOL makeconv TARGET ${_target} INPUTS "${_src}" ARGS ${_base_args} DEPENDS ${_base_deps}
+      FUZZ_SEEDS cnv_load COMMENT "Building conversion table ${table}.cnv")
 endforeach()
 
 # The committed mapping sources must match what the import script derives

@@ -7,15 +7,9 @@ foreach(pair IN ITEMS "thai=thaidict" "khmer=khmerdict")
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 _list)
   list(GET pair 1 _item)
-  set(_out "${VOK_CTD_DIR}/${_item}.ctd")
-  add_custom_command(OUTPUT "${_out}"
-      COMMAND ${CMAKE_COMMAND} -E make_directory "${VOK_CTD_DIR}"
-      COMMAND genctd -o "${_out}" "${_dict_sources}/${_list}.txt"
-      DEPENDS genctd "${_dict_sources}/${_list}.txt"
-      COMMENT "Building word dictionary ${_item}.ctd")
-  add_custom_target(vok_ctd_${_item} ALL DEPENDS "${_out}")
-  vok_add_data_item("brkitr/${_item}.ctd" "${_out}" DEPENDS vok_ctd_${_item})
-  set_property(GLOBAL APPEND PROPERTY VOK_FUZZ_SEEDS_triedict_load "${_out}")
+  vok_add_built_data_item("brkitr/${_item}.ctd" "${VOK_CTD_DIR}/${_item}.ctd"
+      TOOL genctd TARGET vok_ctd_${_item} INPUTS "${_dict_sources}/${_list}.txt"
+      FUZZ_SEEDS triedict_load COMMENT "Building word dictionary ${_item}.ctd")
 endforeach()
 
 # The committed word lists must match what the import script derives from
