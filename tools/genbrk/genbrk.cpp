@@ -18,6 +18,7 @@
 #include "breaks/rbbidata.h"
 #include "breaks/rbbirb.h"
 #include "data/udataswp.h"
+#include "builder.h"
 #include "dataheader.h"
 #include "foundation/cmemory.h"
 #include "vok/rbbi.h"
@@ -65,41 +66,16 @@ void verifyIterator(const std::vector<uint8_t> &block, const UnicodeString &text
     }
 }
 
-// Swaps the whole item to big-endian and back; the result must equal the input.
-void verifySwap(const std::vector<uint8_t> &item) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::vector<uint32_t> in((item.size() + 3) / 4), big(in.size()), back(in.size());
-    memcpy(in.data(), item.data(), item.size());
-    const int32_t length = (int32_t)item.size();
-    UDataSwapper *toBig = udata_openSwapper(FALSE, U_ASCII_FAMILY, TRUE, U_ASCII_FAMILY, &status);
-    UDataSwapper *toLittle = udata_openSwapper(TRUE, U_ASCII_FAMILY, FALSE, U_ASCII_FAMILY, &status);
-    const int32_t n1 = ubrk_swap(toBig, in.data(), length, big.data(), &status);
-    const int32_t n2 = ubrk_swap(toLittle, big.data(), length, back.data(), &status);
-    udata_closeSwapper(toBig);
-    udata_closeSwapper(toLittle);
-    if (U_FAILURE(status) || n1 != length || n1 != n2 || memcmp(in.data(), back.data(), (size_t)n1) != 0) {
-        fail(std::string("swapping round trip: ") + u_errorName(status));
-    }
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
-    std::string output, source;
-    for (int i = 1; i < argc; ++i) {
-        if (strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
-            output = argv[++i];
-        } else if (source.empty()) {
-            source = argv[i];
-        } else {
-            output.clear();
-            break;
-        }
-    }
-    if (output.empty() || source.empty()) {
+    std::string output;
+    std::vector<std::string> sources;
+    if (!voktools::parseOutputAndSources(argc, argv, output, sources) || sources.size() != 1) {
         fprintf(stderr, "usage: genbrk -o <out.brk> <rules.txt>\n");
         return 2;
     }
+    const std::string &source = sources[0];
     try {
         std::vector<uint8_t> text;
         std::string error;
@@ -115,7 +91,10 @@ int main(int argc, char **argv) {
         const voktools::DataItemIdentity id = {{'B', 'r', 'k', ' '}, {3, 1, 0, 0}, {6, 0, 0, 0}};
         std::vector<uint8_t> item = voktools::makeDataHeader(id);
         item.insert(item.end(), block.begin(), block.end());
-        verifySwap(item);
+        // The swapper must claim the whole item: it converts every section.
+        if (voktools::swapRoundTrip(ubrk_swap, item, error) != (int32_t)item.size()) {
+            fail(error.empty() ? std::string("swapping claims less than the whole item") : error);
+        }
         if (!voktools::writeFile(output, item, error)) fail(error);
     } catch (const std::exception &e) {
         fprintf(stderr, "genbrk: %s\n", e.what());

@@ -20,6 +20,7 @@
 
 #include "breaks/triedict.h"
 #include "data/udataswp.h"
+#include "builder.h"
 #include "dataheader.h"
 #include "vok/strenum.h"
 #include "vok/unistr.h"
@@ -104,32 +105,12 @@ void verifyWords(const CompactTrieDictionary &dict, const std::set<std::u16strin
     utext_close(text);
 }
 
-// Swaps the whole item to big-endian and back; the result must equal the input.
-void verifySwap(const std::vector<uint8_t> &item) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::vector<uint32_t> in((item.size() + 3) / 4), big(in.size()), back(in.size());
-    memcpy(in.data(), item.data(), item.size());
-    int32_t length = (int32_t)item.size();
-    UDataSwapper *toBig = udata_openSwapper(FALSE, U_ASCII_FAMILY, TRUE, U_ASCII_FAMILY, &status);
-    UDataSwapper *toLittle = udata_openSwapper(TRUE, U_ASCII_FAMILY, FALSE, U_ASCII_FAMILY, &status);
-    int32_t n1 = triedict_swap(toBig, in.data(), length, big.data(), &status);
-    int32_t n2 = triedict_swap(toLittle, big.data(), length, back.data(), &status);
-    udata_closeSwapper(toBig);
-    udata_closeSwapper(toLittle);
-    if (U_FAILURE(status) || n1 > length || n1 != n2 || memcmp(in.data(), back.data(), (size_t)n1) != 0)
-        fail(std::string("swapping round trip: ") + u_errorName(status));
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
     std::string output;
     std::vector<std::string> sources;
-    for (int i = 1; i < argc; ++i) {
-        if (strcmp(argv[i], "-o") == 0 && i + 1 < argc) output = argv[++i];
-        else sources.push_back(argv[i]);
-    }
-    if (output.empty() || sources.empty()) {
+    if (!voktools::parseOutputAndSources(argc, argv, output, sources)) {
         fprintf(stderr, "usage: genctd -o <out.ctd> <words.txt>...\n");
         return 2;
     }
@@ -164,7 +145,7 @@ int main(int argc, char **argv) {
         CompactTrieDictionary readBack(aligned.data(), (int32_t)(item.size() - headerSize), status);
         if (U_FAILURE(status)) fail(std::string("reading the item back: ") + u_errorName(status));
         verifyWords(readBack, words);
-        verifySwap(item);
+        if (voktools::swapRoundTrip(triedict_swap, item, error) < 0) fail(error);
         printf("genctd: %s: %zu words, %u bytes\n", output.c_str(), words.size(), compact.dataSize());
     } catch (const std::exception &e) {
         fprintf(stderr, "genctd: %s\n", e.what());

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "builder.h"
 #include "dataheader.h"
 #include "normalization/norm2_format.h"
 #include "normalization/normalizer2impl.h"
@@ -511,11 +512,7 @@ void Builder::verify(const std::vector<uint8_t> &payload) {
 int main(int argc, char **argv) {
     std::string output;
     std::vector<std::string> sources;
-    for (int i = 1; i < argc; ++i) {
-        if (strcmp(argv[i], "-o") == 0 && i + 1 < argc) output = argv[++i];
-        else sources.push_back(argv[i]);
-    }
-    if (output.empty() || sources.empty()) {
+    if (!voktools::parseOutputAndSources(argc, argv, output, sources)) {
         fprintf(stderr, "usage: gennorm -o <out.nrm> <source.txt>...\n");
         return 2;
     }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "data/udataswp.h"
+#include "builder.h"
 #include "dataheader.h"
 #include "idna/sprpimpl.h"
 #include "tries/utrie.h"
@@ -325,32 +326,12 @@ void Profile::verify(const std::vector<uint8_t> &payload) const {
     }
 }
 
-// Swaps the whole item to big-endian and back; the result must equal the input.
-void verifySwap(const std::vector<uint8_t> &item) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::vector<uint32_t> in((item.size() + 3) / 4), big(in.size()), back(in.size());
-    memcpy(in.data(), item.data(), item.size());
-    int32_t length = (int32_t)item.size();
-    UDataSwapper *toBig = udata_openSwapper(FALSE, U_ASCII_FAMILY, TRUE, U_ASCII_FAMILY, &status);
-    UDataSwapper *toLittle = udata_openSwapper(TRUE, U_ASCII_FAMILY, FALSE, U_ASCII_FAMILY, &status);
-    int32_t n1 = usprep_swap(toBig, in.data(), length, big.data(), &status);
-    int32_t n2 = usprep_swap(toLittle, big.data(), length, back.data(), &status);
-    udata_closeSwapper(toBig);
-    udata_closeSwapper(toLittle);
-    if (U_FAILURE(status) || n1 > length || n1 != n2 || memcmp(in.data(), back.data(), (size_t)n1) != 0)
-        fail(std::string("swapping round trip: ") + u_errorName(status));
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
     std::string output;
     std::vector<std::string> sources;
-    for (int i = 1; i < argc; ++i) {
-        if (strcmp(argv[i], "-o") == 0 && i + 1 < argc) output = argv[++i];
-        else sources.push_back(argv[i]);
-    }
-    if (output.empty() || sources.size() != 2) {
+    if (!voktools::parseOutputAndSources(argc, argv, output, sources) || sources.size() != 2) {
         fprintf(stderr, "usage: gensprep -o <out.spp> <tables.txt> <profile.txt>\n");
         return 2;
     }
@@ -365,8 +346,8 @@ int main(int argc, char **argv) {
                                          {3, 2, 0, 0}};
         std::vector<uint8_t> item = voktools::makeDataHeader(id);
         item.insert(item.end(), payload.begin(), payload.end());
-        verifySwap(item);
         std::string error;
+        if (voktools::swapRoundTrip(usprep_swap, item, error) < 0) fail(error);
         if (!voktools::writeFile(output, item, error)) fail(error);
     } catch (const std::exception &e) {
         fprintf(stderr, "gensprep: %s\n", e.what());
