@@ -12,6 +12,7 @@
 #include "breaks/rbbidata.h"
 #include "data/udataswp.h"
 #include "fuzz_check.h"
+#include "fuzz_data_files.h"
 #include "vok/rbbi.h"
 #include "vok/unistr.h"
 
@@ -58,18 +59,14 @@ void walk(RuleBasedBreakIterator &bi, int32_t length) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size > (1 << 20)) return 0;
     // Whole items: the rules start after the data header, as the loader reads them.
-    size_t headerSize = 0;
-    if (size >= 4 && data[2] == 0xda && data[3] == 0x27) headerSize = (size_t)(data[0] | (data[1] << 8));
-    if (headerSize > size) headerSize = 0;
-    std::vector<uint32_t> aligned((size - headerSize + 3) / 4 + 1);
-    if (size > headerSize) memcpy(aligned.data(), data + headerSize, size - headerSize);
+    ItemBody body(data, size);
 
     UErrorCode status = U_ZERO_ERROR;
-    RuleBasedBreakIterator bi((const uint8_t *)aligned.data(), (uint32_t)(size - headerSize), status);
+    RuleBasedBreakIterator bi((const uint8_t *)body.aligned.data(), (uint32_t)body.length, status);
     uint32_t ruleLength = 0;
     require(U_FAILURE(status) == (bi.getBinaryRules(ruleLength) == nullptr));
     if (U_SUCCESS(status)) {
-        require(ruleLength <= size - headerSize);
+        require(ruleLength <= (uint32_t)body.length);
         UnicodeString text(kText);
         const int32_t length = text.length();
         for (int32_t type = UBRK_CHARACTER; type <= UBRK_TITLE; ++type) {
@@ -80,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         bi.getRules();
     }
 
-    if (headerSize > 0) {
+    if (body.headerSize > 0) {
         // To the other byte order and back: the sizes agree, nothing is read or
         // written outside the item.
         status = U_ZERO_ERROR;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "data/udataswp.h"
+#include "fuzz_check.h"
 #include "vok/putil.h"
 #include "vok/uclean.h"
 
@@ -48,6 +50,35 @@ inline std::vector<uint8_t> buildPackage(const std::vector<PackageEntry> &entrie
         p.insert(p.end(), entries[i].item.begin(), entries[i].item.end());
     }
     return p;
+}
+
+// The body of an item as its loader reads it: the bytes after the data
+// header when they begin with one (seeds are whole items), or all of them,
+// copied to 4-byte aligned memory.
+struct ItemBody {
+    ItemBody(const uint8_t *data, size_t size) {
+        if (size >= 4 && data[2] == 0xda && data[3] == 0x27) headerSize = (size_t)(data[0] | (data[1] << 8));
+        if (headerSize > size) headerSize = 0;
+        aligned.resize((size - headerSize + 3) / 4 + 1);
+        if (size > headerSize) memcpy(aligned.data(), data + headerSize, size - headerSize);
+        length = (int32_t)(size - headerSize);
+    }
+
+    size_t headerSize = 0;          // 0 without a data header
+    std::vector<uint32_t> aligned;  // the body
+    int32_t length = 0;             // its bytes
+};
+
+// Swaps a whole item (header and body) from little- to big-endian with its
+// swap function and checks that the swapper claims no more than the item.
+inline void checkSwapStaysInItem(UDataSwapFn *swap, const uint8_t *data, size_t size) {
+    UErrorCode status = U_ZERO_ERROR;
+    UDataSwapper *ds = udata_openSwapper(FALSE, U_ASCII_FAMILY, TRUE, U_ASCII_FAMILY, &status);
+    std::vector<uint32_t> whole((size + 3) / 4 + 1), out(whole.size());
+    memcpy(whole.data(), data, size);
+    int32_t n = swap(ds, whole.data(), (int32_t)size, out.data(), &status);
+    require(U_FAILURE(status) || n <= (int32_t)size);
+    udata_closeSwapper(ds);
 }
 
 // A data directory of its own for the process, removed at exit.

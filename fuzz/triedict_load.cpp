@@ -12,6 +12,7 @@
 #include "containers/uvector.h"
 #include "data/udataswp.h"
 #include "fuzz_check.h"
+#include "fuzz_data_files.h"
 #include "vok/strenum.h"
 #include "vok/unistr.h"
 #include "vok/utext.h"
@@ -41,15 +42,11 @@ void lookUp(const TrieWordDictionary &dict, const UChar *text, int32_t length) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size > (1 << 20)) return 0;
     // Seeds are whole items: skip the header when there is one, as the loader does.
-    size_t headerSize = 0;
-    if (size >= 4 && data[2] == 0xda && data[3] == 0x27) headerSize = (size_t)(data[0] | (data[1] << 8));
-    if (headerSize > size) headerSize = 0;
-    std::vector<uint32_t> aligned((size - headerSize + 3) / 4 + 1);
-    if (size > headerSize) memcpy(aligned.data(), data + headerSize, size - headerSize);
-    int32_t length = (int32_t)(size - headerSize);
+    ItemBody body(data, size);
+    const int32_t length = body.length;
 
     UErrorCode status = U_ZERO_ERROR;
-    CompactTrieDictionary dict(aligned.data(), length, status);
+    CompactTrieDictionary dict(body.aligned.data(), length, status);
     require(U_FAILURE(status) == (dict.data() == nullptr));
     if (U_SUCCESS(status)) {
         require(dict.dataSize() <= (uint32_t)length);
@@ -69,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         delete words;
         // A Thai engine on the same trie (the engine owns a second view of it).
-        CompactTrieDictionary *view = new CompactTrieDictionary(aligned.data(), length, status);
+        CompactTrieDictionary *view = new CompactTrieDictionary(body.aligned.data(), length, status);
         ThaiBreakEngine engine(view, status);
         UText *ut = utext_openUChars(nullptr, kThai, -1, &status);
         UStack breaks(status);
@@ -79,14 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         utext_close(ut);
     }
     // The swapper reads the same bytes with a header of its own making.
-    if (headerSize > 0) {
-        status = U_ZERO_ERROR;
-        UDataSwapper *ds = udata_openSwapper(FALSE, U_ASCII_FAMILY, TRUE, U_ASCII_FAMILY, &status);
-        std::vector<uint32_t> whole((size + 3) / 4 + 1), out(whole.size());
-        memcpy(whole.data(), data, size);
-        int32_t n = triedict_swap(ds, whole.data(), (int32_t)size, out.data(), &status);
-        require(U_FAILURE(status) || n <= (int32_t)size);
-        udata_closeSwapper(ds);
-    }
+    if (body.headerSize > 0) checkSwapStaysInItem(triedict_swap, data, size);
     return 0;
 }

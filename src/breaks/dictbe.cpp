@@ -283,14 +283,6 @@ int32_t divideRange(const WordBreakSets &sets, const TrieWordDictionary *dict, U
     return wordsFound;
 }
 
-// Fills the sets from the patterns of the word and mark sets.
-void initSets(WordBreakSets &sets, const char16_t *wordPattern, const char16_t *markPattern,
-              UErrorCode &status) {
-    sets.word.applyPattern(UnicodeString(wordPattern), status);
-    sets.mark.applyPattern(UnicodeString(markPattern), status);
-    sets.mark.add(0x0020);
-}
-
 void freezeSets(WordBreakSets &sets) {
     sets.word.freeze();
     sets.endWord.freeze();
@@ -303,15 +295,34 @@ constexpr uint32_t kWordAndLine = (1 << 1) | (1 << 2);
 
 }  // namespace
 
+// The word and mark sets from their patterns; a word may end at any letter
+// of the script until the script's engine says otherwise.
+WordDictionaryBreakEngine::WordDictionaryBreakEngine(const TrieWordDictionary *adoptDictionary, UBool suffixes,
+                                                     const char16_t *wordPattern, const char16_t *markPattern,
+                                                     UErrorCode &status)
+    : DictionaryBreakEngine(kWordAndLine), fDictionary(adoptDictionary), fSuffixes(suffixes) {
+    fSets.word.applyPattern(UnicodeString(wordPattern), status);
+    fSets.mark.applyPattern(UnicodeString(markPattern), status);
+    fSets.mark.add(0x0020);
+    if (U_FAILURE(status)) return;
+    setCharacters(fSets.word);
+    fSets.endWord = fSets.word;
+}
+
+WordDictionaryBreakEngine::~WordDictionaryBreakEngine() { delete fDictionary; }
+
+int32_t WordDictionaryBreakEngine::divideUpDictionaryRange(UText *text, int32_t rangeStart, int32_t rangeEnd,
+                                                           UStack &foundBreaks) const {
+    return divideRange(fSets, fDictionary, fSuffixes, text, rangeStart, rangeEnd, foundBreaks);
+}
+
 // ---------------------------------------------------------------------------
 // Thai
 
 ThaiBreakEngine::ThaiBreakEngine(const TrieWordDictionary *adoptDictionary, UErrorCode &status)
-    : DictionaryBreakEngine(kWordAndLine), fDictionary(adoptDictionary) {
-    initSets(fSets, u"[[:Thai:]&[:LineBreak=SA:]]", u"[[:Thai:]&[:LineBreak=SA:]&[:M:]]", status);
+    : WordDictionaryBreakEngine(adoptDictionary, TRUE, u"[[:Thai:]&[:LineBreak=SA:]]",
+                                u"[[:Thai:]&[:LineBreak=SA:]&[:M:]]", status) {
     if (U_FAILURE(status)) return;
-    setCharacters(fSets.word);
-    fSets.endWord = fSets.word;
     fSets.endWord.remove(0x0E31);  // MAI HAN-AKAT
     fSets.endWord.remove(0x0E40, 0x0E44);  // SARA E through SARA AI MAIMALAI
     fSets.beginWord.add(0x0E01, 0x0E2E);  // KO KAI through HO NOKHUK
@@ -321,31 +332,15 @@ ThaiBreakEngine::ThaiBreakEngine(const TrieWordDictionary *adoptDictionary, UErr
     freezeSets(fSets);
 }
 
-ThaiBreakEngine::~ThaiBreakEngine() { delete fDictionary; }
-
-int32_t ThaiBreakEngine::divideUpDictionaryRange(UText *text, int32_t rangeStart, int32_t rangeEnd,
-                                                 UStack &foundBreaks) const {
-    return divideRange(fSets, fDictionary, TRUE, text, rangeStart, rangeEnd, foundBreaks);
-}
-
 // ---------------------------------------------------------------------------
 // Khmer
 
 KhmerBreakEngine::KhmerBreakEngine(const TrieWordDictionary *adoptDictionary, UErrorCode &status)
-    : DictionaryBreakEngine(kWordAndLine), fDictionary(adoptDictionary) {
-    initSets(fSets, u"[[:Khmr:]&[:LineBreak=SA:]]", u"[[:Khmr:]&[:LineBreak=SA:]&[:M:]]", status);
+    : WordDictionaryBreakEngine(adoptDictionary, FALSE, u"[[:Khmr:]&[:LineBreak=SA:]]",
+                                u"[[:Khmr:]&[:LineBreak=SA:]&[:M:]]", status) {
     if (U_FAILURE(status)) return;
-    setCharacters(fSets.word);
-    fSets.endWord = fSets.word;
     fSets.beginWord.add(0x1780, 0x17B3);  // KA through QAU
     freezeSets(fSets);
-}
-
-KhmerBreakEngine::~KhmerBreakEngine() { delete fDictionary; }
-
-int32_t KhmerBreakEngine::divideUpDictionaryRange(UText *text, int32_t rangeStart, int32_t rangeEnd,
-                                                  UStack &foundBreaks) const {
-    return divideRange(fSets, fDictionary, FALSE, text, rangeStart, rangeEnd, foundBreaks);
 }
 
 U_NAMESPACE_END

@@ -52,34 +52,39 @@ struct U_COMMON_API WordBreakSets {
     UnicodeSet mark;
 };
 
-/* Word and line breaks in Thai. Adopts the dictionary. */
-class U_COMMON_API ThaiBreakEngine : public DictionaryBreakEngine {
+/*
+ * Word and line breaks in one script: a run is divided with a word
+ * dictionary (adopted) and the script's break sets; suffixes attach to the
+ * word before them when the script has them.
+ */
+class U_COMMON_API WordDictionaryBreakEngine : public DictionaryBreakEngine {
 public:
-    ThaiBreakEngine(const TrieWordDictionary *adoptDictionary, UErrorCode &status);
-    virtual ~ThaiBreakEngine();
+    virtual ~WordDictionaryBreakEngine();
 
 protected:
+    WordDictionaryBreakEngine(const TrieWordDictionary *adoptDictionary, UBool suffixes,
+                              const char16_t *wordPattern, const char16_t *markPattern, UErrorCode &status);
+
     virtual int32_t divideUpDictionaryRange(UText *text, int32_t rangeStart, int32_t rangeEnd,
                                             UStack &foundBreaks) const;
 
-private:
     WordBreakSets fSets;
+
+private:
     const TrieWordDictionary *fDictionary;
+    UBool fSuffixes;
 };
 
-/* Word and line breaks in Khmer. Adopts the dictionary. */
-class U_COMMON_API KhmerBreakEngine : public DictionaryBreakEngine {
+/* Word and line breaks in Thai. Adopts the dictionary. */
+class U_COMMON_API ThaiBreakEngine : public WordDictionaryBreakEngine {
+public:
+    ThaiBreakEngine(const TrieWordDictionary *adoptDictionary, UErrorCode &status);
+};
+
+/* Word and line breaks in Khmer (no suffixes). Adopts the dictionary. */
+class U_COMMON_API KhmerBreakEngine : public WordDictionaryBreakEngine {
 public:
     KhmerBreakEngine(const TrieWordDictionary *adoptDictionary, UErrorCode &status);
-    virtual ~KhmerBreakEngine();
-
-protected:
-    virtual int32_t divideUpDictionaryRange(UText *text, int32_t rangeStart, int32_t rangeEnd,
-                                            UStack &foundBreaks) const;
-
-private:
-    WordBreakSets fSets;
-    const TrieWordDictionary *fDictionary;
 };
 
 U_NAMESPACE_END

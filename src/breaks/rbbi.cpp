@@ -27,6 +27,32 @@ bool isOneChunk(UText *ut) {
            utext_nativeLength(ut) == ut->chunkLength;
 }
 
+// A newly made wrapper, or null (the wrapper released) when its allocation or
+// its checks of the data failed.
+RBBIDataWrapper *checkedWrapper(RBBIDataWrapper *wrapper, UErrorCode &status) {
+    if (wrapper == nullptr) {
+        status = U_MEMORY_ALLOCATION_ERROR;
+        return nullptr;
+    }
+    if (U_FAILURE(status)) {
+        wrapper->removeReference();
+        return nullptr;
+    }
+    return wrapper;
+}
+
+// A wrapper that owns data (compiled rules from uprv_malloc), or null with
+// data freed.
+RBBIDataWrapper *adoptedWrapper(RBBIDataHeader *data, UErrorCode &status) {
+    if (U_FAILURE(status)) {
+        uprv_free(data);
+        return nullptr;
+    }
+    RBBIDataWrapper *wrapper = new RBBIDataWrapper(data, status);
+    if (wrapper == nullptr) uprv_free(data);
+    return checkedWrapper(wrapper, status);
+}
+
 }  // namespace
 
 // ---- Construction ---------------------------------------------------------
@@ -42,33 +68,12 @@ RuleBasedBreakIterator::RuleBasedBreakIterator(const RuleBasedBreakIterator &tha
 RuleBasedBreakIterator::RuleBasedBreakIterator(UDataMemory *udm, UErrorCode &status) {
     init();
     if (U_FAILURE(status)) return;
-    fData = new RBBIDataWrapper(udm, status);
-    if (fData == nullptr) {
-        status = U_MEMORY_ALLOCATION_ERROR;
-        return;
-    }
-    if (U_FAILURE(status)) {
-        fData->removeReference();
-        fData = nullptr;
-    }
+    fData = checkedWrapper(new RBBIDataWrapper(udm, status), status);
 }
 
 RuleBasedBreakIterator::RuleBasedBreakIterator(RBBIDataHeader *data, UErrorCode &status) {
     init();
-    if (U_FAILURE(status)) {
-        uprv_free(data);
-        return;
-    }
-    fData = new RBBIDataWrapper(data, status);
-    if (fData == nullptr) {
-        uprv_free(data);
-        status = U_MEMORY_ALLOCATION_ERROR;
-        return;
-    }
-    if (U_FAILURE(status)) {
-        fData->removeReference();
-        fData = nullptr;
-    }
+    fData = adoptedWrapper(data, status);
 }
 
 RuleBasedBreakIterator::RuleBasedBreakIterator(const uint8_t *compiledRules, uint32_t ruleLength,
@@ -82,15 +87,7 @@ RuleBasedBreakIterator::RuleBasedBreakIterator(const uint8_t *compiledRules, uin
         return;
     }
     int32_t length = ruleLength > (uint32_t)INT32_MAX ? INT32_MAX : (int32_t)ruleLength;
-    fData = new RBBIDataWrapper(data, length, status);
-    if (fData == nullptr) {
-        status = U_MEMORY_ALLOCATION_ERROR;
-        return;
-    }
-    if (U_FAILURE(status)) {
-        fData->removeReference();
-        fData = nullptr;
-    }
+    fData = checkedWrapper(new RBBIDataWrapper(data, length, status), status);
 }
 
 RuleBasedBreakIterator::RuleBasedBreakIterator(const UnicodeString &rules, UParseError &parseError,
@@ -98,24 +95,8 @@ RuleBasedBreakIterator::RuleBasedBreakIterator(const UnicodeString &rules, UPars
     init();
     if (U_FAILURE(status)) return;
     RBBIDataHeader *data = RBBIRuleBuilder::compileRules(rules, &parseError, status);
-    if (U_FAILURE(status)) {
-        uprv_free(data);
-        return;
-    }
-    if (data == nullptr) {
-        status = U_MEMORY_ALLOCATION_ERROR;
-        return;
-    }
-    fData = new RBBIDataWrapper(data, status);
-    if (fData == nullptr) {
-        uprv_free(data);
-        status = U_MEMORY_ALLOCATION_ERROR;
-        return;
-    }
-    if (U_FAILURE(status)) {
-        fData->removeReference();
-        fData = nullptr;
-    }
+    if (U_SUCCESS(status) && data == nullptr) status = U_MEMORY_ALLOCATION_ERROR;
+    fData = adoptedWrapper(data, status);
 }
 
 void RuleBasedBreakIterator::init() {

@@ -307,11 +307,7 @@ public:
     ~CompactTrieEnumeration() override;
 
     int32_t count(UErrorCode &status) const override {
-        if (U_FAILURE(status)) return 0;
-        CompactTrieEnumeration walk(fDict, status);
-        int32_t n = 0;
-        while (walk.snext(status) != nullptr) ++n;
-        return n;
+        return countWords<CompactTrieEnumeration>(fDict, status);
     }
 
     const UnicodeString *snext(UErrorCode &status) override {
@@ -369,15 +365,7 @@ CompactTrieEnumeration::~CompactTrieEnumeration() {}
 UOBJECT_DEFINE_RTTI_IMPLEMENTATION(CompactTrieEnumeration)
 
 StringEnumeration *CompactTrieDictionary::openWords(UErrorCode &status) const {
-    if (U_FAILURE(status)) return nullptr;
-    StringEnumeration *e = new CompactTrieEnumeration(*this, status);
-    if (e == nullptr) {
-        status = U_MEMORY_ALLOCATION_ERROR;
-    } else if (U_FAILURE(status)) {
-        delete e;
-        e = nullptr;
-    }
-    return e;
+    return openWalk<CompactTrieEnumeration>(*this, status);
 }
 
 MutableTrieDictionary *CompactTrieDictionary::cloneMutable(UErrorCode &status) const {

@@ -16,6 +16,7 @@
 
 #include <string.h>
 
+#include "vok/strenum.h"
 #include "vok/uobject.h"
 
 U_NAMESPACE_BEGIN
@@ -57,6 +58,32 @@ inline uint32_t nodeBytes(uint16_t flags) {
 }
 
 constexpr uint16_t kEndsWord = 1;  // TernaryNode flag
+
+// The number of words of a trie, counted by walking a fresh enumeration of
+// the kind Walk over it (an enumeration's count leaves its own place alone).
+template <typename Walk, typename Trie>
+int32_t countWords(const Trie &trie, UErrorCode &status) {
+    if (U_FAILURE(status)) return 0;
+    Walk walk(trie, status);
+    int32_t n = 0;
+    while (walk.snext(status) != nullptr) ++n;
+    return n;
+}
+
+// A new enumeration of the kind Walk over a trie's words, or null with the
+// status set.
+template <typename Walk, typename Trie>
+StringEnumeration *openWalk(const Trie &trie, UErrorCode &status) {
+    if (U_FAILURE(status)) return nullptr;
+    StringEnumeration *e = new Walk(trie, status);
+    if (e == nullptr) {
+        status = U_MEMORY_ALLOCATION_ERROR;
+    } else if (U_FAILURE(status)) {
+        delete e;
+        e = nullptr;
+    }
+    return e;
+}
 
 }  // namespace triedict
 

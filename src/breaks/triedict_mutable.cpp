@@ -204,11 +204,7 @@ public:
     ~MutableTrieEnumeration() override;
 
     int32_t count(UErrorCode &status) const override {
-        if (U_FAILURE(status)) return 0;
-        MutableTrieEnumeration walk(fRoot, status);
-        int32_t n = 0;
-        while (walk.snext(status) != nullptr) ++n;
-        return n;
+        return countWords<MutableTrieEnumeration>(fRoot, status);
     }
 
     const UnicodeString *snext(UErrorCode &status) override {
@@ -268,15 +264,7 @@ MutableTrieEnumeration::~MutableTrieEnumeration() {}
 UOBJECT_DEFINE_RTTI_IMPLEMENTATION(MutableTrieEnumeration)
 
 StringEnumeration *MutableTrieDictionary::openWords(UErrorCode &status) const {
-    if (U_FAILURE(status)) return nullptr;
-    StringEnumeration *e = new MutableTrieEnumeration(fTrie, status);
-    if (e == nullptr) {
-        status = U_MEMORY_ALLOCATION_ERROR;
-    } else if (U_FAILURE(status)) {
-        delete e;
-        e = nullptr;
-    }
-    return e;
+    return openWalk<MutableTrieEnumeration>(fTrie, status);
 }
 
 // ---------------------------------------------------------------------------

@@ -24,6 +24,20 @@ inline RuleBasedBreakIterator *rulesOf(UBreakIterator *bi) {
                : nullptr;
 }
 
+
+// The opened iterator as a UBreakIterator with its text set, or null (the
+// iterator deleted) when opening failed, allocation failed or the text is bad.
+UBreakIterator *finishOpen(BreakIterator *result, const UChar *text, int32_t textLength,
+                           UErrorCode *status) {
+    if (result == nullptr && U_SUCCESS(*status)) *status = U_MEMORY_ALLOCATION_ERROR;
+    if (U_SUCCESS(*status) && text != nullptr) ubrk_setText(toC(result), text, textLength, status);
+    if (U_FAILURE(*status)) {
+        delete result;
+        return nullptr;
+    }
+    return toC(result);
+}
+
 }  // namespace
 
 U_CAPI UBreakIterator *U_EXPORT2 ubrk_open(UBreakIteratorType type, const char *locale,
@@ -32,23 +46,7 @@ U_CAPI UBreakIterator *U_EXPORT2 ubrk_open(UBreakIteratorType type, const char *
     if (status == nullptr || U_FAILURE(*status)) return nullptr;
     Locale where = locale != nullptr ? Locale(locale) : Locale::getDefault();
     BreakIterator *result = BreakIterator::createInstance(where, (int32_t)type, *status);
-    if (U_FAILURE(*status)) {
-        delete result;
-        return nullptr;
-    }
-    if (result == nullptr) {
-        *status = U_MEMORY_ALLOCATION_ERROR;
-        return nullptr;
-    }
-    UBreakIterator *uBI = toC(result);
-    if (text != nullptr) {
-        ubrk_setText(uBI, text, textLength, status);
-        if (U_FAILURE(*status)) {
-            delete result;
-            return nullptr;
-        }
-    }
-    return uBI;
+    return finishOpen(result, text, textLength, status);
 }
 
 U_CAPI UBreakIterator *U_EXPORT2 ubrk_openRules(const UChar *rules, int32_t rulesLength,
@@ -63,23 +61,7 @@ U_CAPI UBreakIterator *U_EXPORT2 ubrk_openRules(const UChar *rules, int32_t rule
     UnicodeString ruleString(rulesLength == -1, rules, rulesLength);
     RuleBasedBreakIterator *result =
         new RuleBasedBreakIterator(ruleString, parseErr != nullptr ? *parseErr : localError, *status);
-    if (result == nullptr) {
-        *status = U_MEMORY_ALLOCATION_ERROR;
-        return nullptr;
-    }
-    if (U_FAILURE(*status)) {
-        delete result;
-        return nullptr;
-    }
-    UBreakIterator *uBI = toC(result);
-    if (text != nullptr) {
-        ubrk_setText(uBI, text, textLength, status);
-        if (U_FAILURE(*status)) {
-            delete result;
-            return nullptr;
-        }
-    }
-    return uBI;
+    return finishOpen(result, text, textLength, status);
 }
 
 U_CAPI UBreakIterator *U_EXPORT2 ubrk_safeClone(const UBreakIterator *bi, void *stackBuffer,
