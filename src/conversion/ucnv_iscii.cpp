@@ -103,8 +103,6 @@ struct ISCIIData {
     UChar32 heldConsonant;  // a Gurmukhi consonant that may start an adhak sequence; 0: none
 };
 
-constexpr size_t EXTRA_OFFSET = (sizeof(UConverter) + 7) & ~(size_t)7;
-
 inline ISCIIData *dataOf(const UConverter *cnv) { return (ISCIIData *)cnv->extraInfo; }
 
 void reset(UConverter *cnv, UConverterResetChoice choice) {
@@ -150,27 +148,6 @@ void open(UConverter *cnv, UConverterLoadRequest *pArgs, UErrorCode *err) {
     data->name[sizeof(data->name) - 2] = (char)('0' + version);
     cnv->extraInfo = data;
     reset(cnv, UCNV_RESET_BOTH);
-}
-
-void close(UConverter *cnv) {
-    if (cnv->extraInfo != nullptr && !cnv->extraInCallerBuffer) {
-        uprv_free(cnv->extraInfo);
-    }
-    cnv->extraInfo = nullptr;
-}
-
-UConverter *safeClone(const UConverter *cnv, void *stackBuffer, int32_t *pBufferSize,
-                      UErrorCode *) {
-    if (stackBuffer == nullptr) {
-        *pBufferSize = (int32_t)(EXTRA_OFFSET + sizeof(ISCIIData));
-        return nullptr;
-    }
-    UConverter *clone = (UConverter *)stackBuffer;
-    ISCIIData *copy = (ISCIIData *)((char *)stackBuffer + EXTRA_OFFSET);
-    memcpy(copy, cnv->extraInfo, sizeof(ISCIIData));
-    clone->extraInfo = copy;
-    clone->extraInCallerBuffer = TRUE;
-    return clone;
 }
 
 const char *getName(const UConverter *cnv) {
@@ -396,7 +373,14 @@ void toUnicode(UConverterToUArgs *args, UErrorCode *err) {
             }
         }
         if (target == kNone) {
-            fail(b, U_INVALID_CHAR_FOUND);
+            if (*err == U_BUFFER_OVERFLOW_ERROR) {
+                // Units written above wait in the overflow buffer: report the
+                // byte in the next call, once they are out, from the same context.
+                data->contextCharToUnicode = previous;
+                --source;
+            } else {
+                fail(b, U_INVALID_CHAR_FOUND);
+            }
             break;
         }
         cnv->toUnicodeStatus = target;
@@ -571,9 +555,9 @@ void getUnicodeSet(const UConverter *, const USetAdder *sa, UConverterUnicodeSet
 }
 
 const UConverterOps _ISCIIImpl = {
-    UCNV_ISCII, nullptr,   nullptr,     open,        close,   reset,
-    toUnicode,  toUnicode, fromUnicode, fromUnicode, nullptr, nullptr,
-    getName,    nullptr,   safeClone,   getUnicodeSet, nullptr, nullptr};
+    UCNV_ISCII, nullptr, nullptr, open, ucnv_closeExtraInfo, reset,
+    toUnicode, toUnicode, fromUnicode, fromUnicode, nullptr, nullptr,
+    getName, nullptr, ucnv_safeCloneExtraInfo<ISCIIData>, getUnicodeSet, nullptr, nullptr};
 
 }  // namespace
 

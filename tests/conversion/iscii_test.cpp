@@ -266,6 +266,35 @@ TEST(ISCII, OutputIndependentOfCuts) {
     convtest::expectToUnicodeStable("ISCII,version=0", noisy);
 }
 
+// An invalid byte right after a step that writes two or more units (a held
+// Gurmukhi consonant and its virama, an INV sequence ending in a consonant):
+// with a one-unit target the second unit waits in the converter, and the
+// error must not drop it. Every version, stopping at the error, whole against
+// one byte and one unit per call.
+TEST(ISCII, ErrorAfterSeveralUnitsIndependentOfCuts) {
+    const std::string inputs[] = {
+        bytes({0xb3, 0xe8, 0xff}),       bytes({0xb3, 0xe8, 0xfb}),
+        bytes({0x41, 0xb3, 0xe8, 0xd9, 0xff}), bytes({0xb3, 0xe8, 0xef, 0x41}),
+        bytes({0xb3, 0xe8, 0xf0, 0xa4}), bytes({0xef, 0x4b, 0xb3, 0xe8, 0xff}),
+        bytes({0xb3, 0xe8, 0xe8, 0xff}), bytes({0xa4, 0xea}),
+        bytes({0xb3, 0xe8, 0xea}),       bytes({0xb3, 0xe8, 0xe9, 0xff}),
+    };
+    const convtest::Setup stop = [](UConverter *cnv) {
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_setToUCallBack(cnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    };
+    for (int version = 0; version <= 8; ++version) {
+        for (const std::string &in : inputs) {
+            SCOPED_TRACE(versionName(version) + " " + toHex(in));
+            convtest::expectToUnicodeStable(versionName(version).c_str(), in, stop);
+        }
+    }
+    // The report that found it: ka, virama, then an unassigned byte.
+    UErrorCode status = U_ZERO_ERROR;
+    EXPECT_TRUE(decode(versionName(2), bytes({0xb3, 0xe8, 0xff}), &status) == u"\u0a15\u0a4d");
+    EXPECT_EQ(U_INVALID_CHAR_FOUND, status);
+}
+
 TEST(ISCII, OffsetsPointAtTheFirstByteOfACombination) {
     UConverter *cnv = openStopping("ISCII,version=0");
     Closer closer{cnv};
