@@ -69,8 +69,6 @@ struct ISO2022Data {
     char name[32];
 };
 
-constexpr size_t EXTRA_OFFSET = (sizeof(UConverter) + 7) & ~(size_t)7;
-
 inline ISO2022Data *dataOf(const UConverter *cnv) { return (ISO2022Data *)cnv->extraInfo; }
 
 /* Escape sequences. */
@@ -247,27 +245,6 @@ void reset(UConverter *cnv, UConverterResetChoice choice) {
     }
 }
 
-void releaseTables(ISO2022Data *data) {
-    for (const UConverterShared *&table : data->tables) {
-        ucnv_unloadSharedDataIfReady(table);
-        table = nullptr;
-    }
-}
-
-const UConverterShared *loadTable(const char *name, UBool onlyTest, UErrorCode *err) {
-    UConverterNameParts pieces;
-    UConverterLoadRequest args = UCNV_LOAD_REQUEST_INITIALIZER;
-    args.onlyTestIsLoadable = onlyTest;
-    const UConverterShared *table = ucnv_loadSharedData(name, &pieces, &args, err);
-    if (U_SUCCESS(*err) && (table == nullptr || table->mbcs == nullptr)) {
-        // Only a table charset can serve as a character set here.
-        ucnv_unloadSharedDataIfReady(table);
-        table = nullptr;
-        *err = U_INVALID_TABLE_FORMAT;
-    }
-    return U_SUCCESS(*err) ? table : nullptr;
-}
-
 // The form a locale names: its first two letters, then '_' or the end.
 int8_t variantOf(const char *locale) {
     struct Prefix {
@@ -288,7 +265,6 @@ int8_t variantOf(const char *locale) {
 }
 
 void open(UConverter *cnv, UConverterLoadRequest *pArgs, UErrorCode *err);
-void close(UConverter *cnv);
 
 /* Writing units and reporting errors in toUnicode. */
 
@@ -473,6 +449,50 @@ struct ToU {
         }
         return true;
     }
+
+    // ESC, read already, starts an escape sequence.
+    void startEscape() {
+        UConverter *cnv = args->converter;
+        cnv->toUBytes[0] = ESC;
+        cnv->toULength = 1;
+        data->key = 1;
+    }
+
+    // The byte loop of a toUnicode call: continues an escape sequence, gives
+    // a lead byte held from the previous call to dbcs(lead, -1), starts an
+    // escape sequence at ESC and hands every other byte to text(b, index).
+    // Ends with the input, a full target or an error.
+    template <typename Dbcs, typename Text>
+    void run(Dbcs dbcs, Text text) {
+        UConverter *cnv = args->converter;
+        while (U_SUCCESS(*err)) {
+            if (data->key != 0) {
+                if (!escape()) {
+                    break;
+                }
+                continue;
+            }
+            if (source == limit) {
+                break;
+            }
+            if (args->target >= args->targetLimit) {
+                *err = U_BUFFER_OVERFLOW_ERROR;
+                break;
+            }
+            if (cnv->toULength == 1) {
+                dbcs(cnv->toUBytes[0], -1);
+                continue;
+            }
+            const int32_t offset = index();
+            const uint8_t b = *source++;
+            if (b == ESC) {
+                startEscape();
+            } else {
+                text(b, offset);
+            }
+        }
+        args->source = (const char *)source;
+    }
 };
 
 UChar32 lookup(const UConverterShared *table, const uint8_t *bytes, int32_t length,
@@ -538,26 +558,7 @@ void toUnicodeJP(UConverterToUArgs *args, UErrorCode *err) {
             return lookup(data->tables[cs], bytes, 2, cnv->useFallback);
         });
     };
-    while (U_SUCCESS(*err)) {
-        if (data->key != 0) {
-            if (!u.escape()) {
-                break;
-            }
-            continue;
-        }
-        if (u.source == u.limit) {
-            break;
-        }
-        if (args->target >= args->targetLimit) {
-            *err = U_BUFFER_OVERFLOW_ERROR;
-            break;
-        }
-        if (cnv->toULength == 1) {
-            dbcs(cnv->toUBytes[0], -1);  // the lead came with the previous call
-            continue;
-        }
-        const int32_t index = u.index();
-        const uint8_t b = *u.source++;
+    u.run(dbcs, [&](uint8_t b, int32_t index) {
         switch (b) {
         case CR:
         case LF:
@@ -567,7 +568,7 @@ void toUnicodeJP(UConverterToUArgs *args, UErrorCode *err) {
             s.cs[2] = 0;
             s.g = 0;
             u.write(b, index);
-            continue;
+            return;
         case SO:
         case SI:
             if (data->version != 3) {
@@ -578,19 +579,14 @@ void toUnicodeJP(UConverterToUArgs *args, UErrorCode *err) {
             } else {
                 s.g = 0;
             }
-            continue;
-        case ESC:
-            cnv->toUBytes[0] = b;
-            cnv->toULength = 1;
-            data->key = 1;
-            continue;
+            return;
         default:
             break;
         }
         const int8_t cs = s.cs[s.g];
         if (isDoubleByteJP(cs)) {
             dbcs(b, index);
-            continue;
+            return;
         }
         UChar32 c = 0xffff;
         if (data->version == 4 && b >= 0xa1 && b <= 0xdf) {
@@ -622,8 +618,7 @@ void toUnicodeJP(UConverterToUArgs *args, UErrorCode *err) {
             s.g = s.prevG;  // the single shift covers one character
         }
         u.writeOrFail(c, &b, 1, index);
-    }
-    args->source = (const char *)u.source;
+    });
 }
 
 /* Chinese toUnicode. */
@@ -648,32 +643,13 @@ void toUnicodeCN(UConverterToUArgs *args, UErrorCode *err) {
             s.g = s.prevG;  // the single shift covers one character
         }
     };
-    while (U_SUCCESS(*err)) {
-        if (data->key != 0) {
-            if (!u.escape()) {
-                break;
-            }
-            continue;
-        }
-        if (u.source == u.limit) {
-            break;
-        }
-        if (args->target >= args->targetLimit) {
-            *err = U_BUFFER_OVERFLOW_ERROR;
-            break;
-        }
-        if (cnv->toULength == 1) {
-            dbcs(cnv->toUBytes[0], -1);
-            continue;
-        }
-        const int32_t index = u.index();
-        const uint8_t b = *u.source++;
+    u.run(dbcs, [&](uint8_t b, int32_t index) {
         switch (b) {
         case CR:
         case LF:
             memset(&s, 0, sizeof(s));
             u.write(b, index);
-            continue;
+            return;
         case SO:
             if (s.cs[1] == 0) {
                 u.failByte(b, U_ILLEGAL_CHAR_FOUND);
@@ -681,7 +657,7 @@ void toUnicodeCN(UConverterToUArgs *args, UErrorCode *err) {
                 s.g = 1;
                 data->isEmptySegment = TRUE;
             }
-            continue;
+            return;
         case SI:
             s.g = 0;
             if (data->isEmptySegment) {
@@ -689,26 +665,18 @@ void toUnicodeCN(UConverterToUArgs *args, UErrorCode *err) {
                 cnv->toUReason = UCNV_REASON_IRREGULAR;
                 u.failByte(b, U_ILLEGAL_ESCAPE_SEQUENCE);
             }
-            continue;
-        case ESC:
-            cnv->toUBytes[0] = b;
-            cnv->toULength = 1;
-            data->key = 1;
-            continue;
+            return;
         default:
             break;
         }
-        if (s.g == 0) {
-            if (b < 0x80) {
-                u.write(b, index);
-            } else {
-                u.failByte(b, U_ILLEGAL_CHAR_FOUND);
-            }
-            continue;
+        if (s.g != 0) {
+            dbcs(b, index);
+        } else if (b < 0x80) {
+            u.write(b, index);
+        } else {
+            u.failByte(b, U_ILLEGAL_CHAR_FOUND);
         }
-        dbcs(b, index);
-    }
-    args->source = (const char *)u.source;
+    });
 }
 
 /* Korean toUnicode. */
@@ -732,10 +700,8 @@ void toUnicodeKR(UConverterToUArgs *args, UErrorCode *err) {
                 break;
             }
             if (*u.source == ESC && cnv->toULength == 0) {
-                cnv->toUBytes[0] = ESC;
-                cnv->toULength = 1;
-                data->key = 1;
                 ++u.source;
+                u.startEscape();
                 continue;
             }
             const uint8_t *runLimit = (const uint8_t *)memchr(u.source, ESC, (size_t)(u.limit - u.source));
@@ -756,32 +722,9 @@ void toUnicodeKR(UConverterToUArgs *args, UErrorCode *err) {
             return lookup(data->tables[0], bytes, 2, cnv->useFallback);
         });
     };
-    while (U_SUCCESS(*err)) {
-        if (data->key != 0) {
-            if (!u.escape()) {
-                break;
-            }
-            continue;
-        }
-        if (u.source == u.limit) {
-            break;
-        }
-        if (args->target >= args->targetLimit) {
-            *err = U_BUFFER_OVERFLOW_ERROR;
-            break;
-        }
-        if (cnv->toULength == 1) {
-            dbcs(cnv->toUBytes[0], -1);
-            continue;
-        }
-        const int32_t index = u.index();
-        const uint8_t b = *u.source++;
+    u.run(dbcs, [&](uint8_t b, int32_t index) {
         if (b == SO || b == SI) {
             s.g = b == SO ? 1 : 0;
-        } else if (b == ESC) {
-            cnv->toUBytes[0] = b;
-            cnv->toULength = 1;
-            data->key = 1;
         } else if (s.g == 1) {
             dbcs(b, index);
         } else if (b < 0x80) {
@@ -789,8 +732,7 @@ void toUnicodeKR(UConverterToUArgs *args, UErrorCode *err) {
         } else {
             u.failByte(b, U_ILLEGAL_CHAR_FOUND);
         }
-    }
-    args->source = (const char *)u.source;
+    });
 }
 
 /* fromUnicode. */
@@ -1283,23 +1225,6 @@ const char *getName(const UConverter *cnv) {
     return data != nullptr ? data->name : nullptr;
 }
 
-UConverter *safeClone(const UConverter *cnv, void *stackBuffer, int32_t *pBufferSize,
-                      UErrorCode *) {
-    if (stackBuffer == nullptr) {
-        *pBufferSize = (int32_t)(EXTRA_OFFSET + sizeof(ISO2022Data));
-        return nullptr;
-    }
-    UConverter *clone = (UConverter *)stackBuffer;
-    ISO2022Data *copy = (ISO2022Data *)((char *)stackBuffer + EXTRA_OFFSET);
-    memcpy(copy, cnv->extraInfo, sizeof(ISO2022Data));
-    for (const UConverterShared *table : copy->tables) {
-        ucnv_incrementRefCount(table);
-    }
-    clone->extraInfo = copy;
-    clone->extraInCallerBuffer = TRUE;
-    return clone;
-}
-
 void getUnicodeSet(const UConverter *cnv, const USetAdder *sa, UConverterUnicodeSet which,
                    UErrorCode *err) {
     const ISO2022Data *data = dataOf(cnv);
@@ -1348,9 +1273,9 @@ void getUnicodeSet(const UConverter *cnv, const USetAdder *sa, UConverterUnicode
 }
 
 const UConverterOps _ISO2022Impl = {
-    UCNV_ISO_2022, nullptr,   nullptr,     open,        close,   reset,
-    toUnicode,     toUnicode, fromUnicode, fromUnicode, nullptr, nullptr,
-    getName,       writeSub,  safeClone,   getUnicodeSet, nullptr, nullptr};
+    UCNV_ISO_2022, nullptr, nullptr, open, ucnv_closeTableCharsets<ISO2022Data>, reset,
+    toUnicode, toUnicode, fromUnicode, fromUnicode, nullptr, nullptr,
+    getName, writeSub, ucnv_cloneTableCharsets<ISO2022Data>, getUnicodeSet, nullptr, nullptr};
 
 }  // namespace
 
@@ -1367,18 +1292,6 @@ const UConverterShared _ISO2022CNData =
 U_CDECL_END
 
 namespace {
-
-void close(UConverter *cnv) {
-    ISO2022Data *data = dataOf(cnv);
-    if (data == nullptr) {
-        return;
-    }
-    releaseTables(data);
-    if (!cnv->extraInCallerBuffer) {
-        uprv_free(data);
-    }
-    cnv->extraInfo = nullptr;
-}
 
 void open(UConverter *cnv, UConverterLoadRequest *pArgs, UErrorCode *err) {
     const int8_t variant = variantOf(pArgs->locale);
@@ -1403,18 +1316,18 @@ void open(UConverter *cnv, UConverterLoadRequest *pArgs, UErrorCode *err) {
             version = 0;
         }
         const uint16_t allowed = jpCharsetMasks[version];
-        data->tables[JISX208] = loadTable("Shift-JIS", onlyTest, err);
+        data->tables[JISX208] = ucnv_loadTableCharset("Shift-JIS", onlyTest, err);
         if (allowed & CSM(ISO8859_7)) {
-            data->tables[ISO8859_7] = loadTable("ISO8859_7", onlyTest, err);
+            data->tables[ISO8859_7] = ucnv_loadTableCharset("ISO8859_7", onlyTest, err);
         }
         if (allowed & CSM(JISX212)) {
-            data->tables[JISX212] = loadTable("jisx-212", onlyTest, err);
+            data->tables[JISX212] = ucnv_loadTableCharset("jisx-212", onlyTest, err);
         }
         if (allowed & CSM(GB2312)) {
-            data->tables[GB2312] = loadTable("qtv-5478", onlyTest, err);
+            data->tables[GB2312] = ucnv_loadTableCharset("qtv-5478", onlyTest, err);
         }
         if (allowed & CSM(KSC5601)) {
-            data->tables[KSC5601] = loadTable("ksc_5601", onlyTest, err);
+            data->tables[KSC5601] = ucnv_loadTableCharset("ksc_5601", onlyTest, err);
         }
         shared = &_ISO2022JPData;
         letters = "ja";
@@ -1425,11 +1338,11 @@ void open(UConverter *cnv, UConverterLoadRequest *pArgs, UErrorCode *err) {
         if (version > 1) {
             version = 1;
         }
-        data->tables[CN_GB2312] = loadTable("qtv-5478", onlyTest, err);
+        data->tables[CN_GB2312] = ucnv_loadTableCharset("qtv-5478", onlyTest, err);
         if (version == 1) {
-            data->tables[CN_ISO_IR_165] = loadTable("iso-ir-165", onlyTest, err);
+            data->tables[CN_ISO_IR_165] = ucnv_loadTableCharset("iso-ir-165", onlyTest, err);
         }
-        data->tables[kCNSSlot] = loadTable("cns-11643-1992", onlyTest, err);
+        data->tables[kCNSSlot] = ucnv_loadTableCharset("cns-11643-1992", onlyTest, err);
         shared = &_ISO2022CNData;
         letters = "zh";
         break;
@@ -1437,20 +1350,17 @@ void open(UConverter *cnv, UConverterLoadRequest *pArgs, UErrorCode *err) {
         if (version != 1) {
             version = 0;
         }
-        data->tables[0] = loadTable(version == 1 ? "vok-internal-25546" : "qtv-949", onlyTest, err);
+        data->tables[0] = ucnv_loadTableCharset(version == 1 ? "vok-internal-25546" : "qtv-949", onlyTest, err);
         shared = &_ISO2022KRData;
         letters = "ko";
         break;
     }
     data->version = version;
-    if (U_FAILURE(*err) || onlyTest) {
-        releaseTables(data);
-        uprv_free(data);
+    if (!ucnv_adoptTableCharsets(cnv, data, onlyTest, err)) {
         return;
     }
     snprintf(data->name, sizeof(data->name), "ISO_2022,locale=%s,version=%d", letters,
              (int)version);
-    cnv->extraInfo = data;
     cnv->sharedData = shared;
     cnv->maxCharSize = shared->staticData->maxBytesPerChar;
     if (variant == VARIANT_KR && version == 1) {
@@ -1468,7 +1378,21 @@ void open(UConverter *cnv, UConverterLoadRequest *pArgs, UErrorCode *err) {
 
 }  // namespace
 
-/* Shared with the other escape-sequence charsets. */
+/* Shared with the other charsets built on table charsets. */
+
+const UConverterShared *ucnv_loadTableCharset(const char *name, UBool onlyTest, UErrorCode *err) {
+    UConverterNameParts pieces;
+    UConverterLoadRequest args = UCNV_LOAD_REQUEST_INITIALIZER;
+    args.onlyTestIsLoadable = onlyTest;
+    const UConverterShared *table = ucnv_loadSharedData(name, &pieces, &args, err);
+    if (U_SUCCESS(*err) && (table == nullptr || table->mbcs == nullptr)) {
+        // Only a table charset can serve as a character set here.
+        ucnv_unloadSharedDataIfReady(table);
+        table = nullptr;
+        *err = U_INVALID_TABLE_FORMAT;
+    }
+    return U_SUCCESS(*err) ? table : nullptr;
+}
 
 void ucnv_toUnicodeTableRun(UConverterToUArgs *args, const UConverterShared *table,
                             const char *runLimit, UBool flush, const char *offsetBase,

@@ -1,11 +1,68 @@
-// Services the escape-sequence charsets share: a run of bytes converted with
-// a table charset on the converter's own state, and the pairing of
-// surrogates before a code point is mapped.
+// Services the charsets built on table charsets share (ISO-2022, compound
+// text, LMBCS): loading the tables and keeping them through clone and close,
+// a run of bytes converted with a table charset on the converter's own
+// state, and the pairing of surrogates before a code point is mapped.
 #ifndef VOK_CONVERSION_UCNV2022_H
 #define VOK_CONVERSION_UCNV2022_H
 
 #include "conversion/ucnv_bld.h"
 #include "conversion/ucnv_cnv.h"
+#include "foundation/cmemory.h"
+
+/*
+ * Loads the table charset name (only checks that it loads with onlyTest).
+ * Returns null, with U_INVALID_TABLE_FORMAT when the name is a charset of
+ * another kind, or when *err is a failure already.
+ */
+const UConverterShared *ucnv_loadTableCharset(const char *name, UBool onlyTest, UErrorCode *err);
+
+/*
+ * The per-converter data (Data, in extraInfo) of these charsets holds its
+ * tables in a member array `tables`, null where a slot has none, each slot
+ * holding one reference.
+ */
+template <typename Data>
+void ucnv_releaseTableCharsets(Data *data) {
+    for (const UConverterShared *&table : data->tables) {
+        ucnv_unloadSharedDataIfReady(table);
+        table = nullptr;
+    }
+}
+
+/* Ends an open that loaded data's tables: after a failure or a load test the
+   tables and data go (false); otherwise the data is the converter's (true). */
+template <typename Data>
+bool ucnv_adoptTableCharsets(UConverter *cnv, Data *data, UBool onlyTest, UErrorCode *err) {
+    if (U_FAILURE(*err) || onlyTest) {
+        ucnv_releaseTableCharsets(data);
+        uprv_free(data);
+        return false;
+    }
+    cnv->extraInfo = data;
+    return true;
+}
+
+/* close: the tables, then the data. */
+template <typename Data>
+void ucnv_closeTableCharsets(UConverter *cnv) {
+    if (cnv->extraInfo != nullptr) {
+        ucnv_releaseTableCharsets((Data *)cnv->extraInfo);
+    }
+    ucnv_closeExtraInfo(cnv);
+}
+
+/* safeClone: a copy of the data that holds its own references to the tables. */
+template <typename Data>
+UConverter *ucnv_cloneTableCharsets(const UConverter *cnv, void *stackBuffer,
+                                    int32_t *pBufferSize, UErrorCode *) {
+    UConverter *clone = ucnv_cloneExtraInfo(cnv, stackBuffer, pBufferSize, sizeof(Data));
+    if (clone != nullptr) {
+        for (const UConverterShared *table : ((Data *)clone->extraInfo)->tables) {
+            ucnv_incrementRefCount(table);
+        }
+    }
+    return clone;
+}
 
 /*
  * Converts args->source up to runLimit with the table charset `table`,

@@ -7,6 +7,7 @@
 
 #include "conversion/ucnv_bld.h"
 #include "conversion/ucnv_cnv.h"
+#include "foundation/cmemory.h"
 
 namespace {
 
@@ -97,4 +98,26 @@ U_CAPI void U_EXPORT2 ucnv_getNonSurrogateUnicodeSet(const UConverter *, const U
                                                      UConverterUnicodeSet, UErrorCode *) {
     sa->addRange(sa->set, 0, 0xd7ff);
     sa->addRange(sa->set, 0xe000, 0x10ffff);
+}
+
+UConverter *ucnv_cloneExtraInfo(const UConverter *cnv, void *stackBuffer, int32_t *pBufferSize,
+                                size_t dataSize) {
+    if (stackBuffer == nullptr) {
+        *pBufferSize = (int32_t)(UCNV_CLONE_EXTRA_OFFSET + dataSize);
+        return nullptr;
+    }
+    // The driver hands a clone buffer of at least the size reported above.
+    UConverter *clone = (UConverter *)stackBuffer;
+    void *copy = (char *)stackBuffer + UCNV_CLONE_EXTRA_OFFSET;
+    memcpy(copy, cnv->extraInfo, dataSize);
+    clone->extraInfo = copy;
+    clone->extraInCallerBuffer = TRUE;
+    return clone;
+}
+
+void ucnv_closeExtraInfo(UConverter *cnv) {
+    if (cnv->extraInfo != nullptr && !cnv->extraInCallerBuffer) {
+        uprv_free(cnv->extraInfo);
+    }
+    cnv->extraInfo = nullptr;
 }

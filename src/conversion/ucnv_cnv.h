@@ -152,6 +152,25 @@ U_CAPI void U_EXPORT2 ucnv_getNonSurrogateUnicodeSet(const UConverter *cnv, cons
                                                      UConverterUnicodeSet which,
                                                      UErrorCode *pErrorCode);
 
+/*
+ * Clone and close of a charset whose per-converter data is one block of
+ * dataSize bytes in extraInfo that may be copied as it is. A clone keeps its
+ * copy in the caller's buffer, 8-aligned after the UConverter. Without a
+ * buffer ucnv_cloneExtraInfo stores the size it needs in *pBufferSize and
+ * returns null; otherwise it returns the clone, whose extraInfo is the copy.
+ */
+constexpr size_t UCNV_CLONE_EXTRA_OFFSET = (sizeof(UConverter) + 7) & ~(size_t)7;
+UConverter *ucnv_cloneExtraInfo(const UConverter *cnv, void *stackBuffer, int32_t *pBufferSize,
+                                size_t dataSize);
+/* Frees extraInfo unless it lives in a clone's buffer; clears it. */
+void ucnv_closeExtraInfo(UConverter *cnv);
+/* safeClone of a charset whose extraInfo is one Data. */
+template <typename Data>
+UConverter *ucnv_safeCloneExtraInfo(const UConverter *cnv, void *stackBuffer,
+                                    int32_t *pBufferSize, UErrorCode *) {
+    return ucnv_cloneExtraInfo(cnv, stackBuffer, pBufferSize, sizeof(Data));
+}
+
 /* Static data of the built-in charsets whose conversions live in files of
    their own that are not part of the library yet (ISO-2022, HZ, ISCII,
    LMBCS, compound text); defined in ucnv_static.cpp. */

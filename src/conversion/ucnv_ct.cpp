@@ -81,19 +81,10 @@ struct CompoundTextData {
     UBool escapeHeld;
 };
 
-constexpr size_t EXTRA_OFFSET = (sizeof(UConverter) + 7) & ~(size_t)7;
-
 inline CompoundTextData *dataOf(const UConverter *cnv) { return (CompoundTextData *)cnv->extraInfo; }
 
 inline bool isLatin1State(UChar32 c) {
     return c == 0 || c == 9 || c == 0xa || (c >= 0x20 && c <= 0x7f) || (c >= 0xa0 && c <= 0xff);
-}
-
-void releaseTables(CompoundTextData *data) {
-    for (const UConverterShared *&table : data->tables) {
-        ucnv_unloadSharedDataIfReady(table);
-        table = nullptr;
-    }
 }
 
 void open(UConverter *cnv, UConverterLoadRequest *pArgs, UErrorCode *err) {
@@ -104,32 +95,10 @@ void open(UConverter *cnv, UConverterLoadRequest *pArgs, UErrorCode *err) {
     }
     memset(data, 0, sizeof(CompoundTextData));
     for (int32_t i = 1; i < kStateCount && U_SUCCESS(*err); ++i) {
-        UConverterNameParts pieces;
-        UConverterLoadRequest args = UCNV_LOAD_REQUEST_INITIALIZER;
-        args.onlyTestIsLoadable = pArgs->onlyTestIsLoadable;
-        data->tables[i] = ucnv_loadSharedData(escSeqCompoundText[i].table, &pieces, &args, err);
-        if (U_SUCCESS(*err) && (data->tables[i] == nullptr || data->tables[i]->mbcs == nullptr)) {
-            *err = U_INVALID_TABLE_FORMAT;  // each state needs a table charset
-        }
+        data->tables[i] =
+            ucnv_loadTableCharset(escSeqCompoundText[i].table, pArgs->onlyTestIsLoadable, err);
     }
-    if (U_FAILURE(*err) || pArgs->onlyTestIsLoadable) {
-        releaseTables(data);
-        uprv_free(data);
-        return;
-    }
-    cnv->extraInfo = data;
-}
-
-void close(UConverter *cnv) {
-    CompoundTextData *data = dataOf(cnv);
-    if (data == nullptr) {
-        return;
-    }
-    releaseTables(data);
-    if (!cnv->extraInCallerBuffer) {
-        uprv_free(data);
-    }
-    cnv->extraInfo = nullptr;
+    ucnv_adoptTableCharsets(cnv, data, pArgs->onlyTestIsLoadable, err);
 }
 
 void reset(UConverter *cnv, UConverterResetChoice choice) {
@@ -144,23 +113,6 @@ void reset(UConverter *cnv, UConverterResetChoice choice) {
     if (choice != UCNV_RESET_TO_UNICODE) {
         data->fromUState = 0;
     }
-}
-
-UConverter *safeClone(const UConverter *cnv, void *stackBuffer, int32_t *pBufferSize,
-                      UErrorCode *) {
-    if (stackBuffer == nullptr) {
-        *pBufferSize = (int32_t)(EXTRA_OFFSET + sizeof(CompoundTextData));
-        return nullptr;
-    }
-    UConverter *clone = (UConverter *)stackBuffer;
-    CompoundTextData *copy = (CompoundTextData *)((char *)stackBuffer + EXTRA_OFFSET);
-    memcpy(copy, cnv->extraInfo, sizeof(CompoundTextData));
-    for (const UConverterShared *table : copy->tables) {
-        ucnv_incrementRefCount(table);
-    }
-    clone->extraInfo = copy;
-    clone->extraInCallerBuffer = TRUE;
-    return clone;
 }
 
 const char *getName(const UConverter *) { return "x11-compound-text"; }
@@ -353,9 +305,9 @@ void getUnicodeSet(const UConverter *cnv, const USetAdder *sa, UConverterUnicode
 }
 
 const UConverterOps _CompoundTextImpl = {
-    UCNV_COMPOUND_TEXT, nullptr,   nullptr,     open,        close,   reset,
-    toUnicode,          toUnicode, fromUnicode, fromUnicode, nullptr, nullptr,
-    getName,            nullptr,   safeClone,   getUnicodeSet, nullptr, nullptr};
+    UCNV_COMPOUND_TEXT, nullptr, nullptr, open, ucnv_closeTableCharsets<CompoundTextData>, reset,
+    toUnicode, toUnicode, fromUnicode, fromUnicode, nullptr, nullptr,
+    getName, nullptr, ucnv_cloneTableCharsets<CompoundTextData>, getUnicodeSet, nullptr, nullptr};
 
 }  // namespace
 

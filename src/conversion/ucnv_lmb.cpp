@@ -7,6 +7,7 @@
 #include "vok/ucnv.h"
 #include "vok/utf16.h"
 
+#include "conversion/ucnv2022.h"
 #include "conversion/ucnv_bld.h"
 #include "conversion/ucnv_cnv.h"
 #include "conversion/ucnvmbcs.h"
@@ -113,16 +114,7 @@ struct LMBCSData {
     uint8_t optGroup, localeGroup;
 };
 
-constexpr size_t EXTRA_OFFSET = (sizeof(UConverter) + 7) & ~(size_t)7;
-
 inline LMBCSData *dataOf(const UConverter *cnv) { return (LMBCSData *)cnv->extraInfo; }
-
-void releaseTables(LMBCSData *data) {
-    for (const UConverterShared *&table : data->tables) {
-        ucnv_unloadSharedDataIfReady(table);
-        table = nullptr;
-    }
-}
 
 uint8_t findLocaleGroup(const char *locale) {
     if (locale == nullptr || *locale == 0) {
@@ -151,51 +143,13 @@ void _LMBCSOpenWorker(UConverter *cnv, UConverterLoadRequest *pArgs, UErrorCode 
         if (OptGroupByteToCPName[i] == nullptr) {
             continue;
         }
-        UConverterNameParts pieces;
-        UConverterLoadRequest args = UCNV_LOAD_REQUEST_INITIALIZER;
-        args.onlyTestIsLoadable = pArgs->onlyTestIsLoadable;
-        data->tables[i] = ucnv_loadSharedData(OptGroupByteToCPName[i], &pieces, &args, err);
-        if (U_SUCCESS(*err) && (data->tables[i] == nullptr || data->tables[i]->mbcs == nullptr)) {
-            *err = U_INVALID_TABLE_FORMAT;  // every group is a table charset
-        }
+        data->tables[i] =
+            ucnv_loadTableCharset(OptGroupByteToCPName[i], pArgs->onlyTestIsLoadable, err);
     }
-    if (U_FAILURE(*err) || pArgs->onlyTestIsLoadable) {
-        releaseTables(data);
-        uprv_free(data);
-        return;
+    if (ucnv_adoptTableCharsets(cnv, data, pArgs->onlyTestIsLoadable, err)) {
+        data->optGroup = optGroup;
+        data->localeGroup = findLocaleGroup(pArgs->locale);
     }
-    data->optGroup = optGroup;
-    data->localeGroup = findLocaleGroup(pArgs->locale);
-    cnv->extraInfo = data;
-}
-
-void _LMBCSClose(UConverter *cnv) {
-    LMBCSData *data = dataOf(cnv);
-    if (data == nullptr) {
-        return;
-    }
-    releaseTables(data);
-    if (!cnv->extraInCallerBuffer) {
-        uprv_free(data);
-    }
-    cnv->extraInfo = nullptr;
-}
-
-UConverter *_LMBCSSafeClone(const UConverter *cnv, void *stackBuffer, int32_t *pBufferSize,
-                            UErrorCode *) {
-    if (stackBuffer == nullptr) {
-        *pBufferSize = (int32_t)(EXTRA_OFFSET + sizeof(LMBCSData));
-        return nullptr;
-    }
-    UConverter *clone = (UConverter *)stackBuffer;
-    LMBCSData *copy = (LMBCSData *)((char *)stackBuffer + EXTRA_OFFSET);
-    memcpy(copy, cnv->extraInfo, sizeof(LMBCSData));
-    for (const UConverterShared *table : copy->tables) {
-        ucnv_incrementRefCount(table);
-    }
-    clone->extraInfo = copy;
-    clone->extraInCallerBuffer = TRUE;
-    return clone;
 }
 
 /* fromUnicode. */
@@ -488,13 +442,16 @@ void _LMBCSOpen(UConverter *cnv, UConverterLoadRequest *pArgs, UErrorCode *err) 
     _LMBCSOpenWorker(cnv, pArgs, err, group);
 }
 
-#define LMBCS_OPS(group, kind)                                                                   \
-    {kind,                       nullptr,                    nullptr,                          \
-     _LMBCSOpen<group>,          _LMBCSClose,                nullptr,                          \
-     _LMBCSToUnicodeWithOffsets, _LMBCSToUnicodeWithOffsets, _LMBCSFromUnicode,                \
-     _LMBCSFromUnicode,          nullptr,                    nullptr,                          \
-     nullptr,                    nullptr,                    _LMBCSSafeClone,                  \
-     ucnv_getCompleteUnicodeSet, nullptr,                    nullptr}
+#define LMBCS_OPS(group, kind)                                                          \
+    {kind,                                nullptr,                                     \
+     nullptr,                             _LMBCSOpen<group>,                           \
+     ucnv_closeTableCharsets<LMBCSData>,  nullptr,                                     \
+     _LMBCSToUnicodeWithOffsets,          _LMBCSToUnicodeWithOffsets,                  \
+     _LMBCSFromUnicode,                   _LMBCSFromUnicode,                           \
+     nullptr,                             nullptr,                                     \
+     nullptr,                             nullptr,                                     \
+     ucnv_cloneTableCharsets<LMBCSData>,  ucnv_getCompleteUnicodeSet,                  \
+     nullptr,                             nullptr}
 
 const UConverterOps _LMBCSImpl[] = {
     LMBCS_OPS(1, UCNV_LMBCS_1),   LMBCS_OPS(2, UCNV_LMBCS_2),   LMBCS_OPS(3, UCNV_LMBCS_3),

@@ -27,8 +27,7 @@ struct HZData {
 
 // The clone keeps its state after the converter object, then the clone of
 // the GBK converter.
-constexpr size_t EXTRA_OFFSET = (sizeof(UConverter) + 7) & ~(size_t)7;
-constexpr size_t INNER_OFFSET = EXTRA_OFFSET + ((sizeof(HZData) + 7) & ~(size_t)7);
+constexpr size_t INNER_OFFSET = UCNV_CLONE_EXTRA_OFFSET + ((sizeof(HZData) + 7) & ~(size_t)7);
 
 inline HZData *dataOf(const UConverter *cnv) { return (HZData *)cnv->extraInfo; }
 
@@ -67,15 +66,10 @@ void open(UConverter *cnv, UConverterLoadRequest *pArgs, UErrorCode *err) {
 }
 
 void close(UConverter *cnv) {
-    HZData *data = dataOf(cnv);
-    if (data == nullptr) {
-        return;
+    if (HZData *data = dataOf(cnv)) {
+        ucnv_close(data->gbk);
     }
-    ucnv_close(data->gbk);
-    if (!cnv->extraInCallerBuffer) {
-        uprv_free(data);
-    }
-    cnv->extraInfo = nullptr;
+    ucnv_closeExtraInfo(cnv);
 }
 
 UConverter *safeClone(const UConverter *cnv, void *stackBuffer, int32_t *pBufferSize,
@@ -91,7 +85,7 @@ UConverter *safeClone(const UConverter *cnv, void *stackBuffer, int32_t *pBuffer
         return nullptr;
     }
     UConverter *clone = (UConverter *)stackBuffer;
-    HZData *copy = (HZData *)((char *)stackBuffer + EXTRA_OFFSET);
+    HZData *copy = (HZData *)((char *)stackBuffer + UCNV_CLONE_EXTRA_OFFSET);
     memcpy(copy, data, sizeof(HZData));
     copy->gbk = ucnv_safeClone(data->gbk, (char *)stackBuffer + INNER_OFFSET, &innerSize, status);
     if (U_FAILURE(*status)) {

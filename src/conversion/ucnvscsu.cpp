@@ -65,9 +65,6 @@ struct SCSUData {
     UBool japanese;
 };
 
-// The clone keeps its state right after the converter object.
-constexpr size_t EXTRA_OFFSET = (sizeof(UConverter) + 7) & ~(size_t)7;
-
 inline SCSUData *dataOf(const UConverter *cnv) { return (SCSUData *)cnv->extraInfo; }
 
 inline bool isDirect(uint32_t c) {
@@ -120,28 +117,6 @@ void open(UConverter *cnv, UConverterLoadRequest *pArgs, UErrorCode *err) {
                      (locale[2] == 0 || locale[2] == '_');
     cnv->extraInfo = scsu;
     reset(cnv, UCNV_RESET_BOTH);
-}
-
-void close(UConverter *cnv) {
-    if (cnv->extraInfo != nullptr && !cnv->extraInCallerBuffer) {
-        uprv_free(cnv->extraInfo);
-    }
-    cnv->extraInfo = nullptr;
-}
-
-UConverter *safeClone(const UConverter *cnv, void *stackBuffer, int32_t *pBufferSize,
-                      UErrorCode *) {
-    if (stackBuffer == nullptr) {
-        *pBufferSize = (int32_t)(EXTRA_OFFSET + sizeof(SCSUData));
-        return nullptr;
-    }
-    // The driver hands a clone of at least the size reported above.
-    UConverter *clone = (UConverter *)stackBuffer;
-    SCSUData *copy = (SCSUData *)((char *)stackBuffer + EXTRA_OFFSET);
-    memcpy(copy, cnv->extraInfo, sizeof(SCSUData));
-    clone->extraInfo = copy;
-    clone->extraInCallerBuffer = TRUE;
-    return clone;
 }
 
 const char *getName(const UConverter *cnv) {
@@ -618,9 +593,10 @@ void writeSub(UConverterFromUArgs *args, int32_t offsetIndex, UErrorCode *err) {
 }
 
 const UConverterOps _SCSUImpl = {
-    UCNV_SCSU, nullptr,   nullptr,     open,        close,   reset,
+    UCNV_SCSU, nullptr, nullptr, open, ucnv_closeExtraInfo, reset,
     toUnicode, toUnicode, fromUnicode, fromUnicode, nullptr, nullptr,
-    getName,   writeSub,  safeClone,   ucnv_getCompleteUnicodeSet, nullptr, nullptr};
+    getName, writeSub, ucnv_safeCloneExtraInfo<SCSUData>, ucnv_getCompleteUnicodeSet, nullptr,
+    nullptr};
 
 const UConverterStaticInfo _SCSUStaticData = {
     sizeof(UConverterStaticInfo), "SCSU", 1212, UCNV_QTV, UCNV_SCSU, 1, 3,
