@@ -127,14 +127,7 @@ const LanguageBreakEngine *VOKLanguageBreakFactory::getEngineFor(UChar32 c, int3
             delete engines;
             return nullptr;
         }
-        {
-            Mutex lock;
-            if (fEngines == nullptr) {
-                umtx_storeRelease(fEngines, engines);
-                engines = nullptr;
-            }
-        }
-        delete engines;  // another thread made the stack first
+        publishOnce(fEngines, engines);
     }
     {
         Mutex lock;

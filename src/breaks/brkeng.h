@@ -3,11 +3,30 @@
 #ifndef VOK_BREAKS_BRKENG_H
 #define VOK_BREAKS_BRKENG_H
 
+#include "foundation/umutex.h"
 #include "vok/uobject.h"
 #include "vok/uscript.h"
 #include "vok/utext.h"
 
 U_NAMESPACE_BEGIN
+
+/*
+ * Publishes a newly made object in slot unless another thread published
+ * one first, in which case the new one is deleted; true when it was
+ * published. Readers take the slot with umtx_loadAcquire.
+ */
+template <typename T>
+bool publishOnce(T *&slot, T *made) {
+    {
+        Mutex lock;
+        if (slot == nullptr) {
+            umtx_storeRelease(slot, made);
+            return true;
+        }
+    }
+    delete made;
+    return false;
+}
 
 class UnicodeSet;
 class UStack;

@@ -47,15 +47,9 @@ UStack *getLanguageBreakFactories(UErrorCode &status) {
         delete factories;
         return nullptr;
     }
-    {
-        Mutex lock;
-        if (gLanguageBreakFactories == nullptr) {
-            umtx_storeRelease(gLanguageBreakFactories, factories);
-            factories = nullptr;
-            ucln_common_registerCleanup(UCLN_COMMON_BREAKITERATOR_DICT, breakiterator_cleanup_dict);
-        }
+    if (publishOnce(gLanguageBreakFactories, factories)) {
+        ucln_common_registerCleanup(UCLN_COMMON_BREAKITERATOR_DICT, breakiterator_cleanup_dict);
     }
-    delete factories;  // another thread published first
     return umtx_loadAcquire(gLanguageBreakFactories);
 }
 
