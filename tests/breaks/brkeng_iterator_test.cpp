@@ -12,6 +12,7 @@
 #include "breaks/dictbe.h"
 #include "breaks/triedict.h"
 #include "containers/uvector.h"
+#include "break_data.h"
 #include "vok/brkiter.h"
 #include "vok/locid.h"
 #include "vok/rbbi.h"
@@ -23,15 +24,6 @@
 using namespace vok_48_48_qmx;
 
 namespace {
-
-bool haveDictionaryBundle() {
-    UErrorCode status = U_ZERO_ERROR;
-    UResourceBundle *root = ures_open(U_VOK_DATA_NAME "-brkitr", "", &status);
-    UResourceBundle *d = ures_getByKey(root, "dictionaries", nullptr, &status);
-    ures_close(d);
-    ures_close(root);
-    return U_SUCCESS(status);
-}
 
 // The Thai engine's own division of a run.
 std::vector<int32_t> engineBreaks(const std::u16string &run) {

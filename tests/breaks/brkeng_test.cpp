@@ -8,6 +8,7 @@
 
 #include "breaks/brkeng.h"
 #include "containers/uvector.h"
+#include "break_data.h"
 #include "vok/udata.h"
 #include "vok/ures.h"
 #include "vok/utext.h"
@@ -54,15 +55,6 @@ TEST(UnhandledEngine, RemembersWholeScriptsPerTypeAndOnlySkips) {
     EXPECT_EQ(utext_getNativeIndex(ut), 2);  // nothing handled for lines
     EXPECT_TRUE(breaks.isEmpty());
     utext_close(ut);
-}
-
-bool haveDictionaryBundle() {
-    UErrorCode status = U_ZERO_ERROR;
-    UResourceBundle *root = ures_open(U_VOK_DATA_NAME "-brkitr", "", &status);
-    UResourceBundle *d = ures_getByKey(root, "dictionaries", nullptr, &status);
-    ures_close(d);
-    ures_close(root);
-    return U_SUCCESS(status);
 }
 
 TEST(VOKLanguageBreakFactory, MakesOneEnginePerScriptFromTheBundle) {

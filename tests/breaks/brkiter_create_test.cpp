@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "break_data.h"
 #include "vok/brkiter.h"
 #include "vok/rbbi.h"
 #include "vok/ubrk.h"
@@ -168,18 +169,8 @@ TEST(BreakIteratorCreation, InstalledLocales) {
     EXPECT_EQ(name, UnicodeString(u"French"));
 }
 
-// Whether the root break bundle names the dictionaries (the engines need them).
-bool haveDictionaries() {
-    UErrorCode status = U_ZERO_ERROR;
-    UResourceBundle *root = ures_open(U_VOK_DATA_NAME "-brkitr", "", &status);
-    UResourceBundle *dicts = ures_getByKey(root, "dictionaries", nullptr, &status);
-    ures_close(dicts);
-    ures_close(root);
-    return U_SUCCESS(status);
-}
-
 TEST(BreakIteratorCreation, ThaiRunInLatinTextThroughTheBreakCache) {
-    if (!haveDictionaries()) GTEST_SKIP() << "the brkitr root bundle names no dictionaries";
+    if (!haveDictionaryBundle()) GTEST_SKIP() << "the brkitr root bundle names no dictionaries";
     struct Case {
         const char16_t *text;
         int32_t thaiStart, thaiEnd;
