@@ -843,37 +843,6 @@ Choice choose(const int8_t *candidates, int32_t count, UChar32 c, UBool useFallb
 // SO, SI and ESC would change the state of the stream; they are illegal text.
 inline bool isStreamControl(UChar32 c) { return c == SO || c == SI || c == ESC; }
 
-// The shared loop of the three forms: the next code point, checked; convert
-// writes it (or fails with its code point in fromUChar32); finish writes
-// what the end of flushed input needs.
-template <typename Convert, typename Finish>
-void fromUnicodeLoop(UConverterFromUArgs *args, UErrorCode *err, Convert convert, Finish finish) {
-    UConverter *cnv = args->converter;
-    const UChar *const start = args->source;
-    const UChar *source = start;
-    while (source < args->sourceLimit && U_SUCCESS(*err)) {
-        if (args->target >= args->targetLimit) {
-            *err = U_BUFFER_OVERFLOW_ERROR;
-            break;
-        }
-        const int32_t index = cnv->fromUChar32 != 0 ? -1 : (int32_t)(source - start);
-        const UChar32 c = ucnv_fromUNextCodePoint(cnv, &source, args->sourceLimit, err);
-        if (c < 0) {
-            break;
-        }
-        if (isStreamControl(c)) {
-            cnv->fromUChar32 = c;
-            *err = U_ILLEGAL_CHAR_FOUND;
-            break;
-        }
-        convert(c, index);
-    }
-    args->source = source;
-    if (U_SUCCESS(*err) && args->flush && source == args->sourceLimit && cnv->fromUChar32 == 0) {
-        finish((int32_t)(source - start) - 1);
-    }
-}
-
 void fromUnicodeJP(UConverterFromUArgs *args, UErrorCode *err) {
     UConverter *cnv = args->converter;
     ISO2022Data *data = dataOf(cnv);
@@ -887,8 +856,8 @@ void fromUnicodeJP(UConverterFromUArgs *args, UErrorCode *err) {
             s.g = 0;
         }
     };
-    fromUnicodeLoop(
-        args, err,
+    ucnv_fromUnicodeCodePoints(
+        args, err, isStreamControl,
         [&](UChar32 c, int32_t index) {
             int8_t candidates[JP_CHARSET_COUNT + 3];
             int32_t count = 0;
@@ -1007,8 +976,8 @@ void fromUnicodeCN(UConverterFromUArgs *args, UErrorCode *err) {
             s.g = 0;
         }
     };
-    fromUnicodeLoop(
-        args, err,
+    ucnv_fromUnicodeCodePoints(
+        args, err, isStreamControl,
         [&](UChar32 c, int32_t index) {
             if (c < 0x80) {
                 leaveSO();
@@ -1106,8 +1075,8 @@ void fromUnicodeKR(UConverterFromUArgs *args, UErrorCode *err) {
     }
     State2022 &s = data->fromU;
     FromU out{args, data, err};
-    fromUnicodeLoop(
-        args, err,
+    ucnv_fromUnicodeCodePoints(
+        args, err, isStreamControl,
         [&](UChar32 c, int32_t index) {
             uint32_t v = 0;
             if (c < 0x80) {
@@ -1394,19 +1363,25 @@ const UConverterShared *ucnv_loadTableCharset(const char *name, UBool onlyTest, 
     return U_SUCCESS(*err) ? table : nullptr;
 }
 
-void ucnv_toUnicodeTableRun(UConverterToUArgs *args, const UConverterShared *table,
-                            const char *runLimit, UBool flush, const char *offsetBase,
-                            UErrorCode *err) {
+namespace {
+
+// Runs convert, a table charset's conversion, over args->source up to
+// runLimit with the converter acting as a converter of table; then puts the
+// converter's own data, the call's limit and flush back and moves the
+// offsets written by the run's place in the call's input.
+template <typename Args, typename Unit>
+void tableRun(Args *args, const UConverterShared *table, const Unit *runLimit, UBool flush,
+              const Unit *offsetBase, void (*convert)(Args *, UErrorCode *), UErrorCode *err) {
     UConverter *cnv = args->converter;
     const UConverterShared *own = cnv->sharedData;
-    const char *const realLimit = args->sourceLimit;
+    const Unit *const realLimit = args->sourceLimit;
     const UBool realFlush = args->flush;
     const int32_t shift = (int32_t)(args->source - offsetBase);
     int32_t *const offsets = args->offsets;
     args->sourceLimit = runLimit;
     args->flush = flush;
     cnv->sharedData = table;
-    ucnv_MBCSToUnicodeWithOffsets(args, err);
+    convert(args, err);
     cnv->sharedData = own;
     args->sourceLimit = realLimit;
     args->flush = realFlush;
@@ -1417,6 +1392,16 @@ void ucnv_toUnicodeTableRun(UConverterToUArgs *args, const UConverterShared *tab
             }
         }
     }
+}
+
+}  // namespace
+
+void ucnv_toUnicodeTableRun(UConverterToUArgs *args, const UConverterShared *table,
+                            const char *runLimit, UBool flush, const char *offsetBase,
+                            UErrorCode *err) {
+    const char *const realLimit = args->sourceLimit;
+    tableRun(args, table, runLimit, flush, offsetBase, ucnv_MBCSToUnicodeWithOffsets, err);
+    UConverter *cnv = args->converter;
     if (U_SUCCESS(*err) && args->source == runLimit && runLimit < realLimit &&
         cnv->toULength > 0) {
         // A character cut off by what ends the run is illegal; the table
@@ -1434,26 +1419,7 @@ void ucnv_toUnicodeTableRun(UConverterToUArgs *args, const UConverterShared *tab
 void ucnv_fromUnicodeTableRun(UConverterFromUArgs *args, const UConverterShared *table,
                               const UChar *runLimit, UBool flush, const UChar *offsetBase,
                               UErrorCode *err) {
-    UConverter *cnv = args->converter;
-    const UConverterShared *own = cnv->sharedData;
-    const UChar *const realLimit = args->sourceLimit;
-    const UBool realFlush = args->flush;
-    const int32_t shift = (int32_t)(args->source - offsetBase);
-    int32_t *const offsets = args->offsets;
-    args->sourceLimit = runLimit;
-    args->flush = flush;
-    cnv->sharedData = table;
-    ucnv_MBCSFromUnicodeWithOffsets(args, err);
-    cnv->sharedData = own;
-    args->sourceLimit = realLimit;
-    args->flush = realFlush;
-    if (offsets != nullptr && shift != 0) {
-        for (int32_t *o = offsets; o < args->offsets; ++o) {
-            if (*o >= 0) {
-                *o += shift;
-            }
-        }
-    }
+    tableRun(args, table, runLimit, flush, offsetBase, ucnv_MBCSFromUnicodeWithOffsets, err);
 }
 
 UChar32 ucnv_fromUNextCodePoint(UConverter *cnv, const UChar **source, const UChar *limit,

@@ -92,4 +92,41 @@ void ucnv_fromUnicodeTableRun(UConverterFromUArgs *args, const UConverterShared 
 UChar32 ucnv_fromUNextCodePoint(UConverter *cnv, const UChar **source, const UChar *limit,
                                 UErrorCode *err);
 
+/*
+ * The code point loop of a fromUnicode call: pairs surrogates, stops at a
+ * full target, reports a code point for which isControl(c) holds as
+ * U_ILLEGAL_CHAR_FOUND (it would change the stream's state) and hands the
+ * others to convert(c, offset), which writes c or fails with c in
+ * fromUChar32. After flushed input ends cleanly, finish(offset of the last
+ * unit) writes what the end of the stream needs.
+ */
+template <typename IsControl, typename Convert, typename Finish>
+void ucnv_fromUnicodeCodePoints(UConverterFromUArgs *args, UErrorCode *err, IsControl isControl,
+                                Convert convert, Finish finish) {
+    UConverter *cnv = args->converter;
+    const UChar *const start = args->source;
+    const UChar *source = start;
+    while (source < args->sourceLimit && U_SUCCESS(*err)) {
+        if (args->target >= args->targetLimit) {
+            *err = U_BUFFER_OVERFLOW_ERROR;
+            break;
+        }
+        const int32_t index = cnv->fromUChar32 != 0 ? -1 : (int32_t)(source - start);
+        const UChar32 c = ucnv_fromUNextCodePoint(cnv, &source, args->sourceLimit, err);
+        if (c < 0) {
+            break;
+        }
+        if (isControl(c)) {
+            cnv->fromUChar32 = c;
+            *err = U_ILLEGAL_CHAR_FOUND;
+            break;
+        }
+        convert(c, index);
+    }
+    args->source = source;
+    if (U_SUCCESS(*err) && args->flush && source == args->sourceLimit && cnv->fromUChar32 == 0) {
+        finish((int32_t)(source - start) - 1);
+    }
+}
+
 #endif

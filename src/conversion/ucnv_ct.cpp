@@ -153,30 +153,15 @@ bool findState(const CompoundTextData *data, UChar32 c, UBool useFallback, int32
 void fromUnicode(UConverterFromUArgs *args, UErrorCode *err) {
     UConverter *cnv = args->converter;
     CompoundTextData *data = dataOf(cnv);
-    const UChar *const start = args->source;
-    const UChar *source = start;
-    while (source < args->sourceLimit && U_SUCCESS(*err)) {
-        if (args->target >= args->targetLimit) {
-            *err = U_BUFFER_OVERFLOW_ERROR;
-            break;
-        }
-        const int32_t index = cnv->fromUChar32 != 0 ? -1 : (int32_t)(source - start);
-        const UChar32 c = ucnv_fromUNextCodePoint(cnv, &source, args->sourceLimit, err);
-        if (c < 0) {
-            break;
-        }
-        if (c == ESC) {
-            // As text it would start a designation.
-            cnv->fromUChar32 = c;
-            *err = U_ILLEGAL_CHAR_FOUND;
-            break;
-        }
+    // ESC as text would start a designation.
+    auto isControl = [](UChar32 c) { return c == ESC; };
+    auto convert = [&](UChar32 c, int32_t index) {
         int32_t state = 0, length = 0;
         uint32_t value = 0;
         if (!findState(data, c, cnv->useFallback, &state, &value, &length)) {
             cnv->fromUChar32 = c;
             *err = U_INVALID_CHAR_FOUND;
-            break;
+            return;
         }
         char bytes[8];
         int32_t n = 0;
@@ -191,8 +176,9 @@ void fromUnicode(UConverterFromUArgs *args, UErrorCode *err) {
         }
         ucnv_fromUWriteBytes(cnv, bytes, n, &args->target, args->targetLimit, &args->offsets,
                              index, err);
-    }
-    args->source = source;
+    };
+    // The stream ends in any state.
+    ucnv_fromUnicodeCodePoints(args, err, isControl, convert, [](int32_t) {});
 }
 
 // Reads a designation from the held bytes and the input. Returns false when
