@@ -149,32 +149,38 @@ class Iconv:
         return self._convert(self.encoder, b"".join(c.to_bytes(4, "little") for c in cps))
 
 
-def iconv_table(encoding):
-    """toUnicode pairs and the fromUnicode table of an SI/SO EBCDIC charset
-    from glibc's iconv(3); None when iconv does not have it."""
+def iconv_table(encoding, siso=False):
+    """toUnicode pairs and the fromUnicode table of a single-byte charset
+    (with siso: of an SI/SO EBCDIC charset, its double-byte codes between SO
+    and SI) from glibc's iconv(3); None when iconv does not have it."""
     iconv = Iconv(encoding)
     if not iconv.ok:
         return None
     to_u, from_u = [], {}
     for b in range(256):
-        if b in (0x0e, 0x0f):
+        if siso and b in (0x0e, 0x0f):
             continue
         out = iconv.decode(bytes([b]))
         if out and len(out) == 1:
             to_u.append((bytes([b]), out[0]))
-    for lead in range(0x40, 0xff):
-        for trail in range(0x40, 0xff):
-            out = iconv.decode(bytes([0x0e, lead, trail, 0x0f]))
-            if out and len(out) == 1:
-                to_u.append((bytes([lead, trail]), out[0]))
+    if siso:
+        for lead in range(0x40, 0xff):
+            for trail in range(0x40, 0xff):
+                out = iconv.decode(bytes([0x0e, lead, trail, 0x0f]))
+                if out and len(out) == 1:
+                    to_u.append((bytes([lead, trail]), out[0]))
     for c in range(0x10000):
         if 0xd800 <= c <= 0xdfff:
             continue
         out = iconv.encode([c])
-        if out:
+        if not out:
+            continue
+        if siso:
             if out[0] == 0x0e and out[-1] == 0x0f:
                 out = out[1:-1]
-            from_u[c] = out
+        elif len(out) != 1:
+            continue
+        from_u[c] = out
     return to_u, from_u
 
 
@@ -195,26 +201,6 @@ def whatwg_index(shared, name):
         if m:
             index[int(m.group(1))] = int(m.group(2), 16)
     return index
-
-
-def iconv_single(encoding):
-    """toUnicode pairs and the fromUnicode table of a single-byte charset
-    from glibc's iconv(3); None when iconv does not have it."""
-    iconv = Iconv(encoding)
-    if not iconv.ok:
-        return None
-    to_u, from_u = [], {}
-    for b in range(256):
-        out = iconv.decode(bytes([b]))
-        if out and len(out) == 1:
-            to_u.append((bytes([b]), out[0]))
-    for c in range(0x10000):
-        if 0xd800 <= c <= 0xdfff:
-            continue
-        out = iconv.encode([c])
-        if out and len(out) == 1:
-            from_u[c] = out
-    return to_u, from_u
 
 
 def iconv_designated(encoding, designation):

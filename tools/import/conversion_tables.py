@@ -8,7 +8,7 @@ lines of a mapping source (see datapkg/sources/conversion/README.md) plus
 table with, and "note", comment lines for the source's header.
 """
 from conversion_read import (bestfit, charmap, first_wins, iconv_designated,
-                             iconv_single, iconv_table, key_of, marks, read_lines, two_columns,
+                             iconv_table, key_of, marks, read_lines, two_columns,
                              two_columns_with_controls, whatwg_index, whatwg_single)
 
 # GB 18030 four-byte ranges that the converter maps by arithmetic.
@@ -109,10 +109,10 @@ def tables(shared):
         return make
 
     def iconv_siso(name):
-        return enumerated(iconv_table, name)
+        return enumerated(lambda encoding: iconv_table(encoding, siso=True), name)
 
     def iconv_sbcs(name):
-        return enumerated(iconv_single, name)
+        return enumerated(iconv_table, name)
 
     def gb18030():
         pairs = [(b, c) for b, c in glibc_pairs("GB18030")
@@ -317,14 +317,22 @@ def tables(shared):
     ct_note = ["A compound text state table: ASCII, and the set its escape sequence designates",
                "in the upper half."]
 
+    def web_sbcs(name, codepage, python, iconv=None, subchar="1A"):
+        # A single-byte table from the WHATWG index of the same name.
+        return (sbcs(name, codepage, subchar, iconv=iconv or name, python=python, whatwg=name),
+                whatwg_table(name.lower()))
+
+    def windows(codepage):
+        # A Windows code page the web knows under the same name, from Microsoft's table.
+        name = "windows-%d" % codepage
+        return (sbcs(name, codepage, iconv="CP%d" % codepage, python="cp%d" % codepage, whatwg=name),
+                windows_sbcs(codepage))
+
     return [
         # The first tables of the data set, one per form of the table format.
-        (sbcs("windows-1252", 1252, iconv="CP1252", python="cp1252", whatwg="windows-1252"),
-         whatwg_table("windows-1252")),
-        (sbcs("ISO-8859-2", 912, iconv="ISO-8859-2", python="iso8859_2", whatwg="ISO-8859-2"),
-         whatwg_table("iso-8859-2")),
-        (sbcs("KOI8-R", 878, iconv="KOI8-R", python="koi8_r", whatwg="KOI8-R"),
-         whatwg_table("koi8-r")),
+        web_sbcs("windows-1252", 1252, "cp1252", iconv="CP1252"),
+        web_sbcs("ISO-8859-2", 912, "iso8859_2"),
+        web_sbcs("KOI8-R", 878, "koi8_r"),
         (sbcs("IBM437", 437, "7F", iconv="IBM437", python="cp437"), vendor(micsft / "pc" / "cp437.txt")),
         (sbcs("IBM037", 37, "3F", iconv="IBM037", python="cp037"), vendor(micsft / "ebcdic" / "cp037.txt")),
         (sbcs("IBM1047", 1047, "3F", iconv="IBM1047"), glibc("IBM1047")),
@@ -350,8 +358,7 @@ def tables(shared):
         # Tables that the ISO-2022, HZ, LMBCS and compound text converters open.
         (dbcs("Shift_JIS-1997", 932, "sjis", "FCFC", iconv="SHIFT_JIS", python="shift_jis"),
          glibc("SHIFT_JIS")),
-        (sbcs("ISO-8859-7", 813, iconv="ISO-8859-7", python="iso8859_7", whatwg="ISO-8859-7"),
-         whatwg_table("iso-8859-7")),
+        web_sbcs("ISO-8859-7", 813, "iso8859_7"),
         (dbcs("JIS_X0212-1990", 0, "dbcs7", "2237", None, nbytes=(2, 2)), jisx0212(False)),
         (dbcs("GB2312-7bit", 5478, "dbcs7", "2121", None, nbytes=(2, 2)), gb2312_7bit),
         (dbcs("ISO-IR-165", 0, "dbcs7", "2121", None, nbytes=(2, 2)), iso_ir_165),
@@ -364,16 +371,7 @@ def tables(shared):
         (sbcs("IBM850", 850, "7F", iconv="IBM850", python="cp850"), vendor(micsft / "pc" / "cp850.txt")),
         (sbcs("IBM851", 851, "7F", iconv="IBM851"), glibc("IBM851")),
         (sbcs("IBM852", 852, "7F", iconv="IBM852", python="cp852"), vendor(micsft / "pc" / "cp852.txt")),
-        (sbcs("windows-1251", 1251, iconv="CP1251", python="cp1251", whatwg="windows-1251"),
-         windows_sbcs(1251)),
-        (sbcs("windows-1254", 1254, iconv="CP1254", python="cp1254", whatwg="windows-1254"),
-         windows_sbcs(1254)),
-        (sbcs("windows-1255", 1255, iconv="CP1255", python="cp1255", whatwg="windows-1255"),
-         windows_sbcs(1255)),
-        (sbcs("windows-1256", 1256, iconv="CP1256", python="cp1256", whatwg="windows-1256"),
-         windows_sbcs(1256)),
-        (sbcs("windows-874", 874, iconv="CP874", python="cp874", whatwg="windows-874"),
-         windows_sbcs(874)),
+        windows(1251), windows(1254), windows(1255), windows(1256), windows(874),
         (dbcs("windows-950", 950, "dbcs81", "A1BC", iconv="BIG5", python="cp950"),
          windows_bestfit(950)),
         (dbcs("windows-936", 0, "dbcs81", "A1A1", iconv="CP936", python="cp936"),
@@ -384,8 +382,7 @@ def tables(shared):
          lmbcs_exceptions),
         (sbcs("ISO-8859-9", 920, iconv="ISO-8859-9", python="iso8859_9"),
          vendor(iso8859 / "8859-9.txt")),
-        (sbcs("ISO-8859-6", 1089, iconv="ISO-8859-6", python="iso8859_6", whatwg="ISO-8859-6"),
-         whatwg_table("iso-8859-6")),
+        web_sbcs("ISO-8859-6", 1089, "iso8859_6"),
         (sbcs("vok-internal-compound-s1", 0, note=internal_note + ct_note), compound_s1),
         (sbcs("vok-internal-compound-s2", 0, note=internal_note + ct_note), compound_s2),
         (sbcs("vok-internal-compound-s3", 0, note=internal_note + ct_note), compound_s3),
@@ -403,20 +400,14 @@ def tables(shared):
         (dbcs("vok-internal-compound-t", 0, "utf8bmp", "EFBFBD", None, output="mbcs3",
               nbytes=(1, 3), note=internal_note + ["UTF-8, the segment that ESC % G opens."]),
          utf8_bmp),
-        (sbcs("ISO-8859-5", 915, iconv="ISO-8859-5", python="iso8859_5", whatwg="ISO-8859-5"),
-         whatwg_table("iso-8859-5")),
-        (sbcs("ISO-8859-8", 916, iconv="ISO-8859-8", python="iso8859_8", whatwg="ISO-8859-8"),
-         whatwg_table("iso-8859-8")),
-        (sbcs("ISO-8859-4", 914, iconv="ISO-8859-4", python="iso8859_4", whatwg="ISO-8859-4"),
-         whatwg_table("iso-8859-4")),
+        web_sbcs("ISO-8859-5", 915, "iso8859_5"),
+        web_sbcs("ISO-8859-8", 916, "iso8859_8"),
+        web_sbcs("ISO-8859-4", 914, "iso8859_4"),
         (sbcs("ISO-8859-11", 0, iconv="ISO-8859-11", python="iso8859_11"),
          vendor(iso8859 / "8859-11.TXT")),
-        (sbcs("ISO-8859-3", 913, iconv="ISO-8859-3", python="iso8859_3", whatwg="ISO-8859-3"),
-         whatwg_table("iso-8859-3")),
-        (sbcs("ISO-8859-14", 0, iconv="ISO-8859-14", python="iso8859_14", whatwg="ISO-8859-14"),
-         whatwg_table("iso-8859-14")),
-        (sbcs("ISO-8859-15", 923, iconv="ISO-8859-15", python="iso8859_15", whatwg="ISO-8859-15"),
-         whatwg_table("iso-8859-15")),
+        web_sbcs("ISO-8859-3", 913, "iso8859_3"),
+        web_sbcs("ISO-8859-14", 0, "iso8859_14"),
+        web_sbcs("ISO-8859-15", 923, "iso8859_15"),
     
         # The vendors' tables where the web's differ under the same name.
         (sbcs("windows-1252-strict", 0, iconv="CP1252", python="cp1252",
@@ -438,27 +429,14 @@ def tables(shared):
         (sbcs("x-user-defined", 0, whatwg="x-user-defined"), user_defined),
 
         # Windows, ISO 8859, DOS, Mac and other single-byte code pages.
-        (sbcs("windows-1250", 1250, iconv="CP1250", python="cp1250", whatwg="windows-1250"),
-         windows_sbcs(1250)),
-        (sbcs("windows-1253", 1253, iconv="CP1253", python="cp1253", whatwg="windows-1253"),
-         windows_sbcs(1253)),
-        (sbcs("windows-1257", 1257, iconv="CP1257", python="cp1257", whatwg="windows-1257"),
-         windows_sbcs(1257)),
-        (sbcs("windows-1258", 1258, iconv="CP1258", python="cp1258", whatwg="windows-1258"),
-         windows_sbcs(1258)),
-        (sbcs("ISO-8859-10", 919, iconv="ISO-8859-10", python="iso8859_10", whatwg="ISO-8859-10"),
-         whatwg_table("iso-8859-10")),
-        (sbcs("ISO-8859-13", 921, iconv="ISO-8859-13", python="iso8859_13", whatwg="ISO-8859-13"),
-         whatwg_table("iso-8859-13")),
-        (sbcs("ISO-8859-16", 0, iconv="ISO-8859-16", python="iso8859_16", whatwg="ISO-8859-16"),
-         whatwg_table("iso-8859-16")),
-        (sbcs("KOI8-U", 1168, iconv="KOI8-U", python="koi8_u", whatwg="KOI8-U"), whatwg_table("koi8-u")),
-        (sbcs("IBM866", 866, "7F", iconv="IBM866", python="cp866", whatwg="IBM866"),
-         whatwg_table("ibm866")),
-        (sbcs("macintosh", 1275, iconv="MACINTOSH", python="mac_roman", whatwg="macintosh"),
-         whatwg_table("macintosh")),
-        (sbcs("x-mac-cyrillic", 1283, iconv="MAC-CYRILLIC", python="mac_cyrillic",
-              whatwg="x-mac-cyrillic"), whatwg_table("x-mac-cyrillic")),
+        windows(1250), windows(1253), windows(1257), windows(1258),
+        web_sbcs("ISO-8859-10", 919, "iso8859_10"),
+        web_sbcs("ISO-8859-13", 921, "iso8859_13"),
+        web_sbcs("ISO-8859-16", 0, "iso8859_16"),
+        web_sbcs("KOI8-U", 1168, "koi8_u"),
+        web_sbcs("IBM866", 866, "cp866", subchar="7F"),
+        web_sbcs("macintosh", 1275, "mac_roman", iconv="MACINTOSH"),
+        web_sbcs("x-mac-cyrillic", 1283, "mac_cyrillic", iconv="MAC-CYRILLIC"),
         (sbcs("x-MacCentralEurope", 1282, iconv="MAC-CENTRALEUROPE", python="mac_latin2"),
          apple_table(apple / "CENTEURO.TXT")),
         (sbcs("x-MacGreek", 1280, python="mac_greek"), apple_table(apple / "greek.txt")),
