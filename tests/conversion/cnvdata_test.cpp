@@ -268,23 +268,8 @@ TEST(ConversionDataSet, RoundTripsAgreeWithPythonAndIconv) {
             for (const std::string &line : lines) pythonInput += s.name + " " + s.python + " " + line + "\n";
         }
         if (s.iconv.empty()) continue;
-        iconv_t decoder = iconv_open("UTF-16LE", s.iconv.c_str());
-        iconv_t encoder = iconv_open(s.iconv.c_str(), "UTF-16LE");
-        if (decoder == (iconv_t)-1 || encoder == (iconv_t)-1) {
-            if (decoder != (iconv_t)-1) iconv_close(decoder);
-            if (encoder != (iconv_t)-1) iconv_close(encoder);
-            continue;
-        }
-        auto run = [](iconv_t cd, const std::string &in, std::string *out) {
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            char buffer[64];
-            char *ip = const_cast<char *>(in.data()), *op = buffer;
-            size_t il = in.size(), ol = sizeof(buffer);
-            bool ok = iconv(cd, &ip, &il, &op, &ol) != (size_t)-1 && il == 0 &&
-                      iconv(cd, nullptr, nullptr, &op, &ol) != (size_t)-1;
-            out->assign(buffer, op);
-            return ok;
-        };
+        convtest::IconvPair glibc(s.iconv);
+        if (!glibc.ok()) continue;
         std::set<std::string> differs;
         for (const std::string &line : lines) {
             std::stringstream words(line);
@@ -292,14 +277,12 @@ TEST(ConversionDataSet, RoundTripsAgreeWithPythonAndIconv) {
             words >> b >> cp >> decoded >> encoded;
             std::string bytes = convtest::fromHex(b), theirs, theirBytes;
             std::u16string text = convtest::fromCodePoints({(UChar32)strtol(cp.c_str(), nullptr, 16)});
-            bool same = run(decoder, shifted(s, bytes), &theirs) && decoded == cp &&
+            bool same = glibc.decode(shifted(s, bytes), &theirs) && decoded == cp &&
                         theirs == std::string((const char *)text.data(), text.size() * 2);
-            same = same && run(encoder, std::string((const char *)text.data(), text.size() * 2), &theirBytes);
+            same = same && glibc.encode(std::string((const char *)text.data(), text.size() * 2), &theirBytes);
             if (s.output == "siso" && theirBytes.size() == 4) theirBytes = theirBytes.substr(1, 2);
             if (!same || hex(theirBytes) != encoded) differs.insert(b);
         }
-        iconv_close(decoder);
-        iconv_close(encoder);
         EXPECT_EQ(s.iconvDiffers, differs) << "against iconv " << s.iconv;
         ++iconvCompared;
     }

@@ -35,35 +35,8 @@ UConverter *open() {
     return cnv;
 }
 
-std::string encode(UConverter *cnv, const std::u16string &in, UErrorCode *status,
-                   std::vector<int32_t> *offsets = nullptr, UBool flush = TRUE) {
-    std::string out(in.size() * 8 + 8, '\0');
-    std::vector<int32_t> o(out.size());
-    char *t = &out[0];
-    const UChar *s = (const UChar *)in.data();
-    ucnv_fromUnicode(cnv, &t, &out[0] + out.size(), &s, s + in.size(), o.data(), flush, status);
-    out.resize((size_t)(t - &out[0]));
-    if (offsets != nullptr) {
-        o.resize(out.size());
-        *offsets = o;
-    }
-    return out;
-}
-
-std::u16string decode(UConverter *cnv, const std::string &in, UErrorCode *status,
-                      UBool flush = TRUE, std::vector<int32_t> *offsets = nullptr) {
-    std::u16string out(in.size() + 8, u'\0');
-    std::vector<int32_t> o(out.size());
-    UChar *t = (UChar *)&out[0];
-    const char *s = in.data();
-    ucnv_toUnicode(cnv, &t, t + out.size(), &s, in.data() + in.size(), o.data(), flush, status);
-    out.resize((size_t)(t - (UChar *)&out[0]));
-    if (offsets != nullptr) {
-        o.resize(out.size());
-        *offsets = o;
-    }
-    return out;
-}
+using convtest::decode;
+using convtest::encode;
 
 TEST(CompoundText, WritesDesignationsWhenTheStateChanges) {
     struct Case {
@@ -120,7 +93,7 @@ TEST(CompoundText, UnknownAndCutEscapeSequences) {
     EXPECT_EQ(u'\u0401', out[3]);
     // A designation cut between calls is completed by the next one.
     ucnv_reset(cnv);
-    out = decode(cnv, "\x1b\x2d", &status, FALSE);
+    out = decode(cnv, "\x1b\x2d", &status, nullptr, FALSE);
     EXPECT_EQ(U_ZERO_ERROR, status);
     EXPECT_TRUE(out.empty());
     out = decode(cnv, "\x4c\xa1", &status);
@@ -174,7 +147,7 @@ TEST(CompoundText, OffsetsPointAtTheirSource) {
     std::string out = encode(cnv, u"a\u0401b", &status, &offsets);
     EXPECT_EQ(U_ZERO_ERROR, status);
     EXPECT_EQ((std::vector<int32_t>{0, 1, 1, 1, 1, 2, 2, 2, 2}), offsets);
-    std::u16string text = decode(cnv, out, &status, TRUE, &offsets);
+    std::u16string text = decode(cnv, out, &status, &offsets);
     EXPECT_TRUE(text == u"a\u0401b");
     EXPECT_EQ((std::vector<int32_t>{0, 4, 8}), offsets);
 }
@@ -188,7 +161,7 @@ TEST(CompoundText, EachDirectionHasItsStateAndResetClearsBoth) {
     encode(cnv, u"\u0401", &status, nullptr, FALSE);
     EXPECT_TRUE(decode(cnv, "\xa1", &status) == u"\u00A1");
     // Decoding a designation does not change what the encoder writes.
-    decode(cnv, "\x1b\x2d\x48", &status, FALSE);
+    decode(cnv, "\x1b\x2d\x48", &status, nullptr, FALSE);
     EXPECT_EQ("\xa2", encode(cnv, u"\u0402", &status)) << "still in the Cyrillic state";
     EXPECT_EQ(U_ZERO_ERROR, status);
     // After a reset both start over in state 0.
@@ -202,19 +175,9 @@ TEST(CompoundText, RoundTripsItsSet) {
     ASSERT_NE(nullptr, cnv);
     Closer closer{cnv};
     UErrorCode status = U_ZERO_ERROR;
-    USet *set = uset_openEmpty();
-    ucnv_getUnicodeSet(cnv, set, UCNV_ROUNDTRIP_SET, &status);
+    const std::u16string text = convtest::setText(cnv, UCNV_ROUNDTRIP_SET, &status);
     ASSERT_EQ(U_ZERO_ERROR, status);
-    EXPECT_GT(uset_size(set), 20000);
-    std::u16string text;
-    for (int32_t i = 0; i < uset_getItemCount(set); ++i) {
-        UChar32 start, end;
-        uset_getItem(set, i, &start, &end, nullptr, 0, &status);
-        for (UChar32 c = start; c <= end; ++c) {
-            text += convtest::fromCodePoints({c});
-        }
-    }
-    uset_close(set);
+    EXPECT_GT(text.size(), 20000u);  // all in the BMP: one unit each
     std::string encoded = encode(cnv, text, &status);
     UChar invalid[2] = {0, 0};
     int8_t invalidLength = 2;
@@ -248,7 +211,7 @@ TEST(CompoundText, OutputDoesNotDependOnCuts) {
     UConverter *cnv = open();
     ASSERT_NE(nullptr, cnv);
     UErrorCode status = U_ZERO_ERROR;
-    decode(cnv, "\x1b\x2d\x4c", &status, FALSE);
+    decode(cnv, "\x1b\x2d\x4c", &status, nullptr, FALSE);
     int32_t size = 0;
     ucnv_safeClone(cnv, nullptr, &size, &status);
     std::vector<char> storage((size_t)size + 8);

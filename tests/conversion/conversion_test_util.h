@@ -5,6 +5,7 @@
 #ifndef VOK_TESTS_CONVERSION_TEST_UTIL_H
 #define VOK_TESTS_CONVERSION_TEST_UTIL_H
 
+#include <iconv.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "vok/ucnv.h"
+#include "vok/uset.h"
 #include "vok/utypes.h"
 
 namespace convtest {
@@ -216,6 +218,72 @@ inline FromUOutput expectFromUnicodeStable(const char *name, const std::u16strin
         });
 }
 
+// glibc's iconv(3) between a charset and UTF-16LE, both ways; ok() is false
+// when iconv does not have the charset. Each conversion starts from the
+// initial state, is flushed and may give at most 64 bytes; false on any error.
+class IconvPair {
+public:
+    explicit IconvPair(const std::string &charset)
+        : decoder_(iconv_open("UTF-16LE", charset.c_str())),
+          encoder_(iconv_open(charset.c_str(), "UTF-16LE")) {}
+    ~IconvPair() {
+        if (decoder_ != (iconv_t)-1) iconv_close(decoder_);
+        if (encoder_ != (iconv_t)-1) iconv_close(encoder_);
+    }
+    IconvPair(const IconvPair &) = delete;
+    IconvPair &operator=(const IconvPair &) = delete;
+
+    bool ok() const { return decoder_ != (iconv_t)-1 && encoder_ != (iconv_t)-1; }
+    bool decode(const std::string &bytes, std::string *utf16le) { return run(decoder_, bytes, utf16le); }
+    bool encode(const std::string &utf16le, std::string *bytes) { return run(encoder_, utf16le, bytes); }
+
+private:
+    static bool run(iconv_t cd, const std::string &in, std::string *out) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char buffer[64];
+        char *ip = const_cast<char *>(in.data()), *op = buffer;
+        size_t il = in.size(), ol = sizeof(buffer);
+        bool ok = iconv(cd, &ip, &il, &op, &ol) != (size_t)-1 && il == 0 &&
+                  iconv(cd, nullptr, nullptr, &op, &ol) != (size_t)-1;
+        out->assign(buffer, op);
+        return ok;
+    }
+
+    iconv_t decoder_, encoder_;
+};
+
+// One call that converts all of in into a target with room for all output,
+// flushed unless told otherwise; with offsets, one per output unit.
+inline std::string encode(UConverter *cnv, const std::u16string &in, UErrorCode *status,
+                          std::vector<int32_t> *offsets = nullptr, UBool flush = TRUE) {
+    std::string out(in.size() * 16 + 16, '\0');
+    std::vector<int32_t> o(out.size());
+    char *t = &out[0];
+    const UChar *s = (const UChar *)in.data();
+    ucnv_fromUnicode(cnv, &t, &out[0] + out.size(), &s, s + in.size(), o.data(), flush, status);
+    out.resize((size_t)(t - &out[0]));
+    if (offsets != nullptr) {
+        o.resize(out.size());
+        *offsets = o;
+    }
+    return out;
+}
+
+inline std::u16string decode(UConverter *cnv, const std::string &in, UErrorCode *status,
+                             std::vector<int32_t> *offsets = nullptr, UBool flush = TRUE) {
+    std::u16string out(in.size() * 3 + 8, u'\0');
+    std::vector<int32_t> o(out.size());
+    UChar *t = (UChar *)&out[0];
+    const char *s = in.data();
+    ucnv_toUnicode(cnv, &t, t + out.size(), &s, in.data() + in.size(), o.data(), flush, status);
+    out.resize((size_t)(t - (UChar *)&out[0]));
+    if (offsets != nullptr) {
+        o.resize(out.size());
+        *offsets = o;
+    }
+    return out;
+}
+
 // Text helpers.
 inline std::string bytes(std::initializer_list<int> values) {
     std::string s;
@@ -236,6 +304,27 @@ inline std::u16string fromCodePoints(const std::vector<UChar32> &codePoints) {
         }
     }
     return s;
+}
+
+// Every code point of a converter's set of the given kind as text, with a
+// line feed after each code point that lineEvery divides (0: none).
+inline std::u16string setText(UConverter *cnv, UConverterUnicodeSet which, UErrorCode *status,
+                              int32_t lineEvery = 0) {
+    USet *set = uset_openEmpty();
+    ucnv_getUnicodeSet(cnv, set, which, status);
+    std::u16string text;
+    for (int32_t i = 0; i < uset_getItemCount(set); ++i) {
+        UChar32 start, end;
+        uset_getItem(set, i, &start, &end, nullptr, 0, status);
+        for (UChar32 c = start; c <= end; ++c) {
+            text += fromCodePoints({c});
+            if (lineEvery != 0 && c % lineEvery == 0) {
+                text += u'\n';
+            }
+        }
+    }
+    uset_close(set);
+    return text;
 }
 
 // Random code points up to maxCodePoint (no surrogates unless allowed),

@@ -374,21 +374,7 @@ TEST(ISO2022, SubstitutionLeavesTheShiftedStates) {
 // The code points of a variant's round-trip set, in lines as text has them.
 std::u16string setText(UConverter *cnv) {
     UErrorCode status = U_ZERO_ERROR;
-    USet *set = uset_openEmpty();
-    ucnv_getUnicodeSet(cnv, set, UCNV_ROUNDTRIP_SET, &status);
-    std::u16string text;
-    for (int32_t i = 0; i < uset_getItemCount(set); ++i) {
-        UChar32 start, end;
-        uset_getItem(set, i, &start, &end, nullptr, 0, &status);
-        for (UChar32 c = start; c <= end; ++c) {
-            text += convtest::fromCodePoints({c});
-            if (c % 50 == 0) {
-                text += u'\n';
-            }
-        }
-    }
-    uset_close(set);
-    return text;
+    return convtest::setText(cnv, UCNV_ROUNDTRIP_SET, &status, 50);
 }
 
 // Every code point of a variant's set converts to bytes and back to itself.

@@ -32,30 +32,8 @@ UConverter *open(const char *name) {
     return cnv;
 }
 
-std::string encode(UConverter *cnv, const std::u16string &in, UErrorCode *status,
-                   std::vector<int32_t> *offsets = nullptr) {
-    std::string out(in.size() * 4 + 8, '\0');
-    std::vector<int32_t> o(out.size());
-    char *t = &out[0];
-    const UChar *s = (const UChar *)in.data();
-    ucnv_fromUnicode(cnv, &t, &out[0] + out.size(), &s, s + in.size(), o.data(), TRUE, status);
-    out.resize((size_t)(t - &out[0]));
-    if (offsets != nullptr) {
-        o.resize(out.size());
-        *offsets = o;
-    }
-    return out;
-}
-
-std::u16string decode(UConverter *cnv, const std::string &in, UErrorCode *status,
-                      UBool flush = TRUE) {
-    std::u16string out(in.size() + 8, u'\0');
-    UChar *t = (UChar *)&out[0];
-    const char *s = in.data();
-    ucnv_toUnicode(cnv, &t, t + out.size(), &s, in.data() + in.size(), nullptr, flush, status);
-    out.resize((size_t)(t - (UChar *)&out[0]));
-    return out;
-}
+using convtest::decode;
+using convtest::encode;
 
 struct Case {
     const char *name;
@@ -147,7 +125,7 @@ TEST(LMBCS, CharacterCutBetweenCalls) {
     ASSERT_NE(nullptr, cnv);
     Closer closer{cnv};
     UErrorCode status = U_ZERO_ERROR;
-    std::u16string first = decode(cnv, bytes({0x14, 0x05}), &status, FALSE);
+    std::u16string first = decode(cnv, bytes({0x14, 0x05}), &status, nullptr, FALSE);
     EXPECT_EQ(U_ZERO_ERROR, status);
     EXPECT_TRUE(first.empty());
     std::u16string second = decode(cnv, "\x31" "a", &status);

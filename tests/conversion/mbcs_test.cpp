@@ -373,23 +373,8 @@ TEST(TableCrossChecks, RoundTripsAgreeWithIconv) {
     for (const char *name : kTables) {
         SourceTable src = readSource(name);
         if (src.iconv.empty()) continue;
-        iconv_t decoder = iconv_open("UTF-16LE", src.iconv.c_str());
-        iconv_t encoder = iconv_open(src.iconv.c_str(), "UTF-16LE");
-        if (decoder == (iconv_t)-1 || encoder == (iconv_t)-1) {
-            if (decoder != (iconv_t)-1) iconv_close(decoder);
-            if (encoder != (iconv_t)-1) iconv_close(encoder);
-            continue;
-        }
-        auto run = [](iconv_t cd, const std::string &in, std::string *out) {
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            char buffer[64];
-            char *ip = const_cast<char *>(in.data()), *op = buffer;
-            size_t il = in.size(), ol = sizeof(buffer);
-            bool ok = iconv(cd, &ip, &il, &op, &ol) != (size_t)-1 && il == 0 &&
-                      iconv(cd, nullptr, nullptr, &op, &ol) != (size_t)-1;
-            out->assign(buffer, op);
-            return ok;
-        };
+        convtest::IconvPair glibc(src.iconv);
+        if (!glibc.ok()) continue;
         UConverter *cnv = openTable(name);
         ASSERT_NE(cnv, nullptr);
         Closer closer{cnv};
@@ -401,16 +386,14 @@ TEST(TableCrossChecks, RoundTripsAgreeWithIconv) {
             std::u16string ours, text = utf16(m.first);
             std::string ourBytes, theirs, theirBytes;
             bool okOurs = U_SUCCESS(decode(cnv, input, &ours));
-            bool okTheirs = run(decoder, input, &theirs);
+            bool okTheirs = glibc.decode(input, &theirs);
             bool same = okOurs == okTheirs &&
                         (!okOurs || theirs == std::string((const char *)ours.data(), ours.size() * 2));
             okOurs = U_SUCCESS(encode(cnv, text, &ourBytes));
-            okTheirs = run(encoder, std::string((const char *)text.data(), text.size() * 2), &theirBytes);
+            okTheirs = glibc.encode(std::string((const char *)text.data(), text.size() * 2), &theirBytes);
             same = same && okOurs == okTheirs && (!okOurs || ourBytes == theirBytes);
             if (!same) differs.insert(toHex(m.second));
         }
-        iconv_close(decoder);
-        iconv_close(encoder);
         EXPECT_EQ(differs, src.iconvDiffers) << name << " against iconv " << src.iconv;
         ++compared;
     }
