@@ -19,24 +19,11 @@ using convtest::bytes;
 
 const char kName[] = "x11-compound-text";
 
-struct Closer {
-    UConverter *cnv;
-    ~Closer() { ucnv_close(cnv); }
-};
-
-UConverter *open() {
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter *cnv = ucnv_open(kName, &status);
-    EXPECT_EQ(U_ZERO_ERROR, status) << u_errorName(status);
-    if (cnv != nullptr) {
-        ucnv_setToUCallBack(cnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-        ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    }
-    return cnv;
-}
-
+using convtest::Closer;
 using convtest::decode;
 using convtest::encode;
+
+UConverter *open() { return convtest::openStopping(kName); }
 
 TEST(CompoundText, WritesDesignationsWhenTheStateChanges) {
     struct Case {

@@ -252,6 +252,25 @@ private:
     iconv_t decoder_, encoder_;
 };
 
+// Closes a converter at the end of a scope.
+struct Closer {
+    UConverter *cnv;
+    ~Closer() { ucnv_close(cnv); }
+};
+
+// Opens name with callbacks that stop at the first error; null (and a test
+// failure) when it does not open.
+inline UConverter *openStopping(const std::string &name) {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *cnv = ucnv_open(name.c_str(), &status);
+    EXPECT_EQ(U_ZERO_ERROR, status) << name << ": " << u_errorName(status);
+    if (cnv != nullptr) {
+        ucnv_setToUCallBack(cnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+        ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    }
+    return cnv;
+}
+
 // One call that converts all of in into a target with room for all output,
 // flushed unless told otherwise; with offsets, one per output unit.
 inline std::string encode(UConverter *cnv, const std::u16string &in, UErrorCode *status,

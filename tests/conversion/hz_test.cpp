@@ -19,10 +19,7 @@ namespace {
 
 using convtest::bytes;
 
-struct Closer {
-    UConverter *cnv;
-    ~Closer() { ucnv_close(cnv); }
-};
+using convtest::Closer;
 
 UConverter *openHZ(bool stop) {
     UErrorCode status = U_ZERO_ERROR;

@@ -32,44 +32,20 @@ std::string toHex(const std::string &s) {
 
 std::string versionName(int version) { return "ISCII,version=" + std::to_string(version); }
 
-struct Closer {
-    UConverter *cnv;
-    ~Closer() { ucnv_close(cnv); }
-};
-
-UConverter *openStopping(const std::string &name) {
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter *cnv = ucnv_open(name.c_str(), &status);
-    EXPECT_EQ(U_ZERO_ERROR, status) << name;
-    if (cnv != nullptr) {
-        ucnv_setToUCallBack(cnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-        ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    }
-    return cnv;
-}
+using convtest::Closer;
+using convtest::openStopping;
 
 // One flushed conversion each way, stopping at the first error.
 std::u16string decode(const std::string &name, const std::string &in, UErrorCode *status) {
     UConverter *cnv = openStopping(name);
     Closer closer{cnv};
-    std::u16string out(in.size() * 3 + 8, u'\0');
-    UChar *t = (UChar *)&out[0];
-    const char *s = in.data();
-    ucnv_toUnicode(cnv, &t, (UChar *)&out[0] + out.size(), &s, in.data() + in.size(), nullptr, TRUE,
-                   status);
-    out.resize((size_t)(t - (UChar *)&out[0]));
-    return out;
+    return convtest::decode(cnv, in, status);
 }
 
 std::string encode(const std::string &name, const std::u16string &in, UErrorCode *status) {
     UConverter *cnv = openStopping(name);
     Closer closer{cnv};
-    std::string out(in.size() * 6 + 8, '\0');
-    char *t = &out[0];
-    const UChar *s = (const UChar *)in.data();
-    ucnv_fromUnicode(cnv, &t, &out[0] + out.size(), &s, s + in.size(), nullptr, TRUE, status);
-    out.resize((size_t)(t - &out[0]));
-    return out;
+    return convtest::encode(cnv, in, status);
 }
 
 TEST(ISCII, OpenAndNames) {

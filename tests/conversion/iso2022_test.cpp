@@ -22,10 +22,7 @@ namespace {
 
 using convtest::bytes;
 
-struct Closer {
-    UConverter *cnv;
-    ~Closer() { ucnv_close(cnv); }
-};
+using convtest::Closer;
 
 // Opens name (null when it does not open).
 UConverter *openConverter(const char *name, bool stop) {

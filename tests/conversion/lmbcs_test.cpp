@@ -15,25 +15,10 @@
 namespace {
 
 using convtest::bytes;
-
-struct Closer {
-    UConverter *cnv;
-    ~Closer() { ucnv_close(cnv); }
-};
-
-UConverter *open(const char *name) {
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter *cnv = ucnv_open(name, &status);
-    EXPECT_EQ(U_ZERO_ERROR, status) << name << ": " << u_errorName(status);
-    if (cnv != nullptr) {
-        ucnv_setToUCallBack(cnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-        ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    }
-    return cnv;
-}
-
+using convtest::Closer;
 using convtest::decode;
 using convtest::encode;
+using convtest::openStopping;
 
 struct Case {
     const char *name;
@@ -61,7 +46,7 @@ TEST(LMBCS, GroupsWriteAndReadBack) {
         {"LMBCS-1", u"\u203C", bytes({0x01, 0x20})},
     };
     for (const Case &c : cases) {
-        UConverter *cnv = open(c.name);
+        UConverter *cnv = openStopping(c.name);
         ASSERT_NE(nullptr, cnv);
         Closer closer{cnv};
         UErrorCode status = U_ZERO_ERROR;
@@ -85,7 +70,7 @@ TEST(LMBCS, TheLocaleChoosesAmongDoubleByteGroups) {
         {"LMBCS-1,locale=ja_JP", u"\u2010", bytes({0x10, 0x81, 0x5d})},
     };
     for (const Case &c : cases) {
-        UConverter *cnv = open(c.name);
+        UConverter *cnv = openStopping(c.name);
         ASSERT_NE(nullptr, cnv);
         Closer closer{cnv};
         UErrorCode status = U_ZERO_ERROR;
@@ -110,7 +95,7 @@ TEST(LMBCS, ReportsBadBytes) {
         {"\x14\x05", U_TRUNCATED_CHAR_FOUND, u""},
     };
     for (const ErrorCase &c : cases) {
-        UConverter *cnv = open("LMBCS-1");
+        UConverter *cnv = openStopping("LMBCS-1");
         ASSERT_NE(nullptr, cnv);
         Closer closer{cnv};
         UErrorCode status = U_ZERO_ERROR;
@@ -121,7 +106,7 @@ TEST(LMBCS, ReportsBadBytes) {
 }
 
 TEST(LMBCS, CharacterCutBetweenCalls) {
-    UConverter *cnv = open("LMBCS-1");
+    UConverter *cnv = openStopping("LMBCS-1");
     ASSERT_NE(nullptr, cnv);
     Closer closer{cnv};
     UErrorCode status = U_ZERO_ERROR;
@@ -139,7 +124,7 @@ TEST(LMBCS, EveryUnitRoundTrips) {
     for (const char *name : {"LMBCS-1", "LMBCS-2", "LMBCS-3", "LMBCS-4", "LMBCS-5", "LMBCS-6",
                              "LMBCS-8", "LMBCS-11", "LMBCS-16", "LMBCS-17", "LMBCS-18",
                              "LMBCS-19"}) {
-        UConverter *cnv = open(name);
+        UConverter *cnv = openStopping(name);
         ASSERT_NE(nullptr, cnv);
         Closer closer{cnv};
         int32_t failures = 0;
@@ -176,7 +161,7 @@ TEST(LMBCS, OutputDoesNotDependOnCuts) {
 }
 
 TEST(LMBCS, OffsetsAndClones) {
-    UConverter *cnv = open("LMBCS-1");
+    UConverter *cnv = openStopping("LMBCS-1");
     ASSERT_NE(nullptr, cnv);
     UErrorCode status = U_ZERO_ERROR;
     std::vector<int32_t> offsets;

@@ -112,10 +112,7 @@ UConverter *openTable(const char *name) {
     return cnv;
 }
 
-struct Closer {
-    UConverter *cnv;
-    ~Closer() { ucnv_close(cnv); }
-};
+using convtest::Closer;
 
 // One-shot conversions with the stop callbacks: the status and the output.
 UErrorCode decode(UConverter *cnv, const std::string &bytes, std::u16string *out) {
