@@ -24,16 +24,11 @@
 #include "vok/utf16.h"
 
 #include "conversion_test_util.h"
+#include "mapping_source.h"
 
 namespace {
 
-struct Source {
-    std::string name, output, whatwg, python, iconv;
-    int32_t codepage = 0;
-    std::map<std::string, std::vector<UChar32>> toU;
-    std::map<std::vector<UChar32>, std::string> fromU, fallback;
-    std::set<std::string> whatwgDiffers, pythonDiffers, iconvDiffers;
-};
+using Source = convtest::MappingSource;
 
 std::string hex(const std::string &bytes) {
     static const char digits[] = "0123456789ABCDEF";
@@ -45,55 +40,11 @@ std::string hex(const std::string &bytes) {
     return s;
 }
 
-std::string sourceDir() { return std::string(VOK_TEST_FIXTURES_DIR) + "/../../datapkg/sources/conversion/"; }
-
-Source readSource(const std::filesystem::path &path) {
-    Source s;
-    std::ifstream in(path);
-    std::string line;
-    bool mappings = false;
-    while (std::getline(in, line)) {
-        std::stringstream words(line);
-        std::string a, b, c;
-        words >> a >> b >> c;
-        if (a == "#@whatwg") {
-            s.whatwg = b;
-        } else if (a == "#@whatwg-differs") {
-            s.whatwgDiffers.insert(convtest::fromHex(b));
-        } else if (a == "#@python") {
-            s.python = b;
-        } else if (a == "#@python-differs") {
-            s.pythonDiffers.insert(b);
-        } else if (a == "#@iconv") {
-            s.iconv = b;
-        } else if (a == "#@iconv-differs") {
-            s.iconvDiffers.insert(b);
-        } else if (a.empty() || a[0] == '#') {
-            continue;
-        } else if (!mappings) {
-            if (a == "name") s.name = b;
-            if (a == "output") s.output = b;
-            if (a == "codepage") s.codepage = atoi(b.c_str());
-            if (a == "mappings") mappings = true;
-        } else {
-            std::vector<UChar32> cps;
-            std::stringstream parts(b);
-            std::string part;
-            while (std::getline(parts, part, '+')) cps.push_back((UChar32)strtol(part.c_str(), nullptr, 16));
-            std::string bytes = convtest::fromHex(a);
-            if (c == "=" || c == "<") s.toU[bytes] = cps;
-            if (c == "=") s.fromU[cps] = bytes;
-            if (c == ">") s.fallback[cps] = bytes;
-        }
-    }
-    return s;
-}
-
 const std::vector<Source> &sources() {
     static const std::vector<Source> all = [] {
         std::vector<Source> v;
-        for (const auto &entry : std::filesystem::directory_iterator(sourceDir())) {
-            if (entry.path().extension() == ".txt") v.push_back(readSource(entry.path()));
+        for (const auto &entry : std::filesystem::directory_iterator(convtest::mappingSourceDir())) {
+            if (entry.path().extension() == ".txt") v.push_back(convtest::readMappingSource(entry.path().string()));
         }
         std::sort(v.begin(), v.end(), [](const Source &a, const Source &b) { return a.name < b.name; });
         return v;

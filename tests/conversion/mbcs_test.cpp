@@ -24,6 +24,7 @@
 #include "vok/utf16.h"
 
 #include "conversion_test_util.h"
+#include "mapping_source.h"
 
 namespace {
 
@@ -44,59 +45,17 @@ std::string toHex(const std::string &bytes) {
 
 std::u16string utf16(const std::vector<UChar32> &cps) { return convtest::fromCodePoints(cps); }
 
-struct SourceTable {
-    std::string name, output, python, iconv, base;
-    // toUnicode mappings ('=' and '<'), fromUnicode round trips and fallbacks.
-    std::map<std::string, std::vector<UChar32>> toU;
-    std::map<std::vector<UChar32>, std::string> fromU, fromUFallback;
-    std::set<std::string> pythonDiffers, iconvDiffers;
-};
+using SourceTable = convtest::MappingSource;
 
 SourceTable readSource(const std::string &name) {
-    SourceTable t;
-    std::ifstream in(std::string(VOK_TEST_FIXTURES_DIR) + "/../../datapkg/sources/conversion/" +
-                     name + ".txt");
-    EXPECT_TRUE(in.good()) << name;
-    std::string line;
-    bool mappings = false;
-    while (std::getline(in, line)) {
-        std::stringstream words(line);
-        std::string a, b, c;
-        words >> a >> b >> c;
-        if (a == "#@python") {
-            t.python = b;
-        } else if (a == "#@iconv") {
-            t.iconv = b;
-        } else if (a == "#@python-differs") {
-            t.pythonDiffers.insert(b);
-        } else if (a == "#@iconv-differs") {
-            t.iconvDiffers.insert(b);
-        } else if (a.empty() || a[0] == '#') {
-            continue;
-        } else if (!mappings) {
-            if (a == "name") t.name = b;
-            if (a == "output") t.output = b;
-            if (a == "base") t.base = b;
-            if (a == "mappings") mappings = true;
-        } else {
-            std::string bytes = convtest::fromHex(a);
-            std::vector<UChar32> cps;
-            std::stringstream parts(b);
-            std::string part;
-            while (std::getline(parts, part, '+')) {
-                cps.push_back((UChar32)strtol(part.c_str(), nullptr, 16));
-            }
-            if (c == "=" || c == "<") t.toU[bytes] = cps;
-            if (c == "=") t.fromU[cps] = bytes;
-            if (c == ">") t.fromUFallback[cps] = bytes;
-        }
-    }
+    SourceTable t = convtest::readMappingSource(convtest::mappingSourceDir() + name + ".txt");
+    EXPECT_TRUE(t.found) << name;
     if (!t.base.empty()) {
         // An extension-only table converts what its base converts, and more.
         SourceTable base = readSource(t.base);
         t.toU.insert(base.toU.begin(), base.toU.end());
         t.fromU.insert(base.fromU.begin(), base.fromU.end());
-        t.fromUFallback.insert(base.fromUFallback.begin(), base.fromUFallback.end());
+        t.fallback.insert(base.fallback.begin(), base.fallback.end());
     }
     return t;
 }
@@ -235,7 +194,7 @@ TEST_P(TableTest, AgreesWithItsSourceEverywhere) {
     for (const auto &m : src.fromU) {
         if (m.first.size() == 1) roundTrip[m.first[0]] = m.second;
     }
-    for (const auto &m : src.fromUFallback) {
+    for (const auto &m : src.fallback) {
         if (m.first.size() == 1) fallback[m.first[0]] = m.second;
     }
     auto strip = [&](std::string s) {
@@ -492,8 +451,8 @@ TEST(TableRules, FallbacksAndPrivateUse) {
     UConverter *cnv = openTable("Windows-31J");
     ASSERT_NE(cnv, nullptr);
     Closer closer{cnv};
-    ASSERT_FALSE(src.fromUFallback.empty());
-    const auto &m = *src.fromUFallback.begin();
+    ASSERT_FALSE(src.fallback.empty());
+    const auto &m = *src.fallback.begin();
     std::string out;
     EXPECT_EQ(encode(cnv, utf16(m.first), &out), U_INVALID_CHAR_FOUND);
     ucnv_setFallback(cnv, TRUE);
@@ -505,8 +464,8 @@ TEST(TableRules, FallbacksAndPrivateUse) {
     ASSERT_NE(bestfit, nullptr);
     Closer closer2{bestfit};
     SourceTable fits = readSource("windows-1252-bestfit");
-    ASSERT_FALSE(fits.fromUFallback.empty());
-    const auto &fit = *fits.fromUFallback.begin();
+    ASSERT_FALSE(fits.fallback.empty());
+    const auto &fit = *fits.fallback.begin();
     EXPECT_EQ(encode(bestfit, utf16(fit.first), &out), U_INVALID_CHAR_FOUND);
     ucnv_setFallback(bestfit, TRUE);
     ASSERT_EQ(encode(bestfit, utf16(fit.first), &out), U_ZERO_ERROR);
@@ -716,7 +675,7 @@ TEST(TableRules, FastLoopsAgreeWithTheGeneralLoop) {
         for (const auto &m : src.toU) sequences.push_back(m.first);
         std::vector<std::u16string> texts;
         for (const auto &m : src.fromU) texts.push_back(utf16(m.first));
-        for (const auto &m : src.fromUFallback) texts.push_back(utf16(m.first));
+        for (const auto &m : src.fallback) texts.push_back(utf16(m.first));
         std::mt19937 random(5);
         std::string bytes;
         std::u16string text;
