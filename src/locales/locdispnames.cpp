@@ -123,6 +123,9 @@ void fillString(UnicodeString &out, Fill fill, UErrorCode *status) {
         }
         length = fill(buffer, out.getCapacity(), &local);
         out.releaseBuffer(U_SUCCESS(local) ? length : 0);
+        if (local == U_BUFFER_OVERFLOW_ERROR) {
+            local = U_ILLEGAL_ARGUMENT_ERROR;  // a part that cannot be had at its own length
+        }
     } else {
         out.setTo(stackBuffer, U_SUCCESS(local) ? length : 0);
     }
@@ -228,11 +231,14 @@ U_CAPI int32_t U_EXPORT2 uloc_getDisplayKeywordValue(const char *locale, const c
         return 0;
     }
     char value[kFieldCapacity];
-    int32_t valueLength = uloc_getKeywordValue(locale, keyword, value, kFieldCapacity, status);
-    if (*status == U_STRING_NOT_TERMINATED_WARNING) {
-        *status = U_ILLEGAL_ARGUMENT_ERROR;
-    }
-    if (U_FAILURE(*status)) {
+    // A value too long for the buffer is bad input, not an overflow of the
+    // caller's buffer (which would make a preflighting caller loop).
+    UErrorCode local = U_ZERO_ERROR;
+    int32_t valueLength = uloc_getKeywordValue(locale, keyword, value, kFieldCapacity, &local);
+    if (U_FAILURE(local) || local == U_STRING_NOT_TERMINATED_WARNING) {
+        *status = local == U_BUFFER_OVERFLOW_ERROR || local == U_STRING_NOT_TERMINATED_WARNING
+                      ? U_ILLEGAL_ARGUMENT_ERROR
+                      : local;
         return 0;
     }
     if (valueLength == 0) {

@@ -328,6 +328,11 @@ U_CAPI UEnumeration *U_EXPORT2 uloc_openKeywords(const char *localeID, UErrorCod
     char keywords[ULOC_KEYWORD_LIST_SIZE];
     int32_t length = locale_getKeywords(at + 1, '@', keywords, (int32_t)sizeof(keywords), nullptr,
                                         0, nullptr, false, status);
+    if (*status == U_BUFFER_OVERFLOW_ERROR) {
+        // The caller gave no buffer: keywords too long for the list are bad
+        // input (an overflow would tell a preflighting caller to grow one).
+        *status = U_ILLEGAL_ARGUMENT_ERROR;
+    }
     if (U_FAILURE(*status) || length == 0) {
         return nullptr;
     }

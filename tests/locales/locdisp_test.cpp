@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vok/locid.h"
+#include "vok/uenum.h"
 #include "vok/uloc.h"
 #include "vok/unistr.h"
 #include "vok/ustring.h"
@@ -189,6 +190,27 @@ TEST(LocaleDisplayNames, BufferConventionsAndArguments) {
     EXPECT_EQ(0, uloc_getDisplayKeywordValue("de@currency=EUR", "currency", "en", buffer, -1,
                                              &status));
     EXPECT_EQ(U_ILLEGAL_ARGUMENT_ERROR, status);
+}
+
+TEST(LocaleDisplayNames, PreflightingEndsForIdsTooLongForTheirParts) {
+    // A preflighting caller grows its buffer to the length it is told while
+    // it sees U_BUFFER_OVERFLOW_ERROR: parts that cannot be had whatever the
+    // buffer (a keyword list past its limit: a fuzzed ID) must not say that.
+    const std::string fuzzed = "@u_AK=;crnurnum]\x07""a\xff""\xff""ecy-s@u_AK=;crnuv-e@\x0e""we\xff""\xff""\xff""\xff""\xff""\xff""\xff""209cL=;num\x07""a\xff""\xff""ec@u_AK=;\x18""lmrnurnum]\x07""a\xec""\x06""2\x0e""@\x0e""clL=;num]\x07""a\xff""\xff""\xff""y-s@u_AK=;czzzzzrnuveL=;\x03""nm]\x07""a\xff""\xff""en\x0e""cL=;\x18""lmrnurnum]\x07""a\xff""\xff""en\x0e""\x0e""cL=;\xff""\xff""locaLangu]\x07""a\xff""\xff""=;czzzzzzrnuvL@e\x0e""=;\x0b""num]\x07""a\xff""\xff""ecurrenc=;\x18""lm\x13""\x13""berse@\x0e""c%L=;num]\x07""a\xff""\xff""\xff""berrren\x0e""c\xdf""\xdf""\xdf""\xdf""L=;currenc=";
+    const std::string longValue = "en@collation=" + std::string(700, 'a');
+    for (const std::string &id : {fuzzed, longValue}) {
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length = uloc_getDisplayName(id.c_str(), "en", nullptr, 0, &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            std::u16string buffer((size_t)length + 1, u'\0');
+            status = U_ZERO_ERROR;
+            uloc_getDisplayName(id.c_str(), "en", &buffer[0], length + 1, &status);
+            EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+        }
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    uenum_close(uloc_openKeywords(fuzzed.c_str(), &status));
+    EXPECT_NE(U_BUFFER_OVERFLOW_ERROR, status);
 }
 
 TEST(LocaleDisplayNames, LocaleMethodsGrowTheirBuffer) {
