@@ -30,15 +30,7 @@ namespace {
 
 using Source = convtest::MappingSource;
 
-std::string hex(const std::string &bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string s;
-    for (unsigned char b : bytes) {
-        s += digits[b >> 4];
-        s += digits[b & 0xf];
-    }
-    return s;
-}
+using convtest::toHex;
 
 const std::vector<Source> &sources() {
     static const std::vector<Source> all = [] {
@@ -106,8 +98,8 @@ TEST(ConversionDataSet, EveryTableConvertsAsItsSource) {
         std::u16string text;
         std::string bytes;
         for (const auto &m : s.toU) {
-            ASSERT_TRUE(decodes(c.cnv, shifted(s, m.first), &text)) << hex(m.first);
-            ASSERT_EQ(convtest::fromCodePoints(m.second), text) << hex(m.first);
+            ASSERT_TRUE(decodes(c.cnv, shifted(s, m.first), &text)) << toHex(m.first);
+            ASSERT_EQ(convtest::fromCodePoints(m.second), text) << toHex(m.first);
         }
         // A single byte that the source neither maps nor starts a longer
         // sequence with is an error; so is every pair of bytes that begins
@@ -121,13 +113,13 @@ TEST(ConversionDataSet, EveryTableConvertsAsItsSource) {
             std::string one(1, (char)b);
             if (s.toU.count(one) || (s.output == "siso" && (b == 0x0e || b == 0x0f))) continue;
             if (!leads.count((char)b)) {
-                EXPECT_FALSE(decodes(c.cnv, one, &text)) << "byte " << hex(one);
+                EXPECT_FALSE(decodes(c.cnv, one, &text)) << "byte " << toHex(one);
                 continue;
             }
             for (int t = 0; t < 256; ++t) {
                 std::string two = one + (char)t;
                 if (!s.toU.count(two)) {
-                    ASSERT_FALSE(decodes(c.cnv, shifted(s, two), &text)) << hex(two);
+                    ASSERT_FALSE(decodes(c.cnv, shifted(s, two), &text)) << toHex(two);
                 }
             }
         }
@@ -168,7 +160,7 @@ TEST(ConversionDataSet, EveryTableConvertsAsItsSource) {
         }
         ucnv_setFromUCallBack(c.cnv, UCNV_FROM_U_CALLBACK_SKIP, nullptr, nullptr, nullptr, &status);
         ASSERT_TRUE(encodes(c.cnv, convtest::fromCodePoints(rest), &bytes));
-        EXPECT_EQ("", hex(bytes.substr(0, 16))) << "code points without a mapping convert";
+        EXPECT_EQ("", toHex(bytes.substr(0, 16))) << "code points without a mapping convert";
     }
 }
 
@@ -193,11 +185,11 @@ std::vector<std::string> roundTrips(const Source &s, UConverter *cnv) {
         }
         if (encodes(cnv, convtest::fromCodePoints(m.first), &bytes)) {
             if (s.output == "siso" && bytes.size() == 4) bytes = bytes.substr(1, 2);
-            encoded = hex(bytes);
+            encoded = toHex(bytes);
         }
         char cp[16];
         snprintf(cp, sizeof(cp), "%X", (unsigned)m.first[0]);
-        lines.push_back(hex(m.second) + " " + cp + " " + decoded + " " + encoded);
+        lines.push_back(toHex(m.second) + " " + cp + " " + decoded + " " + encoded);
     }
     return lines;
 }
@@ -232,7 +224,7 @@ TEST(ConversionDataSet, RoundTripsAgreeWithPythonAndIconv) {
                         theirs == std::string((const char *)text.data(), text.size() * 2);
             same = same && glibc.encode(std::string((const char *)text.data(), text.size() * 2), &theirBytes);
             if (s.output == "siso" && theirBytes.size() == 4) theirBytes = theirBytes.substr(1, 2);
-            if (!same || hex(theirBytes) != encoded) differs.insert(b);
+            if (!same || toHex(theirBytes) != encoded) differs.insert(b);
         }
         EXPECT_EQ(s.iconvDiffers, differs) << "against iconv " << s.iconv;
         ++iconvCompared;
@@ -342,14 +334,14 @@ TEST(ConversionDataSet, WebTablesDecodeAsTheirIndexes) {
         std::u16string text;
         for (const auto &e : web) {
             if (s.whatwgDiffers.count(e.first)) continue;
-            ASSERT_TRUE(decodes(c.cnv, e.first, &text)) << hex(e.first);
-            EXPECT_EQ(convtest::fromCodePoints(e.second), text) << hex(e.first);
+            ASSERT_TRUE(decodes(c.cnv, e.first, &text)) << toHex(e.first);
+            EXPECT_EQ(convtest::fromCodePoints(e.second), text) << toHex(e.first);
         }
         // Whatever else the table decodes is listed as a vendor difference
         // (four-byte GB 18030 codes inside the ranges excepted).
         for (const auto &m : s.toU) {
             if (web.count(m.first) || m.first.size() == 4) continue;
-            EXPECT_EQ(1u, s.whatwgDiffers.count(m.first)) << hex(m.first) << " decodes on its own";
+            EXPECT_EQ(1u, s.whatwgDiffers.count(m.first)) << toHex(m.first) << " decodes on its own";
         }
         ++checked;
     }

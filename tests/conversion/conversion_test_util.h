@@ -409,6 +409,17 @@ inline bool runPython3(const std::string &script, const std::string &input, std:
     return ok;
 }
 
+// Bytes as upper-case hex digits, two per byte.
+inline std::string toHex(const std::string &bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string s;
+    for (unsigned char b : bytes) {
+        s += digits[b >> 4];
+        s += digits[b & 0xf];
+    }
+    return s;
+}
+
 inline std::string fromHex(const std::string &hex) {
     std::string out;
     for (size_t i = 0; i + 1 < hex.size(); i += 2) {

@@ -20,15 +20,7 @@ namespace {
 using convtest::bytes;
 using convtest::fromCodePoints;
 
-std::string toHex(const std::string &s) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (unsigned char b : s) {
-        hex += digits[b >> 4];
-        hex += digits[b & 0xf];
-    }
-    return hex;
-}
+using convtest::toHex;
 
 std::string versionName(int version) { return "ISCII,version=" + std::to_string(version); }
 

@@ -33,15 +33,7 @@ const char *const kTables[] = {"windows-1252", "ISO-8859-2", "KOI8-R",  "IBM437"
                                "GBK",          "GB18030",    "Big5",    "EUC-KR",
                                "IBM939",       "TSCII",      "windows-1252-bestfit"};
 
-std::string toHex(const std::string &bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string s;
-    for (unsigned char b : bytes) {
-        s += digits[b >> 4];
-        s += digits[b & 0xf];
-    }
-    return s;
-}
+using convtest::toHex;
 
 std::u16string utf16(const std::vector<UChar32> &cps) { return convtest::fromCodePoints(cps); }
 
