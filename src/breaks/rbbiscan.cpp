@@ -75,7 +75,7 @@ RBBIRuleScanner::RBBIRuleScanner(RBBIRuleBuilder *rb)
     if (U_FAILURE(status)) {
         return;
     }
-    fSymbolTable = new RBBISymbolTable(this, rb->fRules, status);
+    fSymbolTable = new RBBISymbolTable(status);
     if (fSymbolTable == nullptr) {
         status = U_MEMORY_ALLOCATION_ERROR;
         return;

@@ -14,11 +14,10 @@
 U_NAMESPACE_BEGIN
 
 class RBBIRuleBuilder;
-class RBBIRuleScanner;
 
 class RBBISymbolTable : public UMemory, public SymbolTable {
 public:
-    RBBISymbolTable(RBBIRuleScanner *scanner, const UnicodeString &rules, UErrorCode &status);
+    explicit RBBISymbolTable(UErrorCode &status);
     virtual ~RBBISymbolTable();
 
     const UnicodeString *lookup(const UnicodeString &s) const override;
@@ -33,9 +32,7 @@ public:
     void addEntry(const UnicodeString &key, RBBINode *val, UErrorCode &status);
 
 private:
-    const UnicodeString &fRules;
     UHashMap *fHashTable;  // name -> variable reference node
-    RBBIRuleScanner *fRuleScanner;
     UnicodeString ffffString;
     // The set of the variable that lookup last answered with U+FFFF.
     mutable const UnicodeSet *fCachedSetLookup;

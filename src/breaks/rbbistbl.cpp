@@ -19,10 +19,8 @@ void U_CALLCONV deleteVariable(void *p) {
 
 }  // namespace
 
-RBBISymbolTable::RBBISymbolTable(RBBIRuleScanner *scanner, const UnicodeString &rules,
-                                 UErrorCode &status)
-    : fRules(rules), fHashTable(nullptr), fRuleScanner(scanner), ffffString((UChar)0xffff),
-      fCachedSetLookup(nullptr) {
+RBBISymbolTable::RBBISymbolTable(UErrorCode &status)
+    : fHashTable(nullptr), ffffString((UChar)0xffff), fCachedSetLookup(nullptr) {
     if (U_FAILURE(status)) {
         return;
     }
