@@ -222,7 +222,7 @@ void checkRoundTrip(const char *name, const UChar *text, size_t length, std::mt1
         UChar32 c;
         U16_NEXT(text, i, length, c);
         if (U16_IS_SURROGATE(c) || !uset_contains(set, c)) {
-            c = '?';
+            continue;  // no replacement: a double-byte-only table has no '?'
         }
         UChar units[2];
         int32_t n = 0;

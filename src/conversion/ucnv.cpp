@@ -503,6 +503,9 @@ U_CAPI UChar32 U_EXPORT2 ucnv_getNextUChar(UConverter *cnv, const char **source,
         if (cnv->toULength == 0 && impl->getNextUChar != nullptr) {
             UChar32 c = impl->getNextUChar(&args, err);
             if (*err == U_INDEX_OUTOFBOUNDS_ERROR) {
+                // The input ended after bytes that are no character (a
+                // trailing shift): they are read.
+                *source = args.source;
                 ucnv_resetInternal(cnv, UCNV_RESET_TO_UNICODE, FALSE);
                 return 0xffff;
             }

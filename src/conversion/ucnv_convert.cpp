@@ -87,16 +87,16 @@ U_CAPI void U_EXPORT2 ucnv_convertEx(UConverter *targetCnv, UConverter *sourceCn
         ucnv_resetToUnicode(sourceCnv);
         ucnv_resetFromUnicode(targetCnv);
         *pivotSource = *pivotTarget = pivotStart;
-    } else {
-        if (targetCnv->fromUOverflowLength > 0 &&
-            ucnv_outputOverflowFromUnicode(targetCnv, target, targetLimit, nullptr, pErrorCode)) {
-            return;
-        }
-        if (!flush && targetCnv->fromUMatchLength >= 0 && *pivotSource == *pivotTarget &&
-            sourceCnv->toUOverflowLength == 0 && sourceCnv->toUMatchLength >= 0 &&
-            s == sourceLimit) {
-            return;
-        }
+    }
+    // A reset may leave output in the overflow buffer too (an ISO-2022-KR
+    // designator that starts the stream).
+    if (targetCnv->fromUOverflowLength > 0 &&
+        ucnv_outputOverflowFromUnicode(targetCnv, target, targetLimit, nullptr, pErrorCode)) {
+        return;
+    }
+    if (!reset && !flush && targetCnv->fromUMatchLength >= 0 && *pivotSource == *pivotTarget &&
+        sourceCnv->toUOverflowLength == 0 && sourceCnv->toUMatchLength >= 0 && s == sourceLimit) {
+        return;
     }
 
     UConverterConvert convert = nullptr;

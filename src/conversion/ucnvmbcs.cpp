@@ -2007,9 +2007,11 @@ void MBCSGetStarters(const UConverter *cnv, UBool starters[256], UErrorCode *) {
 void MBCSGetUnicodeSet(const UConverter *cnv, const USetAdder *sa, UConverterUnicodeSet which,
                        UErrorCode *pErrorCode) {
     if (cnv->options & UCNV_OPTION_GB18030) {
-        sa->addRange(sa->set, 0, 0xd7ff);
-        sa->addRange(sa->set, 0xe000, 0x10ffff);
-        return;
+        // The four-byte ranges convert by arithmetic; the table holds the
+        // rest (code points it leaves unmapped stay out).
+        for (const uint32_t *range : gb18030Ranges) {
+            sa->addRange(sa->set, (UChar32)range[0], (UChar32)range[1]);
+        }
     }
     const UConverterMBCSTable *t = cnv->sharedData->mbcs;
     ucnv_MBCSGetFilteredUnicodeSetForUnicode(

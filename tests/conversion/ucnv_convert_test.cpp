@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "vok/ucnv.h"
+#include "vok/uset.h"
 
 #include "conversion_test_util.h"
 
@@ -50,6 +51,81 @@ TEST(ConvertEx, TerminatesWhenThereIsRoom) {
     ucnv_close(cesu);
     ucnv_close(utf8);
     ucnv_close(latin1);
+}
+
+// A fresh target whose reset leaves output pending (ISO-2022-KR's designator)
+// writes it whether or not the call resets; so does one reused after a reset.
+TEST(ConvertEx, ResetKeepsWhatTheTargetWritesFirst) {
+    const std::string input = "a\xe4\xb8\x80" "b";
+    const std::string expected = bytes({0x1b, 0x24, 0x29, 0x43, 0x61, 0x0e, 0x6c, 0x69, 0x0f, 0x62});
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *kr = ucnv_open("ISO-2022-KR", &status);
+    UConverter *utf8 = ucnv_open("UTF-8", &status);
+    ASSERT_EQ(U_ZERO_ERROR, status);
+    for (UBool reset : {TRUE, FALSE, TRUE}) {
+        char out[32];
+        char *t = out;
+        const char *s = input.data();
+        status = U_ZERO_ERROR;
+        ucnv_convertEx(kr, utf8, &t, out + sizeof(out), &s, s + input.size(), nullptr, nullptr,
+                       nullptr, nullptr, reset, TRUE, &status);
+        EXPECT_EQ(U_ZERO_ERROR, status) << (int)reset;
+        EXPECT_EQ(convtest::toHex(expected), convtest::toHex(std::string(out, t))) << (int)reset;
+    }
+    ucnv_close(kr);
+    ucnv_close(utf8);
+}
+
+// getNextUChar reads input that ends after shift bytes to its end, as
+// ucnv_toUChars does, and reports that no character is left.
+TEST(GetNextUChar, ReadsTrailingShifts) {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *cnv = ucnv_open("ibm939", &status);
+    ASSERT_EQ(U_ZERO_ERROR, status);
+    for (const std::string &in : {bytes({0x0f}), bytes({0x0e, 0x0f}), bytes({0xc1, 0x0e})}) {
+        ucnv_reset(cnv);
+        const char *s = in.data(), *end = s + in.size();
+        status = U_ZERO_ERROR;
+        while (s < end && U_SUCCESS(status)) {
+            ucnv_getNextUChar(cnv, &s, end, &status);
+        }
+        EXPECT_EQ(U_INDEX_OUTOFBOUNDS_ERROR, status) << convtest::toHex(in);
+        EXPECT_EQ(end, s) << convtest::toHex(in);
+    }
+    ucnv_close(cnv);
+}
+
+// GB 18030's round-trip set holds what the table and the four-byte ranges
+// convert, not the private use code points the table leaves unmapped; a
+// sample of the set converts alone and back.
+TEST(GB18030, RoundTripSetHoldsOnlyWhatConverts) {
+    for (const char *name : {"GB18030", "GB18030-WHATWG"}) {
+        UErrorCode status = U_ZERO_ERROR;
+        UConverter *cnv = convtest::openStopping(name);
+        ASSERT_NE(nullptr, cnv);
+        USet *set = uset_openEmpty();
+        ucnv_getUnicodeSet(cnv, set, UCNV_ROUNDTRIP_SET, &status);
+        ASSERT_EQ(U_ZERO_ERROR, status);
+        EXPECT_FALSE(uset_contains(set, 0xe78d)) << name;
+        EXPECT_FALSE(uset_contains(set, 0xe864)) << name;
+        EXPECT_TRUE(uset_contains(set, 0x10000) && uset_contains(set, 0x4e00) && uset_contains(set, 0xffff)) << name;
+        int32_t checked = 0;
+        for (int32_t i = 0; i < uset_getItemCount(set); ++i) {
+            UChar32 start, end;
+            uset_getItem(set, i, &start, &end, nullptr, 0, &status);
+            for (UChar32 c = start; c <= end; c += (c >= 0xe000 && c <= 0xf8ff) ? 1 : 37) {
+                const std::u16string text = convtest::fromCodePoints({c});
+                status = U_ZERO_ERROR;
+                const std::string encoded = convtest::encode(cnv, text, &status);
+                ASSERT_EQ(U_ZERO_ERROR, status) << name << " U+" << std::hex << c;
+                EXPECT_TRUE(convtest::decode(cnv, encoded, &status) == text) << name << " U+" << std::hex << c;
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 30000) << name;
+        uset_close(set);
+        ucnv_close(cnv);
+    }
 }
 
 TEST(ConvertEx, ArgumentChecks) {
