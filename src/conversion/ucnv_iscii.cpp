@@ -452,6 +452,7 @@ void fromUnicode(UConverterFromUArgs *args, UErrorCode *err) {
         if (unit < 0xa1) {
             write(unit, index);
             cnv->fromUnicodeStatus = unit;
+            data->contextCharFromUnicode = 0;  // a joiner after it follows no virama
             continue;
         }
         const uint16_t previousContext = data->contextCharFromUnicode;

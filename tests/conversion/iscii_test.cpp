@@ -263,6 +263,18 @@ TEST(ISCII, ErrorAfterSeveralUnitsIndependentOfCuts) {
     EXPECT_EQ(U_INVALID_CHAR_FOUND, status);
 }
 
+// A joiner after a virama and a space or control is no longer the virama's:
+// it is written as INV, not as the nukta, and reads back as itself.
+TEST(ISCII, JoinerAfterViramaAndSpaceStaysAJoiner) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::u16string text = u"\u0915\u094d \u200d\u0915";
+    const std::string encoded = encode(versionName(0), text, &status);
+    ASSERT_EQ(U_ZERO_ERROR, status);
+    EXPECT_EQ("EF42B3E820D9B3", toHex(encoded));
+    EXPECT_TRUE(decode(versionName(0), encoded, &status) == text);
+    EXPECT_EQ(U_ZERO_ERROR, status);
+}
+
 TEST(ISCII, OffsetsPointAtTheFirstByteOfACombination) {
     UConverter *cnv = openStopping("ISCII,version=0");
     Closer closer{cnv};
