@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -170,7 +171,8 @@ void convertWith(benchmark::State &state, const char *who, const std::vector<std
         }
         state.SetIterationTime(last.seconds);
     }
-    const long inputBytes = (long)fileBytes(input).size();
+    struct stat info;
+    const int64_t inputBytes = stat(input.c_str(), &info) == 0 ? (int64_t)info.st_size : 0;
     state.SetBytesProcessed((int64_t)state.iterations() * inputBytes);
     state.counters["peakRSS_KiB"] = (double)last.maxRssKiB;
     // Both programs' outputs are kept; the second one run compares them.

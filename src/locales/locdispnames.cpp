@@ -123,9 +123,6 @@ void fillString(UnicodeString &out, Fill fill, UErrorCode *status) {
         }
         length = fill(buffer, out.getCapacity(), &local);
         out.releaseBuffer(U_SUCCESS(local) ? length : 0);
-        if (local == U_BUFFER_OVERFLOW_ERROR) {
-            local = U_ILLEGAL_ARGUMENT_ERROR;  // a part that cannot be had at its own length
-        }
     } else {
         out.setTo(stackBuffer, U_SUCCESS(local) ? length : 0);
     }

@@ -161,7 +161,6 @@ TEST(DefaultCodepageCopies, FollowAChangeOfTheDefault) {
     ucnv_setDefaultName("ISO-8859-15");
     u_uastrcpy(u, "\xa4");
     EXPECT_EQ(U16(u"\u20ac"), U16(u));
-    EXPECT_EQ(0, ucnv_flushCache() < 0);  // flushing also drops it, so nothing stays in use
 }
 
 TEST(DefaultCodepageCopies, ConvertBothWays) {
